@@ -44,8 +44,4 @@ int16_t CautionAlert(int16_t alertID);
 std::vector<std::string> AlertHistory();
 void ClearAlertHistory();
 
-// Sounds the system beep: counted, and a BEL written to standard error unless
-// an alert hook is installed (the host then owns the user interface).
-void SysBeep(int16_t duration);
-int32_t BeepCount();
-void ResetBeepCount();
+// Beeps (SysBeep, BeepCount) belong to the event family: platform/events/events.h.
