@@ -14,6 +14,8 @@
 //     comes before the accented one, and accented forms in Mac Roman byte order.
 //  3. When caseSens is true and everything above is equal: at the first
 //     position where the case differs, upper case comes first.
+//  4. When both options are on and everything above is equal, the first
+//     differing byte decides, so that only identical texts compare equal.
 // With caseSens and diacSens both false, strings that differ only in case or
 // diacritics compare equal (0). EqualString(a, b, c, d) is exactly
 // RelString(a, b, c, d) == 0.
