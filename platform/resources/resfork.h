@@ -4,9 +4,9 @@
 // Layout (all numbers big-endian):
 //   header (16 bytes): data offset, map offset, data length, map length.
 //   data area: each resource's data preceded by its 4-byte length.
-//   map: 16 bytes reserved (copy of the header), 4 reserved, 2 file attributes,
-//        2 offset of the type list, 2 offset of the name list (both from the
-//        map start); the type list starts with count-1 (2 bytes), then per type
+//   map: 16 bytes (copy of the header), 4 next-map handle, 2 file reference,
+//        2 file attributes, 2 offset of the type list, 2 offset of the name
+//        list (both from the map start); the type list starts with count-1 (2 bytes), then per type
 //        4 type, 2 count-1, 2 offset of its reference list (from the type list
 //        start); a reference is 2 id, 2 name offset (-1 for none, from the name
 //        list start), 1 attributes, 3 data offset (from the data area start),
@@ -24,6 +24,20 @@ struct ResourceRecord {
   uint8_t attrs = 0;
   std::vector<uint8_t> data;
 };
+
+// Where a resource lies in a fork image, without copying its data.
+struct ResourceEntry {
+  ResType type = 0;
+  int16_t id = 0;
+  bool hasName = false;
+  std::string name;
+  uint8_t attrs = 0;
+  uint32_t dataOffset = 0;  // from the start of the image, past the length word
+  uint32_t dataLength = 0;
+};
+
+// Validates a fork image and lists its resources (see ParseResourceFork).
+OSErr IndexResourceFork(const void* bytes, size_t n, std::vector<ResourceEntry>* out);
 
 // Parses a whole resource fork. Every offset and length is checked against the
 // bounds of its area; anything inconsistent gives mapReadErr and no records.
