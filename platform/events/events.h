@@ -88,10 +88,13 @@ struct EventRecord {
 };
 
 using EventMask = uint16_t;
+constexpr size_t kEventQueueLimit = 4096;
 
 // Appends an event to the queue; `when` is stamped with TickCount, `where`
-// with the current mouse position and `modifiers` gets btnState from the
-// button. Returns noErr, or queue full (-1, evtNotEnb style) past 1024 events.
+// with the current mouse position and `modifiers` with the held modifier keys
+// and btnState. As in the toolbox, btnState is set while the button is UP.
+// The queue keeps at most kEventQueueLimit events; when full, the oldest is
+// dropped to make room. Returns noErr.
 OSErr PostEvent(uint16_t eventCode, uint32_t eventMsg);
 // Posts a complete record as given (for hosts that know position and keys).
 OSErr PostEventRecord(const EventRecord& ev);
@@ -126,17 +129,19 @@ struct MouseState {
 // Sets the current mouse position and button at once.
 void SetMouseState(Point globalWhere, bool down);
 // Queues future states; each poll of the mouse (Button, StillDown,
-// WaitMouseUp, GetMouse) first consumes one queued state, making it current
-// and advancing the manual clock by its ticks. An empty script leaves the
-// current state as it is.
+// WaitMouseUp, GetMouse, GetGlobalMouse) first consumes one queued state,
+// making it current and advancing the manual clock by its ticks. A scripted
+// change of the button also posts the matching mouseDown or mouseUp event,
+// as a real hand on the mouse would. An empty script leaves the current
+// state as it is.
 void QueueMouseStates(const std::vector<MouseState>& states);
 size_t QueuedMouseStateCount();
 void ClearMouseStates();
 
 // True while the button is down.
 bool Button();
-// True while the button is still down since the last mouse-down event
-// fetched (i.e. no mouse-up in between).
+// True while the button is down and no mouse-down or mouse-up event is
+// waiting in the queue (the press that started the tracking is still going).
 bool StillDown();
 // Like StillDown, but when it finds the button up it also removes a pending
 // mouse-up event from the queue.
