@@ -10,8 +10,8 @@
 //
 // Names and paths given to these calls are Mac Roman texts; they are
 // converted to UTF-8 for the file system. Relative paths start at the
-// process's current folder. Both '/' and ':' are not translated: a path is a
-// host path.
+// process's current folder. Paths use the host's '/' separator; ':' is an
+// ordinary name character.
 //
 // Errors are the toolbox's codes (see mactypes.h); a damaged companion makes
 // the fork and Finder-information calls fail with ioErr (reading never goes
@@ -117,7 +117,8 @@ OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName);
 
 OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum);
 // Opens the resource fork (an absent fork reads as empty). Written bytes are
-// kept in memory and stored in the companion at FSClose (and SetEOF/FlushFork).
+// kept in memory and stored in the companion at FlushFork and FSClose. A
+// fork open for writing elsewhere gives opWrErr (with that refNum).
 OSErr FSpOpenRF(const FSSpec* spec, int8_t permission, int16_t* refNum);
 // Opens by path (Mac Roman), for callers that have only a name.
 OSErr HOpenDF(const char* macRomanPath, int8_t permission, int16_t* refNum);
@@ -159,6 +160,9 @@ OSErr FSpSetLock(const FSSpec* spec, bool locked);
 OSErr FSpReadResourceFork(const FSSpec* spec, std::vector<uint8_t>* bytes);
 OSErr FSpWriteResourceFork(const FSSpec* spec, const std::vector<uint8_t>& bytes);
 
+// Result of opening something that is a folder, not a file.
+enum : OSErr { notAFileErr = -1302 };
+
 // Maps an errno value to a toolbox code.
 OSErr OSErrFromErrno(int err);
 
@@ -168,6 +172,9 @@ OSErr OSErrFromErrno(int err);
 struct AppleDoubleData {
   bool hasFinderInfo = false;
   uint8_t finderInfo[32] = {0};  // FInfo (16 bytes) then FXInfo (16 bytes), big-endian
+  // Bytes some writers keep after the 32 bytes of Finder information (their
+  // extended attributes); kept as they are so rewriting loses nothing.
+  std::vector<uint8_t> finderInfoTail;
   bool hasDates = false;
   int32_t createDate = 0;   // seconds since 2000-01-01 00:00 GMT
   int32_t modifyDate = 0;

@@ -1,0 +1,889 @@
+// Files with forks: data forks are host files, resource forks, Finder
+// information and dates live in AppleDouble companions ("._name").
+#include "platform/files/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/bits/bits.h"
+#include "platform/events/datetime.h"
+#include "platform/strings/macroman.h"
+
+namespace {
+
+constexpr uint32_t kAppleDoubleMagic = 0x00051607;
+constexpr uint32_t kAppleDoubleVersion2 = 0x00020000;
+constexpr size_t kHeaderSize = 26;  // magic, version, filler, entry count
+constexpr size_t kEntrySize = 12;
+constexpr uint32_t kEntryResourceFork = 2;
+constexpr uint32_t kEntryRealName = 3;
+constexpr uint32_t kEntryDates = 8;
+constexpr uint32_t kEntryFinderInfo = 9;
+constexpr int32_t kUnknownDate = INT32_MIN;  // 0x80000000: no date stored
+constexpr int64_t kUnix2000 = 946684800;     // 2000-01-01 00:00 UTC in Unix seconds
+constexpr size_t kMaxCompanionSize = size_t(INT32_MAX);
+constexpr int kMaxOpenForks = 1024;
+
+// ---- Open forks --------------------------------------------------------------
+
+struct OpenFork {
+  bool used = false;
+  bool resource = false;
+  bool canWrite = false;
+  int fd = -1;  // data forks
+  int64_t mark = 0;
+  FSSpec spec;
+  std::vector<uint8_t> rsrc;  // resource forks: the whole fork
+  bool dirty = false;
+};
+
+std::vector<OpenFork>& forks() {
+  static std::vector<OpenFork> f(kMaxOpenForks);
+  return f;
+}
+
+OpenFork* forkFor(int16_t refNum) {
+  if (refNum < 1 || refNum > kMaxOpenForks) return nullptr;
+  OpenFork& f = forks()[size_t(refNum - 1)];
+  return f.used ? &f : nullptr;
+}
+
+bool sameFile(const FSSpec& a, const FSSpec& b) { return a.folder == b.folder && a.name == b.name; }
+
+bool fileIsOpen(const FSSpec& spec) {
+  for (const OpenFork& f : forks())
+    if (f.used && sameFile(f.spec, spec)) return true;
+  return false;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// ---- Whole-file helpers -----------------------------------------------------
+
+// Reads a whole file; returns 0 or an errno value (EFBIG when too large).
+int readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat sb;
+  if (fstat(fd, &sb) != 0) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  if (sb.st_size < 0 || uint64_t(sb.st_size) > kMaxCompanionSize) {
+    ::close(fd);
+    return EFBIG;
+  }
+  out->clear();
+  out->reserve(size_t(sb.st_size));
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    if (out->size() + size_t(n) > kMaxCompanionSize) {
+      ::close(fd);
+      return EFBIG;
+    }
+    out->insert(out->end(), buf, buf + n);
+  }
+  ::close(fd);
+  return 0;
+}
+
+int writeAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += w;
+    n -= size_t(w);
+  }
+  return 0;
+}
+
+// ---- Companion files ----------------------------------------------------------
+
+bool finderInfoEmpty(const AppleDoubleData& d) {
+  if (!d.finderInfoTail.empty()) return false;
+  for (uint8_t b : d.finderInfo)
+    if (b != 0) return false;
+  return true;
+}
+
+bool companionNeeded(const AppleDoubleData& d) {
+  return !finderInfoEmpty(d) || d.hasDates || !d.resourceFork.empty() || !d.realName.empty() ||
+         !d.others.empty();
+}
+
+// Loads the companion of spec; an absent companion gives empty data.
+OSErr loadCompanion(const FSSpec& spec, AppleDoubleData* data) {
+  *data = AppleDoubleData{};
+  std::vector<uint8_t> bytes;
+  int e = readWholeFile(AppleDoublePath(spec), &bytes);
+  if (e == ENOENT) return noErr;
+  if (e == EFBIG) return ioErr;
+  if (e != 0) return OSErrFromErrno(e);
+  return ParseAppleDouble(bytes.data(), bytes.size(), data);
+}
+
+// Replaces the companion whole: written to a temporary file in the same
+// folder, then renamed over the old one. Removed when nothing is left to keep.
+OSErr storeCompanion(const FSSpec& spec, const AppleDoubleData& data) {
+  const std::string path = AppleDoublePath(spec);
+  if (!companionNeeded(data)) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
+    return noErr;
+  }
+  std::vector<uint8_t> bytes = BuildAppleDouble(data);
+  std::string tmpl = joinPath(spec.folder, "._#tmp#XXXXXX");
+  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return OSErrFromErrno(errno);
+  int e = writeAll(fd, bytes.data(), bytes.size());
+  if (e == 0 && ::fsync(fd) != 0) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(tmpl.c_str());
+    return OSErrFromErrno(e);
+  }
+  return noErr;
+}
+
+// Existence and kind of the data file.
+OSErr statDataFile(const FSSpec& spec, struct stat* sb) {
+  if (spec.name.empty()) return bdNamErr;
+  if (::stat(FSSpecPath(spec).c_str(), sb) != 0) return OSErrFromErrno(errno);
+  if (S_ISDIR(sb->st_mode)) return notAFileErr;
+  return noErr;
+}
+
+bool isLocked(const struct stat& sb) { return (sb.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// A leaf name the file system can hold and that is not a companion's.
+bool validLeaf(const std::string& utf8) {
+  if (utf8.empty() || utf8.size() > 255) return false;
+  if (utf8 == "." || utf8 == "..") return false;
+  if (utf8.compare(0, 2, "._") == 0) return false;
+  return utf8.find('/') == std::string::npos && utf8.find('\0') == std::string::npos;
+}
+
+// ---- Dates ---------------------------------------------------------------------
+
+uint32_t macFromAppleDouble(int32_t secs2000) { return UnixToMacSeconds(int64_t(secs2000) + kUnix2000); }
+
+int32_t appleDoubleFromMac(uint32_t mac) {
+  int64_t v = MacSecondsToUnix(mac) - kUnix2000;
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN + 1, INT32_MAX));
+}
+
+// ---- Finder information bytes -------------------------------------------------
+
+void decodeFInfo(const uint8_t* b, FInfo* f) {
+  f->fdType = ReadBE32(b);
+  f->fdCreator = ReadBE32(b + 4);
+  f->fdFlags = ReadBE16(b + 8);
+  f->fdLocation.v = int16_t(ReadBE16(b + 10));
+  f->fdLocation.h = int16_t(ReadBE16(b + 12));
+  f->fdFldr = int16_t(ReadBE16(b + 14));
+}
+
+void encodeFInfo(const FInfo& f, uint8_t* b) {
+  WriteBE32(b, f.fdType);
+  WriteBE32(b + 4, f.fdCreator);
+  WriteBE16(b + 8, f.fdFlags);
+  WriteBE16(b + 10, uint16_t(f.fdLocation.v));
+  WriteBE16(b + 12, uint16_t(f.fdLocation.h));
+  WriteBE16(b + 14, uint16_t(f.fdFldr));
+}
+
+void decodeFXInfo(const uint8_t* b, FXInfo* x) {
+  x->fdIconID = int16_t(ReadBE16(b));
+  for (int i = 0; i < 3; ++i) x->fdReserved[i] = int16_t(ReadBE16(b + 2 + 2 * i));
+  x->fdScript = int8_t(b[8]);
+  x->fdXFlags = int8_t(b[9]);
+  x->fdComment = int16_t(ReadBE16(b + 10));
+  x->fdPutAway = int32_t(ReadBE32(b + 12));
+}
+
+void encodeFXInfo(const FXInfo& x, uint8_t* b) {
+  WriteBE16(b, uint16_t(x.fdIconID));
+  for (int i = 0; i < 3; ++i) WriteBE16(b + 2 + 2 * i, uint16_t(x.fdReserved[i]));
+  b[8] = uint8_t(x.fdScript);
+  b[9] = uint8_t(x.fdXFlags);
+  WriteBE16(b + 10, uint16_t(x.fdComment));
+  WriteBE32(b + 12, uint32_t(x.fdPutAway));
+}
+
+// ---- Opening --------------------------------------------------------------------
+
+OSErr openFork(const FSSpec* spec, int8_t permission, bool resource, int16_t* refNum) {
+  if (!spec || !refNum) return paramErr;
+  if (permission < fsCurPerm || permission > fsRdWrShPerm) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  const bool locked = isLocked(sb);
+  bool wantWrite = permission != fsRdPerm;
+  if (wantWrite && locked) {
+    if (permission != fsCurPerm) return permErr;
+    wantWrite = false;  // the current permission of a locked file is read-only
+  }
+  // One writer per fork (shared read-write opens excepted).
+  if (wantWrite && permission != fsRdWrShPerm) {
+    for (size_t i = 0; i < forks().size(); ++i) {
+      const OpenFork& f = forks()[i];
+      if (f.used && f.resource == resource && f.canWrite && sameFile(f.spec, *spec)) {
+        if (permission == fsCurPerm) {
+          wantWrite = false;
+          break;
+        }
+        *refNum = int16_t(i + 1);
+        return opWrErr;
+      }
+    }
+  }
+  size_t slot = 0;
+  while (slot < forks().size() && forks()[slot].used) ++slot;
+  if (slot == forks().size()) return tmfoErr;
+
+  OpenFork f;
+  f.resource = resource;
+  f.canWrite = wantWrite;
+  f.spec = *spec;
+  if (resource) {
+    AppleDoubleData data;
+    if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+    f.rsrc = std::move(data.resourceFork);
+  } else {
+    int fd = ::open(FSSpecPath(*spec).c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0 && wantWrite && permission == fsCurPerm && (errno == EACCES || errno == EROFS)) {
+      f.canWrite = false;
+      fd = ::open(FSSpecPath(*spec).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return OSErrFromErrno(errno);
+    f.fd = fd;
+  }
+  f.used = true;
+  forks()[slot] = std::move(f);
+  *refNum = int16_t(slot + 1);
+  return noErr;
+}
+
+int64_t forkLength(const OpenFork& f, OSErr* err) {
+  *err = noErr;
+  if (f.resource) return int64_t(f.rsrc.size());
+  struct stat sb;
+  if (fstat(f.fd, &sb) != 0) {
+    *err = OSErrFromErrno(errno);
+    return 0;
+  }
+  return int64_t(sb.st_size);
+}
+
+OSErr storeResourceFork(OpenFork& f) {
+  if (!f.dirty) return noErr;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(f.spec, &data); err != noErr) return err;
+  data.resourceFork = f.rsrc;
+  if (OSErr err = storeCompanion(f.spec, data); err != noErr) return err;
+  f.dirty = false;
+  return noErr;
+}
+
+}  // namespace
+
+// ---- Errors -----------------------------------------------------------------------
+
+OSErr OSErrFromErrno(int err) {
+  switch (err) {
+    case 0: return noErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST:
+    case ENOTEMPTY: return dupFNErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENAMETOOLONG:
+    case EILSEQ: return bdNamErr;
+    case EINVAL: return paramErr;
+    case ENOSPC:
+    case EDQUOT: return dskFulErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case EISDIR: return notAFileErr;
+    case EBUSY:
+    case ETXTBSY: return fBsyErr;
+    case EBADF: return rfNumErr;
+    case EFBIG: return ioErr;
+    default: return ioErr;
+  }
+}
+
+// ---- AppleDouble ------------------------------------------------------------------
+
+OSErr ParseAppleDouble(const uint8_t* bytes, size_t length, AppleDoubleData* out) {
+  if (!out || (!bytes && length > 0)) return paramErr;
+  *out = AppleDoubleData{};
+  if (length < kHeaderSize) return ioErr;
+  if (ReadBE32(bytes) != kAppleDoubleMagic || ReadBE32(bytes + 4) != kAppleDoubleVersion2) return ioErr;
+  const size_t count = ReadBE16(bytes + 24);
+  const size_t tableEnd = kHeaderSize + count * kEntrySize;
+  if (tableEnd > length) return ioErr;
+
+  struct Span {
+    uint32_t id;
+    uint64_t offset;
+    uint64_t length;
+  };
+  std::vector<Span> spans;
+  spans.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = bytes + kHeaderSize + i * kEntrySize;
+    Span s{ReadBE32(e), ReadBE32(e + 4), ReadBE32(e + 8)};
+    if (s.id == 0) return ioErr;
+    if (s.offset + s.length > length) return ioErr;
+    if (s.length > 0 && s.offset < tableEnd) return ioErr;
+    for (const Span& o : spans)
+      if (o.id == s.id) return ioErr;
+    spans.push_back(s);
+  }
+  std::vector<Span> sorted = spans;
+  std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+  uint64_t end = tableEnd;
+  for (const Span& s : sorted) {
+    if (s.length == 0) continue;
+    if (s.offset < end) return ioErr;
+    end = s.offset + s.length;
+  }
+
+  AppleDoubleData d;
+  for (const Span& s : spans) {
+    const uint8_t* p = bytes + s.offset;
+    switch (s.id) {
+      case kEntryFinderInfo:
+        if (s.length < 32) return ioErr;
+        d.hasFinderInfo = true;
+        std::memcpy(d.finderInfo, p, 32);
+        d.finderInfoTail.assign(p + 32, p + s.length);
+        break;
+      case kEntryDates:
+        if (s.length < 16) return ioErr;
+        d.hasDates = true;
+        d.createDate = int32_t(ReadBE32(p));
+        d.modifyDate = int32_t(ReadBE32(p + 4));
+        d.backupDate = int32_t(ReadBE32(p + 8));
+        d.accessDate = int32_t(ReadBE32(p + 12));
+        break;
+      case kEntryResourceFork:
+        d.resourceFork.assign(p, p + s.length);
+        break;
+      case kEntryRealName:
+        d.realName.assign(reinterpret_cast<const char*>(p), size_t(s.length));
+        break;
+      default:
+        d.others.push_back(AppleDoubleData::Other{s.id, std::vector<uint8_t>(p, p + s.length)});
+        break;
+    }
+  }
+  *out = std::move(d);
+  return noErr;
+}
+
+std::vector<uint8_t> BuildAppleDouble(const AppleDoubleData& data) {
+  struct Piece {
+    uint32_t id;
+    const uint8_t* bytes;
+    size_t length;
+  };
+  uint8_t dates[16];
+  WriteBE32(dates, uint32_t(data.createDate));
+  WriteBE32(dates + 4, uint32_t(data.modifyDate));
+  WriteBE32(dates + 8, uint32_t(data.backupDate));
+  WriteBE32(dates + 12, uint32_t(data.accessDate));
+  std::vector<uint8_t> finder(data.finderInfo, data.finderInfo + 32);
+  finder.insert(finder.end(), data.finderInfoTail.begin(), data.finderInfoTail.end());
+
+  std::vector<Piece> pieces;
+  if (data.hasFinderInfo || !finderInfoEmpty(data)) pieces.push_back({kEntryFinderInfo, finder.data(), finder.size()});
+  if (data.hasDates) pieces.push_back({kEntryDates, dates, sizeof dates});
+  if (!data.realName.empty())
+    pieces.push_back({kEntryRealName, reinterpret_cast<const uint8_t*>(data.realName.data()), data.realName.size()});
+  for (const AppleDoubleData::Other& o : data.others) pieces.push_back({o.id, o.bytes.data(), o.bytes.size()});
+  // The resource fork goes last so that it can grow without moving the rest.
+  if (!data.resourceFork.empty())
+    pieces.push_back({kEntryResourceFork, data.resourceFork.data(), data.resourceFork.size()});
+
+  size_t total = kHeaderSize + pieces.size() * kEntrySize;
+  for (const Piece& p : pieces) total += p.length;
+  std::vector<uint8_t> out(total, 0);
+  WriteBE32(out.data(), kAppleDoubleMagic);
+  WriteBE32(out.data() + 4, kAppleDoubleVersion2);
+  // bytes 8..23: filler, zero
+  WriteBE16(out.data() + 24, uint16_t(pieces.size()));
+  size_t offset = kHeaderSize + pieces.size() * kEntrySize;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    uint8_t* e = out.data() + kHeaderSize + i * kEntrySize;
+    WriteBE32(e, pieces[i].id);
+    WriteBE32(e + 4, uint32_t(offset));
+    WriteBE32(e + 8, uint32_t(pieces[i].length));
+    if (pieces[i].length > 0) std::memcpy(out.data() + offset, pieces[i].bytes, pieces[i].length);
+    offset += pieces[i].length;
+  }
+  return out;
+}
+
+std::string AppleDoublePath(const FSSpec& spec) { return joinPath(spec.folder, "._" + spec.name); }
+
+std::string FSSpecPath(const FSSpec& spec) { return joinPath(spec.folder, spec.name); }
+
+// ---- Specifications ------------------------------------------------------------
+
+OSErr FSMakeFSSpecFromPath(const char* macRomanPath, FSSpec* spec) {
+  if (!macRomanPath || !spec) return paramErr;
+  const std::string mac(macRomanPath);
+  if (mac.empty()) return bdNamErr;
+  const size_t slash = mac.rfind('/');
+  const std::string macLeaf = slash == std::string::npos ? mac : mac.substr(slash + 1);
+  const std::string leaf = MacRomanToUtf8(macLeaf);
+  if (!validLeaf(leaf)) return bdNamErr;
+
+  std::string folder;
+  if (slash == std::string::npos) {
+    folder = ".";
+  } else if (slash == 0) {
+    folder = "/";
+  } else {
+    folder = MacRomanToUtf8(std::string_view(mac).substr(0, slash));
+  }
+  if (folder[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return OSErrFromErrno(errno);
+    std::string base(cwd);
+    folder = folder == "." ? base : joinPath(base, folder);
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+  struct stat sb;
+  if (::stat(folder.c_str(), &sb) != 0) {
+    OSErr err = OSErrFromErrno(errno);
+    return err == fnfErr ? OSErr(dirNFErr) : err;
+  }
+  if (!S_ISDIR(sb.st_mode)) return dirNFErr;
+
+  FSSpec s;
+  s.folder = folder;
+  s.name = leaf;
+  const size_t n = std::min<size_t>(macLeaf.size(), 63);
+  s.macName[0] = uint8_t(n);
+  std::memcpy(s.macName + 1, macLeaf.data(), n);
+  *spec = s;
+  if (::stat(FSSpecPath(s).c_str(), &sb) != 0) return OSErrFromErrno(errno);
+  return noErr;
+}
+
+OSErr FSMakeFSSpecFromPString(ConstStringPtr macRomanPath, FSSpec* spec) {
+  if (!macRomanPath) return paramErr;
+  std::string path(reinterpret_cast<const char*>(macRomanPath + 1), macRomanPath[0]);
+  if (path.find('\0') != std::string::npos) return bdNamErr;
+  return FSMakeFSSpecFromPath(path.c_str(), spec);
+}
+
+// ---- Catalogue operations --------------------------------------------------------
+
+OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, int16_t /*scriptTag*/) {
+  if (!spec) return paramErr;
+  if (!validLeaf(spec->name)) return bdNamErr;
+  const std::string path = FSSpecPath(*spec);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    OSErr err = OSErrFromErrno(errno);
+    return err == fnfErr ? OSErr(dirNFErr) : err;
+  }
+  ::close(fd);
+  // A companion left behind by a file deleted by other means is not this
+  // file's: drop it.
+  ::unlink(AppleDoublePath(*spec).c_str());
+  if (creator != 0 || fileType != 0) {
+    AppleDoubleData data;
+    data.hasFinderInfo = true;
+    FInfo fi;
+    fi.fdType = fileType;
+    fi.fdCreator = creator;
+    encodeFInfo(fi, data.finderInfo);
+    if (OSErr err = storeCompanion(*spec, data); err != noErr) {
+      ::unlink(path.c_str());
+      return err;
+    }
+  }
+  return noErr;
+}
+
+OSErr FSpDelete(const FSSpec* spec) {
+  if (!spec) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  if (fileIsOpen(*spec)) return fBsyErr;
+  if (::unlink(FSSpecPath(*spec).c_str()) != 0) return OSErrFromErrno(errno);
+  ::unlink(AppleDoublePath(*spec).c_str());
+  return noErr;
+}
+
+OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName) {
+  if (!spec || !newMacRomanName) return paramErr;
+  const std::string macName(newMacRomanName);
+  const std::string newName = MacRomanToUtf8(macName);
+  if (!validLeaf(newName)) return bdNamErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  if (newName == spec->name) return noErr;
+
+  FSSpec target = *spec;
+  target.name = newName;
+  const size_t n = std::min<size_t>(macName.size(), 63);
+  target.macName[0] = uint8_t(n);
+  std::memcpy(target.macName + 1, macName.data(), n);
+
+  const std::string from = FSSpecPath(*spec), to = FSSpecPath(target);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return OSErrFromErrno(errno);
+    // File systems without no-replace renames: check, then rename.
+    if (::lstat(to.c_str(), &sb) == 0) return dupFNErr;
+    if (::rename(from.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
+  }
+  const std::string adFrom = AppleDoublePath(*spec), adTo = AppleDoublePath(target);
+  if (::rename(adFrom.c_str(), adTo.c_str()) != 0) {
+    if (errno == ENOENT) {
+      ::unlink(adTo.c_str());  // a stale companion must not attach to the file
+    } else {
+      OSErr err = OSErrFromErrno(errno);
+      ::rename(to.c_str(), from.c_str());
+      return err;
+    }
+  }
+  for (OpenFork& f : forks())
+    if (f.used && sameFile(f.spec, *spec)) f.spec = target;
+  return noErr;
+}
+
+OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo) {
+  if (!spec || !fndrInfo) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  decodeFInfo(data.finderInfo, fndrInfo);
+  return noErr;
+}
+
+OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo) {
+  if (!spec || !fndrInfo) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  encodeFInfo(*fndrInfo, data.finderInfo);
+  data.hasFinderInfo = true;
+  return storeCompanion(*spec, data);
+}
+
+OSErr FSpGetFXInfo(const FSSpec* spec, FXInfo* info) {
+  if (!spec || !info) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  decodeFXInfo(data.finderInfo + 16, info);
+  return noErr;
+}
+
+OSErr FSpSetFXInfo(const FSSpec* spec, const FXInfo* info) {
+  if (!spec || !info) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  encodeFXInfo(*info, data.finderInfo + 16);
+  data.hasFinderInfo = true;
+  return storeCompanion(*spec, data);
+}
+
+namespace {
+
+void datesFrom(const struct stat& sb, const AppleDoubleData& data, FileDates* dates) {
+  dates->modification = UnixToMacSeconds(int64_t(sb.st_mtime));
+  if (data.hasDates && data.createDate != kUnknownDate) {
+    dates->creation = macFromAppleDouble(data.createDate);
+  } else {
+    // No creation date recorded: the oldest time the file system keeps.
+    dates->creation = UnixToMacSeconds(int64_t(std::min(sb.st_mtime, sb.st_ctime)));
+  }
+  dates->backup = (data.hasDates && data.backupDate != kUnknownDate) ? macFromAppleDouble(data.backupDate) : 0;
+}
+
+}  // namespace
+
+OSErr FSpGetFileDates(const FSSpec* spec, FileDates* dates) {
+  if (!spec || !dates) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  datesFrom(sb, data, dates);
+  return noErr;
+}
+
+OSErr FSpSetFileDates(const FSSpec* spec, const FileDates* dates) {
+  if (!spec || !dates) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  const bool hadDates = data.hasDates;
+  data.hasDates = true;
+  data.createDate = appleDoubleFromMac(dates->creation);
+  data.modifyDate = appleDoubleFromMac(dates->modification);
+  data.backupDate = dates->backup == 0 ? kUnknownDate : appleDoubleFromMac(dates->backup);
+  if (!hadDates) data.accessDate = kUnknownDate;
+  if (OSErr err = storeCompanion(*spec, data); err != noErr) return err;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(MacSecondsToUnix(dates->modification));
+  times[1].tv_nsec = 0;
+  if (::utimensat(AT_FDCWD, FSSpecPath(*spec).c_str(), times, 0) != 0) return OSErrFromErrno(errno);
+  return noErr;
+}
+
+OSErr FSpGetCatInfo(const FSSpec* spec, CatInfo* info) {
+  if (!spec || !info) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  CatInfo ci;
+  decodeFInfo(data.finderInfo, &ci.finfo);
+  decodeFXInfo(data.finderInfo + 16, &ci.fxinfo);
+  datesFrom(sb, data, &ci.dates);
+  ci.dataLength = int32_t(std::min<int64_t>(sb.st_size, INT32_MAX));
+  ci.rsrcLength = int32_t(std::min<size_t>(data.resourceFork.size(), size_t(INT32_MAX)));
+  ci.locked = isLocked(sb);
+  *info = ci;
+  return noErr;
+}
+
+OSErr FSpSetLock(const FSSpec* spec, bool locked) {
+  if (!spec) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  mode_t mode = sb.st_mode & 07777;
+  mode = locked ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+  if (::chmod(FSSpecPath(*spec).c_str(), mode) != 0) return OSErrFromErrno(errno);
+  return noErr;
+}
+
+OSErr FSpReadResourceFork(const FSSpec* spec, std::vector<uint8_t>* bytes) {
+  if (!spec || !bytes) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  *bytes = std::move(data.resourceFork);
+  return noErr;
+}
+
+OSErr FSpWriteResourceFork(const FSSpec* spec, const std::vector<uint8_t>& bytes) {
+  if (!spec) return paramErr;
+  struct stat sb;
+  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
+  if (isLocked(sb)) return permErr;
+  AppleDoubleData data;
+  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  data.resourceFork = bytes;
+  return storeCompanion(*spec, data);
+}
+
+// ---- Open forks ---------------------------------------------------------------------
+
+OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum) {
+  return openFork(spec, permission, false, refNum);
+}
+
+OSErr FSpOpenRF(const FSSpec* spec, int8_t permission, int16_t* refNum) {
+  return openFork(spec, permission, true, refNum);
+}
+
+OSErr HOpenDF(const char* macRomanPath, int8_t permission, int16_t* refNum) {
+  FSSpec spec;
+  if (OSErr err = FSMakeFSSpecFromPath(macRomanPath, &spec); err != noErr) return err;
+  return FSpOpenDF(&spec, permission, refNum);
+}
+
+OSErr HOpenRF(const char* macRomanPath, int8_t permission, int16_t* refNum) {
+  FSSpec spec;
+  if (OSErr err = FSMakeFSSpecFromPath(macRomanPath, &spec); err != noErr) return err;
+  return FSpOpenRF(&spec, permission, refNum);
+}
+
+OSErr FSRead(int16_t refNum, int32_t* count, void* buffPtr) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  if (!count || *count < 0 || (!buffPtr && *count > 0)) return paramErr;
+  const int32_t wanted = *count;
+  int32_t got = 0;
+  if (f->resource) {
+    const int64_t avail = std::max<int64_t>(0, int64_t(f->rsrc.size()) - f->mark);
+    got = int32_t(std::min<int64_t>(avail, wanted));
+    if (got > 0) std::memcpy(buffPtr, f->rsrc.data() + f->mark, size_t(got));
+  } else {
+    uint8_t* out = static_cast<uint8_t*>(buffPtr);
+    while (got < wanted) {
+      ssize_t n = ::pread(f->fd, out + got, size_t(wanted - got), off_t(f->mark + got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *count = got;
+        f->mark += got;
+        return OSErrFromErrno(errno);
+      }
+      if (n == 0) break;
+      got += int32_t(n);
+    }
+  }
+  f->mark += got;
+  *count = got;
+  return got < wanted ? eofErr : noErr;
+}
+
+OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffPtr) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  if (!count || *count < 0 || (!buffPtr && *count > 0)) return paramErr;
+  if (!f->canWrite) {
+    *count = 0;
+    return wrPermErr;
+  }
+  const int32_t wanted = *count;
+  if (f->mark + int64_t(wanted) > INT32_MAX) {
+    *count = 0;
+    return dskFulErr;
+  }
+  if (f->resource) {
+    const size_t end = size_t(f->mark) + size_t(wanted);
+    if (end > f->rsrc.size()) f->rsrc.resize(end);
+    if (wanted > 0) std::memcpy(f->rsrc.data() + f->mark, buffPtr, size_t(wanted));
+    if (wanted > 0) f->dirty = true;
+    f->mark += wanted;
+    return noErr;
+  }
+  const uint8_t* in = static_cast<const uint8_t*>(buffPtr);
+  int32_t done = 0;
+  while (done < wanted) {
+    ssize_t n = ::pwrite(f->fd, in + done, size_t(wanted - done), off_t(f->mark + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *count = done;
+      f->mark += done;
+      return OSErrFromErrno(errno);
+    }
+    done += int32_t(n);
+  }
+  f->mark += done;
+  *count = done;
+  return noErr;
+}
+
+OSErr GetFPos(int16_t refNum, int32_t* filePos) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  if (!filePos) return paramErr;
+  *filePos = int32_t(f->mark);
+  return noErr;
+}
+
+OSErr SetFPos(int16_t refNum, int16_t posMode, int32_t posOff) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  OSErr err;
+  const int64_t eof = forkLength(*f, &err);
+  if (err != noErr) return err;
+  int64_t pos;
+  switch (posMode) {
+    case fsAtMark: return noErr;
+    case fsFromStart: pos = posOff; break;
+    case fsFromLEOF: pos = eof + posOff; break;
+    case fsFromMark: pos = f->mark + posOff; break;
+    default: return paramErr;
+  }
+  if (pos < 0) return posErr;
+  if (pos > eof) {
+    f->mark = eof;
+    return eofErr;
+  }
+  f->mark = pos;
+  return noErr;
+}
+
+OSErr GetEOF(int16_t refNum, int32_t* logEOF) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  if (!logEOF) return paramErr;
+  OSErr err;
+  const int64_t eof = forkLength(*f, &err);
+  if (err != noErr) return err;
+  *logEOF = int32_t(std::min<int64_t>(eof, INT32_MAX));
+  return noErr;
+}
+
+OSErr SetEOF(int16_t refNum, int32_t logEOF) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  if (logEOF < 0) return paramErr;
+  if (!f->canWrite) return wrPermErr;
+  if (f->resource) {
+    if (size_t(logEOF) != f->rsrc.size()) {
+      f->rsrc.resize(size_t(logEOF));
+      f->dirty = true;
+    }
+  } else if (::ftruncate(f->fd, off_t(logEOF)) != 0) {
+    return OSErrFromErrno(errno);
+  }
+  if (f->mark > logEOF) f->mark = logEOF;
+  return noErr;
+}
+
+OSErr FlushFork(int16_t refNum) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  return f->resource ? storeResourceFork(*f) : OSErr(noErr);
+}
+
+OSErr FSClose(int16_t refNum) {
+  OpenFork* f = forkFor(refNum);
+  if (!f) return rfNumErr;
+  OSErr err = noErr;
+  if (f->resource) {
+    err = storeResourceFork(*f);
+  } else if (::close(f->fd) != 0) {
+    err = OSErrFromErrno(errno);
+  }
+  *f = OpenFork{};
+  return err;
+}
+
+OSErr FlushVol(ConstStringPtr /*volName*/, int16_t /*vRefNum*/) { return noErr; }
