@@ -244,6 +244,7 @@ void UseResFile(int16_t refNum) {
 }
 
 OSErr ResError() { return state().err; }
+void SetResError(OSErr err) { state().err = err; }
 
 Handle GetResource(ResType theType, int16_t theID) {
   return Find(false, [&](const ResourceEntry& e) { return e.type == theType && e.id == theID; });

@@ -26,6 +26,8 @@ void CloseResFile(int16_t refNum);
 int16_t CurResFile();  // -1 when no file is open
 void UseResFile(int16_t refNum);
 OSErr ResError();
+// Sets the value ResError reports (for families built on resources, e.g. alerts).
+void SetResError(OSErr err);
 
 Handle GetResource(ResType theType, int16_t theID);
 Handle Get1Resource(ResType theType, int16_t theID);
