@@ -1,0 +1,96 @@
+#include "gridora/frame/area_hooks.h"
+
+#include "gridora/frame/area_proc.h"
+#include "platform/graphics/quickdraw.h"
+#include "platform/memory/handles.h"
+
+namespace gridora {
+namespace {
+void Release(Handle* h) {
+  if (*h) DisposeHandle(*h);
+  *h = 0;
+}
+}  // namespace
+
+// New records are zeroed: every sub-state starts empty.
+void InitRowAttributes(AreaRecord*) {}
+void InitCellAttributes(AreaRecord*) {}
+void InitEntryState(AreaRecord*) {}
+void InitDragOptions(AreaRecord*) {}
+void InitFieldMode(AreaRecord*) {}
+
+void ReleaseFieldMode(AreaRecord* a) { Release(&a->fieldModeInfo); }
+void ReleaseEntryState(AreaRecord* a) {
+  Release(&a->entryText);
+  Release(&a->undoCopy);
+}
+void ReleaseCellAttributes(AreaRecord* a) {
+  Release(&a->cellAttributes);
+  Release(&a->cellSelectionBits);
+}
+void ReleaseRowAttributes(AreaRecord* a) {
+  Release(&a->rowAttrIndex);
+  Release(&a->rowAttrData);
+  Release(&a->selectionBits);
+  if (a->dropFeedbackRegion) DisposeRgn(a->dropFeedbackRegion);
+  a->dropFeedbackRegion = 0;
+}
+
+void ApplyStoredProperties(AreaRecord*, uint32_t) {}
+bool RunPropertiesDialog(uint32_t) { return false; }
+void DrawDesignPlaceholder(const Rect*, const unsigned char*) {}
+void DrawDropAreaPlaceholder(const Rect*, const unsigned char*) {}
+
+bool EntryTakesClick(AreaRecord*, const EventRecord&) { return false; }
+void CommitEntry(AreaRecord*) {}
+bool EndEntry(AreaRecord*, int) { return true; }
+void EntryPostDraw(AreaRecord*) {}
+void EntryIdle(AreaRecord*) {}
+void ResumePendingEntry(AreaRecord*) {}
+bool EntryCopy(AreaRecord*) { return false; }
+void EntryEditCommand(AreaRecord*, uint16_t) {}
+bool EntryTakesSelectAll(AreaRecord*) { return false; }
+bool EntryTakesMenuUpdate(AreaRecord*, uint32_t) { return false; }
+bool EntrySetsCursor(AreaRecord*, Point) { return false; }
+
+bool InGrowBox(AreaRecord*, Point) { return false; }
+void TrackGrowBox(AreaRecord*, const EventRecord&) {}
+void HeaderClick(AreaRecord*, const EventRecord&) {}
+void ColumnLockDrag(AreaRecord*, const EventRecord&) {}
+void ListClick(AreaRecord*, const EventRecord&) {}
+bool KeyboardTakesKey(AreaRecord*, const EventRecord&) { return false; }
+void HeaderResizeCursor(AreaRecord*, Point) {}
+
+bool LoadVisibleRecords(AreaRecord*) { return true; }
+void RunLayoutPass(AreaRecord*) {}
+void PaintArea(AreaRecord*) {}
+void DrawScrollBars(AreaRecord*) {}
+void ShowScrollBars(AreaRecord*) {}
+void DisposeScrollBars(AreaRecord* a) {
+  a->vScrollBar = 0;
+  a->hScrollBar = 0;
+}
+void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
+  for (Rect* r : {&a->listRect, &a->headerRect, &a->upperRightBox, &a->lowerRightBox,
+                  &a->footerRect, &a->lockBox})
+    OffsetRect(r, dh, dv);
+  for (int16_t& edge : a->columnEdge) edge = int16_t(edge + dh);
+}
+void SelectAll(AreaRecord*) {}
+void CopySelectedRows(AreaRecord*) {}
+void DrawFocusFrame(AreaRecord*, bool) {}
+void SizeWindow(AreaRecord*, int16_t, int16_t) {}
+void InvalidateRect(AreaRecord*, const Rect*) {}
+void UpdateEditMenu(AreaRecord*, uint32_t) {}
+void SetPluginCursor(int16_t) {}
+void SetArrowCursor() {}
+void SetMeasuringCursor(const CursorBits&) {}
+
+Rect ScreenPortBounds() {
+  // The port rectangle a freshly opened port gets: the main screen.
+  Rect r;
+  SetRect(&r, 0, 0, 1024, 768);
+  return r;
+}
+
+}  // namespace gridora

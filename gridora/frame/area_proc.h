@@ -1,0 +1,64 @@
+// The grid-area and drop-area procedures (FourDPack selectors 1 and 2), the
+// area registry, the wake-up key and the measuring cursor.
+#pragma once
+#include <cstdint>
+
+#include "gridora/model/area_record.h"
+#include "platform/events/events.h"
+
+namespace gridora {
+
+// Answers the host reads back from `message` or `modifiers`.
+enum : uint32_t {
+  kAnswerFirstDisplay = 101,
+  kAnswerPlaceholder = 102,
+  kAnswerKeepFocus = 103,
+  kAnswerKeyNotHandled = 112,
+  kAnswerWakeUp = 301,
+  kAnswerAdvanced = 603,
+  kAnswerDone = 0x600,
+};
+
+// The drop area's record.
+struct DropAreaRecord {
+  OSType tag;  // 'GRDZ'
+  void* window;
+  Rect rect;
+  int16_t hostValue;
+  int16_t highlighted;
+  int16_t acceptable;
+  unsigned char codes[10][16];
+  int16_t option1;
+  int16_t option2;
+};
+
+// Selectors 1 and 2: params is an array of four pointers: the event record,
+// the area rectangle, the area name (counted) and the 32-bit cell holding the
+// area handle. The port, clip and pen are saved around the procedure.
+void RunAreaProcedure(int32_t selector, void* params);
+
+// The registry of the running process's globals.
+bool RegisterArea(Handle area);
+void UnregisterArea(Handle area);
+bool IsRegistered(Handle area);
+
+// Posts the area's wake-up key: a key-down of `commandKey` with the command
+// key, stamped with the current tick count.
+void PostCommandKey(AreaRecord* a);
+// Assigns pendingEvent to the process variable "GridoEvt".
+void ReportAreaEvent(AreaRecord* a);
+
+// The measuring cursor: a small arrow and the last three digits of the area
+// height down to the current row.
+struct CursorBits {
+  uint16_t data[16];
+  uint16_t mask[16];
+  Point hotSpot;
+};
+int32_t MeasuredHeight(const AreaRecord* a);
+CursorBits MeasuringCursor(int32_t number);
+
+// Port rectangle of a freshly opened port (the screen).
+Rect ScreenPortBounds();
+
+}  // namespace gridora

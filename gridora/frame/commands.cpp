@@ -1,0 +1,30 @@
+#include "gridora/frame/commands.h"
+
+#include "gridora/frame/drag_binding.h"
+#include "host/plugin_abi.h"
+
+namespace gridora {
+
+// The command families are filled in by the column, area, drag and field-mode
+// code; until a command exists its selector is accepted and does nothing.
+void RunAreaCommand(int32_t, void*, void*) {}
+void RunListCommand(int32_t selector, void*, void*) {
+  switch (selector) {
+    default:
+      break;  // 0, below -6, and commands not written yet
+  }
+}
+void RunDragOptionCommand(int32_t, void*, void*) {}
+void RunFieldModeCommand(int32_t, void*, void*) {}
+void SetDropAreaValues(void*) {}
+void RefreshPropertiesDialog() {}
+
+void RunDragHandler(int32_t selector, void* params, void* result) {
+  // Tracking (-5, -3): (pointer to message, window, reference, pointer to
+  // drag); receive (-6, -4): (window, reference, pointer to drag).
+  int16_t answer = (selector == -6 || selector == -4) ? kDragNotAccepted : int16_t(0);
+  (void)params;
+  if (result) PutField<int16_t>(result, 0, answer);
+}
+
+}  // namespace gridora

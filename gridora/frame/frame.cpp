@@ -1,0 +1,245 @@
+#include "gridora/frame/frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gridora/frame/area_proc.h"
+#include "gridora/frame/commands.h"
+#include "gridora/frame/drag_binding.h"
+#include "gridora/model/area_record.h"
+#include "host/host_bridge.h"
+#include "platform/alerts/alerts.h"
+#include "platform/graphics/quickdraw.h"
+#include "platform/memory/address_tokens.h"
+#include "platform/memory/handles.h"
+#include "platform/resources/resources.h"
+
+namespace gridora {
+namespace {
+
+struct GlobalsState {
+  Handle handle;
+  PluginGlobals* record;
+};
+GlobalsState gGlobals = {0, nullptr};
+
+uint16_t BigEndian16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The first declared parameter, read as the 32-bit area reference.
+uint32_t FirstParameter(void* params) {
+  if (!params) return 0;
+  auto* p = static_cast<void**>(params)[0];
+  return p ? GetField<uint32_t>(p, 0) : 0;
+}
+
+void Initialise(void* params, PluginGlobals* g) {
+  if (params) {
+    if (GetField<int32_t>(params, kInitInterfaceLevel) >= 20)
+      PutField<int32_t>(params, kInitAnswer, 0x600);
+    void* proc = TokenAddress(GetField<uint32_t>(params, kInitHostCallback));
+    hostbridge::SetHostCallback(reinterpret_cast<HostCallbackProc>(proc));
+  }
+  g->screenBounds = ScreenPortBounds();
+  g->cursorId = LookupBundleId(FourCC("CURS"), 1);
+  g->stringsId4 = LookupBundleId(FourCC("STR#"), 4);
+  g->stringsId5 = LookupBundleId(FourCC("STR#"), 5);
+  g->hasColor = HasColorQD() ? 1 : 0;
+  g->dragAvailable = LoadDragLibrary() ? 1 : 0;
+  g->realsAre8Bytes = hostbridge::GetTypeSize(FourCC("real")) == 8 ? 1 : 0;
+  g->sortEditorOpen = 0;
+  g->declarationsRun = 0;
+  g->dialogContext = 0;
+  std::fill(std::begin(g->areas), std::end(g->areas), Handle(0));
+}
+
+}  // namespace
+
+PluginGlobals* Globals() { return gGlobals.record; }
+Handle GlobalsHandle() { return gGlobals.handle; }
+
+Route RouteForSelector(int32_t s) {
+  switch (s) {
+    case -6: return Route::kDropReceive;
+    case -5: return Route::kDropTracking;
+    case -4: return Route::kGridReceive;
+    case -3: return Route::kGridTracking;
+    case -2: return Route::kTerminate;
+    case -1: return Route::kInitialise;
+    case 1: return Route::kGridAreaProc;
+    case 2: return Route::kDropAreaProc;
+    case 3: return Route::kSetDropAreaValues;
+    case 4: return Route::kIsDragAvailable;
+    case 5: return Route::kSetDropAreaCodes;
+    case 6: return Route::kRefreshDialog;
+    default: break;
+  }
+  if (s >= 8 && s <= 63) return Route::kAreaCommand;
+  if (s >= 64 && s <= 76) return Route::kListCommand;
+  if (s >= 77 && s <= 85) return Route::kDragCommand;
+  if (s >= 86 && s <= 91) return Route::kFieldCommand;
+  if (s >= 92) return Route::kIgnoredCommand;
+  // 0 and below -6 reach the second-level switch of 64..76, which has no case
+  // for them; 7 has no route.
+  return Route::kNone;
+}
+
+AreaCheckResult CheckArea(uint32_t ref) {
+  if (ref == 0) return kAreaNotABlock;
+  HGetState(ref);
+  if (MemError() != noErr) return kAreaNotABlock;
+  Size size = GetHandleSize(ref);
+  const char* p = DerefHandle(ref);
+  if (!p || size < Size(sizeof(OSType))) return kAreaNotAGrid;
+  OSType tag = GetField<OSType>(p, 0);
+  if (tag == kAreaTag) {
+    // A block too short for the record cannot be one, whatever it starts with.
+    return size >= AreaBlockSize(0) ? kAreaValid : kAreaNotAGrid;
+  }
+  return tag == kSiblingAreaTag ? kAreaSibling : kAreaNotAGrid;
+}
+
+int16_t LookupBundleId(OSType type, int16_t localId) {
+  static const unsigned char kBundleName[] = "\x13Gridora\xAA Pkg Bundle";
+  Handle map = GetNamedResource(FourCC("4BNX"), kBundleName);
+  if (!map) return 0;
+  Size size = GetHandleSize(map);
+  const auto* p = reinterpret_cast<const unsigned char*>(DerefHandle(map));
+  if (!p || size < 2) return 0;
+  int n = int16_t(BigEndian16(p));
+  for (int i = 0; i < n && 2 + (i + 1) * 8 <= size; ++i) {
+    const unsigned char* e = p + 2 + i * 8;
+    if (BigEndian32(e) == type && int16_t(BigEndian16(e + 4)) == localId)
+      return int16_t(BigEndian16(e + 6));
+  }
+  return 0;
+}
+
+void ShowPluginAlert(const unsigned char* message) {
+  static const unsigned char kEmpty[1] = {0};
+  ParamText(message, kEmpty, kEmpty, kEmpty);
+  Alert(LookupBundleId(FourCC("ALRT"), 1));
+}
+
+void ReportCommandError(int32_t selector, int16_t code) {
+  Str255 message = {0};
+  Str255 text = {0};
+  if (selector >= 1 && selector <= 32767)
+    GetIndString(message, LookupBundleId(FourCC("STR#"), 1), int16_t(selector));
+  for (int i = 1; i <= message[0]; ++i)
+    if (message[i] == '(') {
+      message[0] = uint8_t(i - 1);
+      break;
+    }
+  GetIndString(text, LookupBundleId(FourCC("STR#"), 6), code);
+  int n = std::min<int>(text[0], 255 - message[0]);
+  std::memcpy(message + 1 + message[0], text + 1, size_t(n));
+  message[0] = uint8_t(message[0] + n);
+  ShowPluginAlert(message);
+}
+
+void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
+  if (!data) return;
+  if (selector == -1) {
+    Handle fresh = NewHandleClear(Size(sizeof(PluginGlobals)));
+    if (!fresh) return;  // no block: the host keeps 0 and every call is ignored
+    *data = fresh;
+  }
+  Handle gh = *data;
+  int8_t globalsState = HGetState(gh);
+  if (MemError() != noErr || GetHandleSize(gh) < Size(sizeof(PluginGlobals))) return;
+  HLock(gh);
+  // A call may run inside another one (a host callback, another process's
+  // turn): the caller's globals and current area come back on return.
+  GlobalsState outerGlobals = gGlobals;
+  CurrentAreaState outerArea = gCurrentArea;
+  gGlobals = {gh, reinterpret_cast<PluginGlobals*>(DerefHandle(gh))};
+  hostbridge::SetReentrySlot(&gCurrentArea, sizeof gCurrentArea);
+
+  Handle area = 0, columns = 0;
+  int8_t areaState = 0, columnState = 0;
+  if (selector > 7) {
+    uint32_t ref = FirstParameter(params);
+    AreaCheckResult check = CheckArea(ref);
+    if (check != kAreaValid) {
+      ReportCommandError(selector, check);
+      HSetState(gh, globalsState);
+      gGlobals = outerGlobals;
+      gCurrentArea = outerArea;
+      return;
+    }
+    area = ref;
+    areaState = HGetState(area);
+    HLock(area);
+    SetCurrentArea(area);
+    columns = CurrentArea()->columnBlock;
+    columnState = HGetState(columns);
+    HLock(columns);
+  }
+
+  PluginGlobals* g = Globals();
+  switch (RouteForSelector(selector)) {
+    case Route::kDropReceive:
+    case Route::kGridReceive:
+    case Route::kDropTracking:
+    case Route::kGridTracking:
+      RunDragHandler(selector, params, result);
+      break;
+    case Route::kTerminate:
+      if (g->dragAvailable) UnloadDragLibrary();
+      gGlobals = outerGlobals;
+      gCurrentArea = outerArea;
+      DisposeHandle(gh);
+      *data = 0;
+      return;
+    case Route::kInitialise:
+      Initialise(params, g);
+      break;
+    case Route::kGridAreaProc:
+    case Route::kDropAreaProc:
+      RunAreaProcedure(selector, params);
+      break;
+    case Route::kSetDropAreaValues:
+      SetDropAreaValues(params);
+      break;
+    case Route::kIsDragAvailable:
+      if (params && static_cast<void**>(params)[0])
+        PutField<int16_t>(static_cast<void**>(params)[0], 0, g->dragAvailable);
+      break;
+    case Route::kSetDropAreaCodes:
+      RunDragOptionCommand(selector, params, result);
+      break;
+    case Route::kRefreshDialog:
+      if (g->dialogContext) RefreshPropertiesDialog();
+      break;
+    case Route::kAreaCommand:
+      RunAreaCommand(selector, params, result);
+      break;
+    case Route::kListCommand:
+      RunListCommand(selector, params, result);
+      break;
+    case Route::kDragCommand:
+      RunDragOptionCommand(selector, params, result);
+      break;
+    case Route::kFieldCommand:
+      RunFieldModeCommand(selector, params, result);
+      break;
+    case Route::kNone:
+      if (selector <= 0) RunListCommand(selector, params, result);
+      break;
+    case Route::kIgnoredCommand:
+      break;
+  }
+
+  if (selector > 7) {
+    HSetState(columns, columnState);
+    HSetState(area, areaState);
+  }
+  HSetState(gh, globalsState);
+  gGlobals = outerGlobals;
+  gCurrentArea = outerArea;
+}
+
+}  // namespace gridora

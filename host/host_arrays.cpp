@@ -1,0 +1,116 @@
+#include "host/host_arrays.h"
+
+#include <cstring>
+
+#include "host/plugin_abi.h"
+#include "platform/memory/handles.h"
+
+namespace hostbridge {
+
+bool DescribeArray(Handle data, int32_t kind, ArrayDescriptor* out) {
+  *out = ArrayDescriptor{};
+  out->kind = kind;
+  Ptr p = DerefHandle(data);
+  if (!p) return false;
+  Size size = GetHandleSize(data);
+  if (kind == kTypeStringArray) {
+    if (size < 2) return false;
+    int16_t s = GetField<int16_t>(p, 0);
+    out->elementSize = s;
+    out->data = p + 2;
+    out->bytes = size - 2;
+  } else {
+    out->data = p;
+    out->bytes = size;
+  }
+  return true;
+}
+
+int32_t ElementBytes(const ArrayDescriptor& d) {
+  switch (d.kind) {
+    case kTypeRealArray:
+    case kKindReal8:
+      return 8;
+    case kTypeIntegerArray:
+      return 2;
+    case kTypeLongintArray:
+    case kTypePictureArray:
+      return 4;
+    case kTypeDateArray:
+    case kTypeTextArray:
+      return 6;
+    case kTypeStringArray:
+      return d.elementSize > 0 ? d.elementSize : 0;
+    default:
+      return 0;
+  }
+}
+
+bool HasElement(const ArrayDescriptor& d, int32_t index) {
+  if (!d.data || index < 0) return false;
+  if (d.kind == kTypeBooleanArray) return int64_t(index / 8) < d.bytes;
+  int32_t e = ElementBytes(d);
+  return e > 0 && (int64_t(index) + 1) * e <= d.bytes;
+}
+
+namespace {
+
+// Moves a handle-valued element (text or picture): the target's old handle is
+// released and the target gets a copy of the source's, or nothing when the
+// copy fails. `at` is the handle's offset inside the element.
+void CopyHandleElement(char* s, char* t, int at, bool withLength) {
+  Handle sh = GetField<uint32_t>(s, at);
+  Handle th = GetField<uint32_t>(t, at);
+  Handle copy = sh ? DuplicateHandle(sh) : 0;
+  // A target that shares the source's handle must not free it.
+  if (th && th != sh) DisposeHandle(th);
+  PutField<uint32_t>(t, at, copy);
+  if (withLength) PutField<int16_t>(t, 0, copy ? GetField<int16_t>(s, 0) : int16_t(0));
+}
+
+}  // namespace
+
+void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescriptor& dst,
+                      int32_t ti) {
+  if (src.kind != dst.kind || !HasElement(src, si) || !HasElement(dst, ti)) return;
+  if (src.kind == kTypeBooleanArray) {
+    uint8_t bit = uint8_t(1u << (si % 8));
+    bool on = uint8_t(src.data[si / 8]) & bit;
+    uint8_t tbit = uint8_t(1u << (ti % 8));
+    char& t = dst.data[ti / 8];
+    t = char(on ? (uint8_t(t) | tbit) : (uint8_t(t) & ~tbit));
+    return;
+  }
+  int32_t se = ElementBytes(src), te = ElementBytes(dst);
+  char* s = src.data + int64_t(si) * se;
+  char* t = dst.data + int64_t(ti) * te;
+  if (s == t) return;  // an element copied onto itself stays as it is
+  switch (src.kind) {
+    case kTypeTextArray:
+      CopyHandleElement(s, t, 2, true);
+      return;
+    case kTypePictureArray:
+      CopyHandleElement(s, t, 0, false);
+      return;
+    case kTypeStringArray: {
+      // The counted string, cut to what the target element holds.
+      int n = uint8_t(s[0]);
+      if (n > se - 1) n = se - 1;
+      if (n > te - 1) n = te - 1;
+      t[0] = char(n);
+      std::memmove(t + 1, s + 1, size_t(n));
+      return;
+    }
+    case kTypeRealArray:
+    case kKindReal8:
+    case kTypeIntegerArray:
+    case kTypeLongintArray:
+    case kTypeDateArray:
+      std::memmove(t, s, size_t(se));
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace hostbridge
