@@ -24,6 +24,7 @@ struct Token {
   int line = 0;
   std::string text;   // word, or Mac Roman bytes of a string or four-character code
   int64_t number = 0;
+  bool lineBreak = false;  // a quoted text that spans lines
 };
 
 class Lexer {
@@ -43,7 +44,7 @@ class Lexer {
     }
     if (c == '"' || c == '\'') {
       t.kind = c == '"' ? Tok::String : Tok::Quad;
-      t.text = Quoted(c);
+      t.text = Quoted(c, &t.lineBreak);
       return t;
     }
     if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
@@ -104,8 +105,9 @@ class Lexer {
   }
 
   // A quoted text: UTF-8 in the source, Mac Roman bytes out; escapes \xHH,
-  // \", \', \\, \r, \n, \t. Line breaks are not allowed inside.
-  std::string Quoted(char quote) {
+  // \", \', \\, \r, \n, \t. A raw line break is kept and reported through
+  // *lineBreak (only hexadecimal texts may span lines).
+  std::string Quoted(char quote, bool* lineBreak) {
     int startLine = line_;
     ++pos_;
     std::string out, pendingUtf8;
@@ -118,9 +120,12 @@ class Lexer {
       pendingUtf8.clear();
     };
     for (;;) {
-      if (pos_ >= s_.size() || s_[pos_] == '\n')
-        throw CompileError{startLine, "unterminated quoted text"};
+      if (pos_ >= s_.size()) throw CompileError{startLine, "unterminated quoted text"};
       char c = s_[pos_++];
+      if (c == '\n') {
+        ++line_;
+        *lineBreak = true;
+      }
       if (c == quote) break;
       if (c != '\\') {
         pendingUtf8 += c;
@@ -205,8 +210,10 @@ class Parser {
     return v;
   }
 
-  std::string TakeString() {
+  std::string TakeString(bool mayBreakLines = false) {
     Expect(Tok::String, "quoted text");
+    if (tok_.lineBreak && !mayBreakLines)
+      Fail("quoted text runs past the end of its line (write \\n for a line break)");
     std::string s = std::move(tok_.text);
     Advance();
     return s;
@@ -259,7 +266,7 @@ class Parser {
     } else if (w == "text") {
       std::string s = TakeString();
       d.insert(d.end(), s.begin(), s.end());
-    } else if (w == "hex") Hex(d, TakeString());
+    } else if (w == "hex") Hex(d, TakeString(true));
     else if (w == "file") File(d, TakeString());
     else if (w == "strlist") StrList(d);
     else Fail("unknown item '" + w + "'");
