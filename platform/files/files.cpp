@@ -174,6 +174,12 @@ OSErr statDataFile(const FSSpec& spec, struct stat* sb) {
   return noErr;
 }
 
+// The data file's status and its companion's contents.
+OSErr loadExisting(const FSSpec& spec, struct stat* sb, AppleDoubleData* data) {
+  if (OSErr err = statDataFile(spec, sb); err != noErr) return err;
+  return loadCompanion(spec, data);
+}
+
 bool isLocked(const struct stat& sb) { return (sb.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // A leaf name the file system can hold and that is not a companion's.
@@ -540,6 +546,7 @@ OSErr FSpDelete(const FSSpec* spec) {
   struct stat sb;
   if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   if (fileIsOpen(*spec)) return fBsyErr;
+  if (isLocked(sb)) return fLckdErr;
   if (::unlink(FSSpecPath(*spec).c_str()) != 0) return OSErrFromErrno(errno);
   ::unlink(AppleDoublePath(*spec).c_str());
   return noErr;
@@ -553,6 +560,7 @@ OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName) {
   struct stat sb;
   if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   if (newName == spec->name) return noErr;
+  if (isLocked(sb)) return fLckdErr;
 
   FSSpec target = *spec;
   target.name = newName;
@@ -585,9 +593,8 @@ OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName) {
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo) {
   if (!spec || !fndrInfo) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   decodeFInfo(data.finderInfo, fndrInfo);
   return noErr;
 }
@@ -595,9 +602,8 @@ OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo) {
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo) {
   if (!spec || !fndrInfo) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   encodeFInfo(*fndrInfo, data.finderInfo);
   data.hasFinderInfo = true;
   return storeCompanion(*spec, data);
@@ -606,9 +612,8 @@ OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo) {
 OSErr FSpGetFXInfo(const FSSpec* spec, FXInfo* info) {
   if (!spec || !info) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   decodeFXInfo(data.finderInfo + 16, info);
   return noErr;
 }
@@ -616,9 +621,8 @@ OSErr FSpGetFXInfo(const FSSpec* spec, FXInfo* info) {
 OSErr FSpSetFXInfo(const FSSpec* spec, const FXInfo* info) {
   if (!spec || !info) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   encodeFXInfo(*info, data.finderInfo + 16);
   data.hasFinderInfo = true;
   return storeCompanion(*spec, data);
@@ -642,9 +646,8 @@ void datesFrom(const struct stat& sb, const AppleDoubleData& data, FileDates* da
 OSErr FSpGetFileDates(const FSSpec* spec, FileDates* dates) {
   if (!spec || !dates) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   datesFrom(sb, data, dates);
   return noErr;
 }
@@ -652,9 +655,8 @@ OSErr FSpGetFileDates(const FSSpec* spec, FileDates* dates) {
 OSErr FSpSetFileDates(const FSSpec* spec, const FileDates* dates) {
   if (!spec || !dates) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   const bool hadDates = data.hasDates;
   data.hasDates = true;
   data.createDate = appleDoubleFromMac(dates->creation);
@@ -674,9 +676,8 @@ OSErr FSpSetFileDates(const FSSpec* spec, const FileDates* dates) {
 OSErr FSpGetCatInfo(const FSSpec* spec, CatInfo* info) {
   if (!spec || !info) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   CatInfo ci;
   decodeFInfo(data.finderInfo, &ci.finfo);
   decodeFXInfo(data.finderInfo + 16, &ci.fxinfo);
@@ -701,9 +702,8 @@ OSErr FSpSetLock(const FSSpec* spec, bool locked) {
 OSErr FSpReadResourceFork(const FSSpec* spec, std::vector<uint8_t>* bytes) {
   if (!spec || !bytes) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
   *bytes = std::move(data.resourceFork);
   return noErr;
 }
@@ -711,10 +711,9 @@ OSErr FSpReadResourceFork(const FSSpec* spec, std::vector<uint8_t>* bytes) {
 OSErr FSpWriteResourceFork(const FSSpec* spec, const std::vector<uint8_t>& bytes) {
   if (!spec) return paramErr;
   struct stat sb;
-  if (OSErr err = statDataFile(*spec, &sb); err != noErr) return err;
-  if (isLocked(sb)) return permErr;
   AppleDoubleData data;
-  if (OSErr err = loadCompanion(*spec, &data); err != noErr) return err;
+  if (OSErr err = loadExisting(*spec, &sb, &data); err != noErr) return err;
+  if (isLocked(sb)) return permErr;
   data.resourceFork = bytes;
   return storeCompanion(*spec, data);
 }

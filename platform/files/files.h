@@ -109,10 +109,11 @@ std::string FSSpecPath(const FSSpec& spec);
 // Creates an empty file with the given creator and type (the companion is
 // written only when they are not both 0). dupFNErr when it exists.
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, int16_t scriptTag);
-// Deletes the file and its companion.
+// Deletes the file and its companion; fBsyErr while any fork is open,
+// fLckdErr for a locked file.
 OSErr FSpDelete(const FSSpec* spec);
 // Renames the file in its folder (the companion follows). dupFNErr when the
-// new name is taken.
+// new name is taken, fLckdErr for a locked file.
 OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName);
 
 OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum);

@@ -389,6 +389,8 @@ TEST_F(Files, LockedFilesOpenReadOnly) {
   int32_t n = 1;
   EXPECT_EQ(FSWrite(ref, &n, "x"), wrPermErr);
   FSClose(ref);
+  EXPECT_EQ(FSpDelete(&s), fLckdErr);
+  EXPECT_EQ(FSpRename(&s, "other"), fLckdErr);
   ASSERT_EQ(FSpSetLock(&s, false), noErr);
   ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
   n = 1;
