@@ -131,9 +131,10 @@ std::string QpEncode(std::string_view text, int32_t mode) {
     bool plain = b == '\t' || b == '\n' || b == '\r' || (b >= 32 && b <= 60) || (b >= 62 && b <= 126);
     if ((b == '\t' || b == ' ') && nextIsCr) plain = false;
     if (plain) {
-      // Column 75 or beyond: a byte written next to a text CR can leave the
-      // column past 75, and the line must still be broken before it grows.
-      if (c >= 75 && !nextIsCr) {
+      // Column 75 or beyond: a byte written just before a text CR leaves the
+      // column past 75, and the next line must still be broken in time. The
+      // text's own CR and LF are never preceded by a soft break.
+      if (c >= 75 && !nextIsCr && b != '\r' && b != '\n') {
         out += "=\r\n";
         c = 0;
       }
