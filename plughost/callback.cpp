@@ -1,0 +1,348 @@
+// The host side of every host selector the plug-ins call.
+#include <cstring>
+#include <string>
+
+#include "platform/memory/address_tokens.h"
+#include "plughost/database.h"
+#include "plughost/dialogs.h"
+#include "plughost/format.h"
+#include "plughost/host.h"
+#include "plughost/process.h"
+#include "plughost/statement.h"
+
+namespace plughost {
+
+namespace {
+
+using B = uint8_t*;
+
+std::string Counted(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+void PutCounted(uint8_t* p, const std::string& s, size_t max = 255) {
+  size_t n = std::min(s.size(), max);
+  p[0] = static_cast<uint8_t>(n);
+  std::memcpy(p + 1, s.data(), n);
+}
+void SetError(B b, int16_t e) { PutField<int16_t>(b, hcb::error, e); }
+int ProcessId() {
+  Process* p = Scheduler::Get().Current();
+  return p ? p->id : 0;
+}
+VarRecord* RecordAt(B b, int off) { return static_cast<VarRecord*>(TokenAddress(GetField<uint32_t>(b, off))); }
+
+void ResolveVariable(B b, bool interprocess) {
+  VarRecord* out = RecordAt(b, hcb::handle);
+  if (!out) return SetError(b, -1);
+  std::string name = Counted(b + hcb::name), base = name;
+  if (!interprocess && SplitInterprocess(name, &base)) interprocess = true;
+  VarRecord* v = Host::Get().FindVariable(base, interprocess);
+  *out = v ? *v : VarRecord{};
+  SetError(b, 0);
+}
+
+void AssignVariable(B b) {
+  VarRecord* in = RecordAt(b, hcb::handle);
+  if (!in) return SetError(b, -1);
+  std::string name = Counted(b + hcb::name), base = name;
+  bool inter = SplitInterprocess(name, &base);
+  if (base.empty()) return SetError(b, -1);
+  Host& h = Host::Get();
+  VarRecord* cur = h.FindVariable(base, inter);
+  if (cur && IsArrayType(cur->type()) && cur->type() == in->type() && ArrayData(*cur) == ArrayData(*in)) {
+    *cur = *in;  // the same array, resized or reselected by the plug-in
+    return SetError(b, 0);
+  }
+  VarRecord copy;
+  if (!CopyValue(*in, &copy)) return SetError(b, -108);
+  VarRecord* v = h.CreateVariable(base, inter);
+  *v = copy;
+  SetError(b, 0);
+}
+
+// A statement the host runs itself, or a method call.
+void RunStatement(B b, bool function) {
+  std::string text = HandleBytes(GetField<uint32_t>(b, hcb::handle));
+  VarRecord* result = function ? RecordAt(b, hcb::arg1) : nullptr;
+  if (result) *result = VarRecord{};
+  std::string error;
+  auto st = ParseStatement(text, &error);
+  Host& h = Host::Get();
+  if (!st) {
+    h.ReportError("ExecuteStatement: " + error);
+    return SetError(b, -1);
+  }
+  if (st->name == h.releaseStatement) {
+    if (st->args.size() != 1 || st->args[0].kind != StatementArg::kTable)
+      return h.ReportError("ExecuteStatement: \"" + text + "\": one table reference expected"), SetError(b, -1);
+    int t = h.db->TableNumber(st->args[0].text);
+    if (!t) return SetError(b, kErrNoSuchTable);
+    h.db->Release(ProcessId(), t);
+    return SetError(b, 0);
+  }
+  VarRecord r;
+  if (!CallMethod(st->name, st->args, &r, &error)) {
+    // The declarations method is optional, as it is for a database without one.
+    if (st->name == "Compiler_GRD" && error.find("no method") != std::string::npos) return SetError(b, 0);
+    h.ReportError((function ? "EvaluateFunction: " : "ExecuteStatement: ") + error);
+    return SetError(b, -1);
+  }
+  if (result) *result = r;
+  else FreeValue(&r);
+  SetError(b, 0);
+}
+
+void ValueToText(B b) {
+  int32_t kind = GetField<int32_t>(b, hcb::arg1);
+  std::string fmt = Counted(b + hcb::text), out;
+  switch (kind) {
+    case 1: out = FormatNumber(GetField<double>(b, hcb::real), fmt); break;
+    case 4:
+      out = FormatDate(GetField<int16_t>(b, hcb::date), GetField<int16_t>(b, hcb::date + 2),
+                       GetField<int16_t>(b, hcb::date + 4), GetField<int32_t>(b, hcb::arg2));
+      break;
+    case 8: out = FormatNumber(GetField<int16_t>(b, hcb::shortValue), fmt); break;
+    case 9: {
+      int32_t v = GetField<int32_t>(b, hcb::longValue);
+      if (!FormatTime(v, fmt, &out)) out = FormatNumber(v, fmt);
+      break;
+    }
+    default: PutCounted(b + hcb::text, ""); return SetError(b, -1);
+  }
+  PutCounted(b + hcb::text, out, 87);
+  SetError(b, 0);
+}
+
+// Field values in the call block: texts and pictures as a handle at 266 (or
+// a counted string at 310 when it is 0), reals at 288, dates at 298,
+// longints and times at 304, integers and booleans at 308.
+bool BlockValue(B b, int type, DbValue* v) {
+  switch (type) {
+    case kFieldAlpha:
+    case kFieldText:
+    case kFieldPicture: {
+      Handle hd = GetField<uint32_t>(b, hcb::handle);
+      *v = DbValue::Bytes(hd ? HandleBytes(hd) : Counted(b + hcb::text));
+      return true;
+    }
+    case kFieldReal: *v = DbValue::Real(GetField<double>(b, hcb::real)); return true;
+    case kFieldDate: {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", GetField<int16_t>(b, hcb::date + 4),
+                    GetField<int16_t>(b, hcb::date + 2), GetField<int16_t>(b, hcb::date));
+      *v = DbValue::Bytes(buf);
+      return true;
+    }
+    case kFieldBoolean: *v = DbValue::Int(GetField<int16_t>(b, hcb::shortValue) != 0); return true;
+    case kFieldInteger: *v = DbValue::Int(GetField<int16_t>(b, hcb::shortValue)); return true;
+    case kFieldLongint:
+    case kFieldTime: *v = DbValue::Int(GetField<int32_t>(b, hcb::longValue)); return true;
+    default: return false;
+  }
+}
+
+// Array kind and string element size for a field type.
+uint8_t ArrayKindFor(const FieldDef& f, int16_t* stringSize) {
+  switch (f.type) {
+    case kFieldAlpha: *stringSize = static_cast<int16_t>(std::clamp(f.length + 1, 2, 256)); return kTypeStringArray;
+    case kFieldReal: return kTypeRealArray;
+    case kFieldText: return kTypeTextArray;
+    case kFieldPicture: return kTypePictureArray;
+    case kFieldDate: return kTypeDateArray;
+    case kFieldBoolean: return kTypeBooleanArray;
+    case kFieldInteger: return kTypeIntegerArray;
+    case kFieldLongint:
+    case kFieldTime: return kTypeLongintArray;
+    default: return 0;
+  }
+}
+
+bool StoreElement(VarRecord* a, int32_t i, const FieldDef& f, const DbValue& v) {
+  if (a->type() == kTypeBooleanArray) return SetBoolElement(*a, i, v.kind == DbValue::kInt && v.i);
+  if (a->type() == kTypeTextArray || a->type() == kTypePictureArray) {
+    std::string s = v.kind == DbValue::kBytes ? v.s : std::string();
+    if (a->type() == kTypeTextArray && s.size() > static_cast<size_t>(kMaxTextLength)) s.resize(kMaxTextLength);
+    Handle h = BytesHandle(s);  // allocate before taking the element address
+    uint8_t* e = ElementAddress(*a, i);
+    if (!e) return false;
+    if (a->type() == kTypeTextArray) {
+      PutField<int16_t>(e, 0, static_cast<int16_t>(s.size()));
+      PutField<uint32_t>(e, 2, h);
+    } else {
+      PutField<uint32_t>(e, 0, h);
+    }
+    return true;
+  }
+  uint8_t* e = ElementAddress(*a, i);
+  if (!e) return false;
+  switch (f.type) {
+    case kFieldAlpha: {
+      int16_t size = StringElementSize(*a);
+      std::string s = v.kind == DbValue::kBytes ? v.s.substr(0, size - 1) : "";
+      e[0] = static_cast<uint8_t>(s.size());
+      std::memcpy(e + 1, s.data(), s.size());
+      return true;
+    }
+    case kFieldReal: PutField<double>(e, 0, v.kind == DbValue::kReal ? v.r : static_cast<double>(v.i)); return true;
+    case kFieldDate: {
+      int y = 0, m = 0, d = 0;
+      if (v.kind == DbValue::kBytes) std::sscanf(v.s.c_str(), "%d-%d-%d", &y, &m, &d);
+      PutField<int16_t>(e, 0, static_cast<int16_t>(d));
+      PutField<int16_t>(e, 2, static_cast<int16_t>(m));
+      PutField<int16_t>(e, 4, static_cast<int16_t>(y));
+      return true;
+    }
+    case kFieldInteger: PutField<int16_t>(e, 0, static_cast<int16_t>(v.i)); return true;
+    default: PutField<int32_t>(e, 0, static_cast<int32_t>(v.i)); return true;
+  }
+}
+
+// Fills the interprocess arrays named in the field list with records
+// first..last (1-based positions in the selection of each entry's table).
+void LoadRecordRange(B b) {
+  Host& h = Host::Get();
+  Handle list = GetField<uint32_t>(b, hcb::handle);
+  int32_t first = GetField<int32_t>(b, hcb::arg1), last = GetField<int32_t>(b, hcb::arg2);
+  int32_t n = GetField<int32_t>(b, hcb::arg3);
+  constexpr int kEntry = 42;
+  std::string entries = HandleBytes(list);
+  if (n < 0 || static_cast<size_t>(n) * kEntry > entries.size() || first < 1 || last < first - 1)
+    return SetError(b, -1);
+  for (int32_t k = 0; k < n; k++) {
+    const uint8_t* e = reinterpret_cast<const uint8_t*>(entries.data()) + k * kEntry;
+    std::string name(reinterpret_cast<const char*>(e + 1), std::min<int>(e[0], 31));
+    int t = GetField<int16_t>(e, 38), f = GetField<int16_t>(e, 40);
+    const TableDef* td = h.db->Table(t);
+    if (!td) return SetError(b, kErrNoSuchTable);
+    if (f < 1 || f > static_cast<int>(td->fields.size())) return SetError(b, kErrNoSuchField);
+    const FieldDef& fd = td->fields[f - 1];
+    int16_t ss = 0;
+    uint8_t kind = ArrayKindFor(fd, &ss);
+    if (!kind) return SetError(b, kErrBadValue);
+    std::vector<int64_t> sel = h.db->Selection(ProcessId(), t);
+    int32_t to = std::min<int32_t>(last, static_cast<int32_t>(sel.size()));
+    int32_t count = std::max(0, to - first + 1);
+    VarRecord arr;
+    if (!NewArray(&arr, kind, count, ss)) return SetError(b, -108);
+    for (int32_t i = 0; i < count; i++) {
+      auto v = h.db->Get(sel[first - 1 + i], t, f);
+      if (v) StoreElement(&arr, i + 1, fd, *v);
+    }
+    // The previous data handle of a window array belongs to the plug-in that
+    // loaded it (it releases it itself), so it is replaced, not disposed of.
+    VarRecord* var = h.interprocess.Find(name);
+    if (var && IsArrayType(var->type()) && !h.handedOff.count(ArrayData(*var))) FreeValue(var);
+    var = h.interprocess.Find(name);
+    if (!var) var = h.interprocess.Create(name);
+    *var = arr;
+    h.handedOff.insert(ArrayData(arr));
+  }
+  SetError(b, 0);
+}
+
+void Sort(B b) {
+  Host& h = Host::Get();
+  int t = GetField<int16_t>(b, hcb::table);
+  int16_t n = GetField<int16_t>(b, hcb::sortLevels);
+  if (n < 1 || n > 32) return SetError(b, -1);
+  std::vector<std::pair<int, bool>> levels;
+  for (int i = 0; i < n; i++) {
+    const uint8_t* l = b + hcb::sortLevel0 + hcb::kSortLevelSize * i;
+    levels.push_back({GetField<int16_t>(l, 2), l[6] != 5});
+  }
+  std::string err;
+  if (!h.db->Table(t)) return SetError(b, kErrNoSuchTable);
+  SetError(b, h.db->Sort(ProcessId(), t, levels, &err) ? 0 : kErrNoSuchField);
+}
+
+void FieldInfo(B b) {
+  Host& h = Host::Get();
+  const TableDef* td = h.db->Table(GetField<int16_t>(b, hcb::table));
+  int f = GetField<int16_t>(b, hcb::field);
+  if (!td) return SetError(b, kErrNoSuchTable);
+  if (f < 1 || f > static_cast<int>(td->fields.size())) return SetError(b, kErrNoSuchField);
+  const FieldDef& fd = td->fields[f - 1];
+  PutField<int32_t>(b, hcb::arg1, fd.type);
+  PutField<int32_t>(b, hcb::arg2, fd.length);
+  b[hcb::arg3] = fd.indexed ? 1 : 0;
+  SetError(b, 0);
+}
+
+}  // namespace
+
+extern "C" void HostCallback(int16_t selector, void* block) {
+  B b = static_cast<B>(block);
+  if (!b) return;
+  Host& h = Host::Get();
+  int pid = ProcessId();
+  int16_t table = GetField<int16_t>(b, hcb::table);
+  switch (selector) {
+    case 2: return SetError(b, h.db->Save(pid, table));
+    case 5: return SetError(b, h.db->Goto(pid, table, GetField<int32_t>(b, hcb::record)));
+    case 6:
+      PutField<int32_t>(b, hcb::arg1, h.db->Count(pid, table));
+      return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);
+    case 11: {
+      const TableDef* td = h.db->Table(table);
+      PutCounted(b + hcb::name, td ? td->name : "");
+      return SetError(b, td ? 0 : kErrNoSuchTable);
+    }
+    case 12: return FieldInfo(b);
+    case 13: return Sort(b);
+    case 18: {
+      const TableDef* td = h.db->Table(table);
+      int f = GetField<int16_t>(b, hcb::field);
+      if (!td) return SetError(b, kErrNoSuchTable);
+      if (f < 1 || f > static_cast<int>(td->fields.size())) return SetError(b, kErrNoSuchField);
+      DbValue v;
+      if (!BlockValue(b, td->fields[f - 1].type, &v)) return SetError(b, kErrBadValue);
+      return SetError(b, h.db->SetField(pid, table, f, v));
+    }
+    case 19: return ResolveVariable(b, false);
+    case 125: return ResolveVariable(b, true);
+    case 20: return AssignVariable(b);
+    case 30: return RunStatement(b, false);
+    case 31: return RunStatement(b, true);
+    case 40:
+      PutField<int32_t>(b, hcb::arg1, h.db->IsLocked(pid, table) ? 1 : 0);
+      return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);
+    case 47: return ValueToText(b);
+    case 56:
+      PutField<int32_t>(b, hcb::arg1, h.hostFlags);
+      PutField<int32_t>(b, hcb::arg2, h.hostVersion);
+      PutCounted(b + hcb::name, h.hostFolder);
+      return SetError(b, 0);
+    case 57: h.hostOption57 = GetField<int32_t>(b, hcb::arg1); return;
+    case 80:
+      PutField<int32_t>(b, hcb::arg1, h.formPage);
+      return SetError(b, 0);
+    case 89: {
+      Process* p = Scheduler::Get().Current();
+      int32_t ticks = GetField<int32_t>(b, hcb::arg2);
+      if (p) h.pendingDelay[p->id] = std::max(0, ticks);
+      return SetError(b, 0);
+    }
+    case 91: PutField<int32_t>(b, hcb::arg1, h.parameter91); return SetError(b, 0);
+    case 93: {
+      Process* p = Scheduler::Get().Current();
+      double ticks = 0;
+      if (p && h.pendingDelay.count(p->id)) {
+        ticks = h.pendingDelay[p->id];
+        h.pendingDelay.erase(p->id);
+      }
+      Scheduler::Get().Yield(ticks);
+      return SetError(b, 0);
+    }
+    case 153: {
+      uint32_t t = GetField<uint32_t>(b, hcb::longValue);
+      int16_t size = t == FourCC("real") ? 8 : t == FourCC("long") ? 4 : t == FourCC("shor") ? 2 : t == FourCC("date") ? 6 : 0;
+      PutField<int16_t>(b, hcb::shortValue, size);
+      return SetError(b, size ? 0 : -1);
+    }
+    case 154: return SetError(b, 0);  // host reals are 8-byte doubles already
+    case 166: return LoadRecordRange(b);
+    default:
+      if (selector >= 200 && selector <= 212) return DialogSelector(selector, b);
+      return SetError(b, -1);
+  }
+}
+
+}  // namespace plughost

@@ -1,0 +1,317 @@
+// The Lua function plugin(name): a table of the module's commands, each a Lua
+// function that marshals its arguments from the command's declaration.
+#include <lua.hpp>
+
+#include "plughost/database.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/memory/address_tokens.h"
+#include "plughost/host.h"
+#include "plughost/lua_util.h"
+#include "plughost/lua_values.h"
+#include "plughost/process.h"
+
+namespace plughost {
+
+namespace {
+
+void FreeSlot(char kind, struct Slot& s);
+
+// Storage of one parameter; it disposes of the handles it holds when it goes.
+struct Slot {
+  Slot() = default;
+  Slot(const Slot&) = delete;
+  ~Slot() { FreeSlot(kind, *this); }
+  char kind = 0;
+  alignas(8) uint8_t buf[256] = {};
+  VarRecord temp;           // A and V given as Lua values
+  VarRecord* ref = nullptr;  // the record handed to the plug-in
+  ArrayRef* array = nullptr;
+  bool tempOwned = false;
+};
+
+[[noreturn]] void ArgError(lua_State*, const Module& m, const CommandDecl& d, int n, const std::string& why) {
+  Fail("%s.%s: parameter %d: %s", m.name.c_str(), d.name.c_str(), n, why.c_str());
+}
+
+int64_t CheckInt(lua_State* L, int idx, const Module& m, const CommandDecl& d, int n, int64_t lo, int64_t hi) {
+  if (lua_isnoneornil(L, idx)) return 0;
+  if (lua_isboolean(L, idx)) return lua_toboolean(L, idx);
+  int ok = 0;
+  lua_Integer v = lua_tointegerx(L, idx, &ok);
+  if (!ok) ArgError(L, m, d, n, std::string("an integer expected, got ") + luaL_typename(L, idx));
+  if (v < lo || v > hi) ArgError(L, m, d, n, "value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  return v;
+}
+
+std::string CheckBytes(lua_State* L, int idx, const Module& m, const CommandDecl& d, int n, size_t max) {
+  if (lua_isnoneornil(L, idx)) return {};
+  if (lua_type(L, idx) != LUA_TSTRING && lua_type(L, idx) != LUA_TNUMBER)
+    ArgError(L, m, d, n, std::string("a string expected, got ") + luaL_typename(L, idx));
+  size_t len;
+  const char* s = lua_tolstring(L, idx, &len);
+  if (len > max) ArgError(L, m, d, n, "a string of " + std::to_string(len) + " bytes (at most " + std::to_string(max) + ")");
+  return std::string(s, len);
+}
+
+// Pushes what a slot holds after the call, for var and out parameters.
+void PushSlot(lua_State* L, char kind, Slot& s) {
+  switch (kind) {
+    case 'I': lua_pushinteger(L, GetField<int16_t>(s.buf, 0)); break;
+    case 'L': lua_pushinteger(L, GetField<int32_t>(s.buf, 0)); break;
+    case 'R': lua_pushnumber(L, GetField<double>(s.buf, 0)); break;
+    case 'S': lua_pushlstring(L, reinterpret_cast<char*>(s.buf + 1), s.buf[0]); break;
+    case 'T': {
+      int16_t len = GetField<int16_t>(s.buf, 0);
+      std::string b = HandleBytes(GetField<uint32_t>(s.buf, 2));
+      if (len >= 0 && static_cast<size_t>(len) < b.size()) b.resize(len);
+      lua_pushlstring(L, b.data(), b.size());
+      break;
+    }
+    case 'B':
+    case 'P': {
+      std::string b = HandleBytes(GetField<uint32_t>(s.buf, 0));
+      lua_pushlstring(L, b.data(), b.size());
+      break;
+    }
+    case 'D': PushDate(L, {GetField<int16_t>(s.buf, 0), GetField<int16_t>(s.buf, 2), GetField<int16_t>(s.buf, 4)}); break;
+    default:
+      if (s.array) {
+        PushArrayRef(L, *s.array);
+      } else {
+        PushRecord(L, *s.ref);
+      }
+  }
+}
+
+// Disposes of whatever handles a slot holds after the call.
+void FreeSlot(char kind, Slot& s) {
+  if (kind == 'T') {
+    if (Handle h = GetField<uint32_t>(s.buf, 2)) DisposeHandle(h);
+  } else if (kind == 'B' || kind == 'P') {
+    if (Handle h = GetField<uint32_t>(s.buf, 0)) DisposeHandle(h);
+  }
+  if (s.tempOwned) FreeValue(&s.temp);
+  s.tempOwned = false;
+  std::memset(s.buf, 0, 8);
+}
+
+int CallCommand(lua_State* L) {
+  Host& h = Host::Get();
+  const char* modName = lua_tostring(L, lua_upvalueindex(1));
+  int number = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+  Module* m = h.FindModule(modName);
+  if (!m) Fail("plug-in %s is not loaded", modName);
+  if (number < 1 || number >= static_cast<int>(m->commands.size()) || !m->commands[number])
+    Fail("%s has no command number %d", modName, number);
+  const CommandDecl d = *m->commands[number];  // a copy: a nested call may reload modules
+  int nslots = SlotCount(d);
+  std::vector<std::unique_ptr<Slot>> slots;
+  std::vector<char> kinds;
+  std::vector<bool> returned;
+  std::vector<void*> params;
+  int arg = 1, n = 0;
+  for (const ParamDecl& p : d.params) {
+    for (int r = 0; r < p.repeat; r++) {
+      n++;
+      auto s = std::make_unique<Slot>();
+      s->kind = p.kind;
+      bool given = !p.isOut && arg <= lua_gettop(L);
+      int idx = p.isOut ? 0 : arg++;
+      if (given) {
+        switch (p.kind) {
+          case 'I': PutField<int16_t>(s->buf, 0, static_cast<int16_t>(CheckInt(L, idx, *m, d, n, -32768, 32767))); break;
+          case 'L': PutField<int32_t>(s->buf, 0, static_cast<int32_t>(CheckInt(L, idx, *m, d, n, INT32_MIN, UINT32_MAX))); break;
+          case 'R':
+            if (!lua_isnoneornil(L, idx) && !lua_isnumber(L, idx)) ArgError(L, *m, d, n, "a number expected");
+            PutField<double>(s->buf, 0, lua_tonumber(L, idx));
+            break;
+          case 'S': {
+            std::string v = CheckBytes(L, idx, *m, d, n, 255);
+            s->buf[0] = static_cast<uint8_t>(v.size());
+            std::memcpy(s->buf + 1, v.data(), v.size());
+            break;
+          }
+          case 'T': {
+            std::string v = CheckBytes(L, idx, *m, d, n, kMaxTextLength);
+            PutField<int16_t>(s->buf, 0, static_cast<int16_t>(v.size()));
+            PutField<uint32_t>(s->buf, 2, BytesHandle(v));
+            break;
+          }
+          case 'B':
+          case 'P': PutField<uint32_t>(s->buf, 0, BytesHandle(CheckBytes(L, idx, *m, d, n, 0x7FFFFFF0))); break;
+          case 'D': {
+            Date dt;
+            if (!LuaToDate(L, idx, &dt)) ArgError(L, *m, d, n, "a date {day=, month=, year=} expected");
+            PutField<int16_t>(s->buf, 0, dt.day);
+            PutField<int16_t>(s->buf, 2, dt.month);
+            PutField<int16_t>(s->buf, 4, dt.year);
+            break;
+          }
+          default: {  // A, V
+            if (ArrayRef* ref = CheckArrayRef(L, idx)) {
+              VarRecord copy, *live;
+              if (!LoadArray(*ref, &copy, &live) || !live)
+                ArgError(L, *m, d, n, "the array " + ref->name + " does not exist (rows of 2d arrays are not passed by reference)");
+              if (p.kind == 'A' && live->type() != kTypeLongintArray)
+                ArgError(L, *m, d, n, std::string("a longint array expected, got a ") + ArrayKindName(live->type()) + " array");
+              s->ref = live;
+              s->array = ref;
+            } else if (p.kind == 'A') {
+              if (!lua_istable(L, idx)) ArgError(L, *m, d, n, "a longint array or a list of integers expected");
+              int32_t cnt = static_cast<int32_t>(lua_rawlen(L, idx));
+              if (!NewArray(&s->temp, kTypeLongintArray, cnt)) ArgError(L, *m, d, n, "out of memory");
+              s->tempOwned = true;
+              for (int32_t i = 1; i <= cnt; i++) {
+                lua_rawgeti(L, idx, i);
+                std::string err;
+                if (!SetElement(L, -1, &s->temp, i, &err)) {
+                  lua_pop(L, 1);
+                  ArgError(L, *m, d, n, "element " + std::to_string(i) + ": " + err);
+                }
+                lua_pop(L, 1);
+              }
+              s->ref = &s->temp;
+            } else {
+              std::string err;
+              if (!LuaToRecord(L, idx, &s->temp, &err)) ArgError(L, *m, d, n, "cannot pass " + err);
+              s->tempOwned = true;
+              s->ref = &s->temp;
+            }
+          }
+        }
+      } else if (p.kind == 'A' || p.kind == 'V') {
+        if (p.kind == 'A') NewArray(&s->temp, kTypeLongintArray, 0);
+        s->tempOwned = true;
+        s->ref = &s->temp;
+      }
+      params.push_back(s->ref ? static_cast<void*>(s->ref) : static_cast<void*>(s->buf));
+      kinds.push_back(p.kind);
+      returned.push_back(p.isOut || (p.isVar && !(s->array)));
+      slots.push_back(std::move(s));
+    }
+  }
+  if (arg <= lua_gettop(L))
+    Fail("%s.%s: %d arguments given, the command takes %d", modName, d.name.c_str(),
+                      lua_gettop(L), arg - 1);
+  (void)nslots;
+
+  // The result cell; string and text results get a buffer whose token the
+  // command finds in the cell.
+  alignas(8) uint8_t result[8] = {};
+  alignas(8) uint8_t resultBuf[256] = {};
+  uint32_t token = 0;
+  if (d.result == 'S' || d.result == 'T') {
+    token = NewAddressToken(resultBuf);
+    PutField<uint32_t>(result, 0, token);
+  }
+  h.pendingError.clear();
+  m->pack(number, params.data(), &m->data, result);
+  if (token) ReleaseAddressToken(token);
+
+  int nret = 0;
+  switch (d.result) {
+    case 'I': lua_pushinteger(L, GetField<int16_t>(result, 0)); nret++; break;
+    case 'L': lua_pushinteger(L, GetField<int32_t>(result, 0)); nret++; break;
+    case 'R': lua_pushnumber(L, GetField<double>(result, 0)); nret++; break;
+    case 'S': lua_pushlstring(L, reinterpret_cast<char*>(resultBuf + 1), resultBuf[0]); nret++; break;
+    case 'T': {
+      Slot s;
+      s.kind = 'T';
+      std::memcpy(s.buf, resultBuf, kTextBlockSize);
+      PushSlot(L, 'T', s);
+      nret++;
+      break;
+    }
+    case 'B':
+    case 'P': {
+      Slot s;
+      s.kind = d.result;
+      std::memcpy(s.buf, result, 4);
+      PushSlot(L, d.result, s);
+      nret++;
+      break;
+    }
+    default: break;
+  }
+  for (size_t i = 0; i < slots.size(); i++) {
+    if (returned[i]) {
+      PushSlot(L, kinds[i], *slots[i]);
+      nret++;
+    }
+  }
+  slots.clear();
+  if (!h.pendingError.empty()) {
+    std::string e = h.pendingError;
+    h.pendingError.clear();
+    Fail("%s.%s: %s", modName, d.name.c_str(), e.c_str());
+  }
+  return nret;
+}
+
+int PluginIndex(lua_State* L) {
+  lua_getfield(L, 1, "__name");
+  std::string mod = lua_tostring(L, -1);
+  Fail("plug-in %s has no command named %s", mod.c_str(), luaL_tolstring(L, 2, nullptr));
+  return 0;
+}
+
+int PluginCall(lua_State* L) {  // p.call(number, ...)
+  lua_Integer n = luaL_checkinteger(L, 2);
+  lua_getfield(L, 1, "__name");
+  lua_pushinteger(L, n);
+  lua_pushcclosure(L, Guarded<CallCommand>, 2);
+  lua_replace(L, 1);
+  lua_remove(L, 2);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int Plugin(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  Module* m = Host::Get().FindModule(name);
+  if (!m) Fail("plug-in %s is not loaded", name);
+  lua_newtable(L);
+  lua_pushstring(L, name);
+  lua_setfield(L, -2, "__name");
+  lua_newtable(L);  // names by number
+  for (size_t i = 1; i < m->commands.size(); i++) {
+    if (!m->commands[i]) continue;
+    lua_pushstring(L, name);
+    lua_pushinteger(L, static_cast<lua_Integer>(i));
+    lua_pushcclosure(L, Guarded<CallCommand>, 2);
+    lua_setfield(L, -3, m->commands[i]->name.c_str());
+    lua_pushstring(L, m->commands[i]->name.c_str());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i));
+  }
+  lua_setfield(L, -2, "__commands");
+  lua_pushcfunction(L, PluginCall);
+  lua_setfield(L, -2, "call");
+  lua_newtable(L);
+  lua_pushcfunction(L, Guarded<PluginIndex>);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
+int Plugins(lua_State* L) {
+  lua_newtable(L);
+  int i = 1;
+  for (auto& m : Host::Get().modules) {
+    lua_pushstring(L, m->name.c_str());
+    lua_rawseti(L, -2, i++);
+  }
+  return 1;
+}
+
+void Install(lua_State* L) {
+  lua_register(L, "plugin", Guarded<Plugin>);
+  lua_register(L, "plugins", Plugins);
+}
+
+const bool registered = RegisterLuaLibrary("plugin", Install);
+
+}  // namespace
+}  // namespace plughost

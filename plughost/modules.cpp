@@ -1,0 +1,101 @@
+#include "plughost/modules.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "platform/memory/address_tokens.h"
+#include "plughost/rsrc_reader.h"
+
+namespace plughost {
+
+Module* LoadModule(const std::string& name, const std::string& path, const std::vector<std::string>& decls,
+                   std::string* error) {
+  std::ifstream probe(path);
+  if (!probe) {
+    *error = "plug-in " + name + ": no file " + path;
+    return nullptr;
+  }
+  void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!dl) {
+    *error = "plug-in " + name + ": cannot load " + path + ": " + dlerror();
+    return nullptr;
+  }
+  auto pack = reinterpret_cast<FourDPackProc>(dlsym(dl, "FourDPack"));
+  if (!pack) {
+    dlclose(dl);
+    *error = "plug-in " + name + ": " + path + " does not export FourDPack";
+    return nullptr;
+  }
+  auto m = std::make_unique<Module>();
+  m->name = name;
+  m->path = path;
+  m->dl = dl;
+  m->pack = pack;
+  m->commands.resize(decls.size() + 1);
+  for (size_t i = 0; i < decls.size(); i++) {
+    if (decls[i].empty()) continue;
+    std::string err;
+    auto d = ParseDeclaration(decls[i], &err);
+    if (!d) {
+      std::fprintf(stderr, "plughost: %s command %zu: %s\n", name.c_str(), i + 1, err.c_str());
+      continue;
+    }
+    m->byName[d->name] = static_cast<int>(i + 1);
+    m->commands[i + 1] = std::move(d);
+  }
+  Host& h = Host::Get();
+  for (auto& old : h.modules)
+    if (old->name == name) {
+      old = std::move(m);
+      return old.get();
+    }
+  h.modules.push_back(std::move(m));
+  return h.modules.back().get();
+}
+
+void InitialiseModules() {
+  uint32_t token = NewAddressToken(reinterpret_cast<void*>(&HostCallback));
+  for (auto& m : Host::Get().modules) {
+    uint8_t block[kInitBlockSize] = {};
+    PutField<int32_t>(block, kInitInterfaceLevel, 20);
+    PutField<uint32_t>(block, kInitHostCallback, token);
+    int32_t result = 0;
+    m->pack(-1, block, &m->data, &result);
+    m->initialised = true;
+  }
+}
+
+void TerminateModules() {
+  Host& h = Host::Get();
+  for (auto it = h.modules.rbegin(); it != h.modules.rend(); ++it) {
+    Module& m = **it;
+    if (m.initialised) {
+      int32_t result = 0;
+      m.pack(-2, nullptr, &m.data, &result);
+      m.initialised = false;
+    }
+  }
+  for (auto& m : h.modules)
+    if (m->dl) dlclose(m->dl);
+  h.modules.clear();
+}
+
+std::vector<std::string> ReadDeclarations(const std::string& name, const std::string& modulePath,
+                                          const std::string& resourceFile) {
+  int16_t id = name == "gridora" ? 20001 : name == "WST" ? 21001 : 0;
+  if (id) return ReadStringList(resourceFile, id);
+  std::string base = modulePath.substr(0, modulePath.rfind('.'));
+  std::ifstream in(base + ".commands");
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace plughost

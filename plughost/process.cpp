@@ -1,0 +1,160 @@
+#include "plughost/process.h"
+
+#include <lua.hpp>
+
+#include "plughost/database.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUGHOST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUGHOST_ASAN 1
+#endif
+#endif
+#ifdef PLUGHOST_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace plughost {
+
+namespace {
+constexpr size_t kStackSize = 2u << 20;
+
+int Traceback(lua_State* L) {
+  const char* msg = lua_tostring(L, 1);
+  if (!msg) msg = luaL_tolstring(L, 1, nullptr);
+  luaL_traceback(L, L, msg, 1);
+  return 1;
+}
+}  // namespace
+
+Scheduler& Scheduler::Get() {
+  static Scheduler s;
+  return s;
+}
+
+double Scheduler::Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Process* Scheduler::Find(int id) {
+  for (auto& p : procs_)
+    if (p->id == id) return p.get();
+  return nullptr;
+}
+
+int Scheduler::Spawn(lua_State* L, const std::string& name, int nargs) {
+  auto p = std::make_unique<Process>();
+  p->id = nextId_++;
+  p->name = name;
+  p->nargs = nargs;
+  p->L = lua_newthread(L);
+  p->threadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_xmove(L, p->L, nargs + 1);
+  p->stackSize = kStackSize;
+  p->stack.reset(new char[kStackSize]);
+  getcontext(&p->ctx);
+  p->ctx.uc_stack.ss_sp = p->stack.get();
+  p->ctx.uc_stack.ss_size = kStackSize;
+  p->ctx.uc_link = nullptr;
+  makecontext(&p->ctx, &Scheduler::Entry, 0);
+  int id = p->id;
+  procs_.push_back(std::move(p));
+  return id;
+}
+
+void Scheduler::Entry() {
+  Scheduler& s = Get();
+#ifdef PLUGHOST_ASAN
+  __sanitizer_finish_switch_fiber(nullptr, &s.mainBottom_, &s.mainSize_);
+#endif
+  Process* p = s.current_;
+  lua_State* L = p->L;
+  lua_pushcfunction(L, Traceback);
+  lua_insert(L, 1);
+  if (lua_pcall(L, p->nargs, 0, 1) != LUA_OK) {
+    std::fprintf(stderr, "plughost: process %d (%s) failed: %s\n", p->id, p->name.c_str(), lua_tostring(L, -1));
+    p->failed = true;
+  }
+  lua_settop(L, 0);
+  p->state = Process::kDone;
+#ifdef PLUGHOST_ASAN
+  __sanitizer_start_switch_fiber(nullptr, s.mainBottom_, s.mainSize_);
+#endif
+  setcontext(&s.main_);
+}
+
+void Scheduler::SwitchTo(Process* p) {
+  current_ = p;
+#ifdef PLUGHOST_ASAN
+  __sanitizer_start_switch_fiber(&mainFake_, p->stack.get(), p->stackSize);
+#endif
+  swapcontext(&main_, &p->ctx);
+#ifdef PLUGHOST_ASAN
+  __sanitizer_finish_switch_fiber(mainFake_, nullptr, nullptr);
+#endif
+  current_ = nullptr;
+}
+
+void Scheduler::Yield(double ticks) {
+  Process* p = current_;
+  if (!p) {
+    if (ticks > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ticks / 60.0));
+    return;
+  }
+  p->state = ticks > 0 ? Process::kSleeping : Process::kReady;
+  p->wakeAt = Now() + ticks / 60.0;
+#ifdef PLUGHOST_ASAN
+  __sanitizer_start_switch_fiber(&p->fakeStack, mainBottom_, mainSize_);
+#endif
+  swapcontext(&p->ctx, &main_);
+#ifdef PLUGHOST_ASAN
+  __sanitizer_finish_switch_fiber(p->fakeStack, &mainBottom_, &mainSize_);
+#endif
+  current_ = p;
+}
+
+int Scheduler::RunAll() {
+  int failed = 0;
+  size_t next = 0;
+  for (;;) {
+    // Drop ended processes.
+    for (size_t i = 0; i < procs_.size();) {
+      if (procs_[i]->state == Process::kDone) {
+        if (procs_[i]->failed) failed++;
+        if (Host::Get().L) luaL_unref(Host::Get().L, LUA_REGISTRYINDEX, procs_[i]->threadRef);
+        procs_.erase(procs_.begin() + static_cast<long>(i));
+        if (next > i) next--;
+      } else {
+        i++;
+      }
+    }
+    if (procs_.empty()) return failed;
+    double now = Now(), earliest = 1e300;
+    Process* run = nullptr;
+    for (size_t k = 0; k < procs_.size(); k++) {
+      Process* p = procs_[(next + k) % procs_.size()].get();
+      if (p->state == Process::kSleeping && p->wakeAt <= now) p->state = Process::kReady;
+      if (p->state == Process::kReady) {
+        run = p;
+        next = (next + k + 1) % procs_.size();
+        break;
+      }
+      earliest = std::min(earliest, p->wakeAt);
+    }
+    if (!run) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(earliest - now, 0.5)));
+      continue;
+    }
+    SwitchTo(run);
+  }
+}
+
+void Scheduler::Reset() { procs_.clear(); }
+
+}  // namespace plughost
