@@ -1,8 +1,12 @@
 #include "gridora/frame/area_hooks.h"
 
 #include "gridora/frame/area_proc.h"
+
+#include <cstring>
+#include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
+#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
@@ -64,11 +68,26 @@ void HeaderResizeCursor(AreaRecord*, Point) {}
 bool LoadVisibleRecords(AreaRecord*) { return true; }
 void RunLayoutPass(AreaRecord*) {}
 void PaintArea(AreaRecord*) {}
-void DrawScrollBars(AreaRecord*) {}
-void ShowScrollBars(AreaRecord*) {}
+void InvalidateControlWindow(Handle control) {
+  WindowPtr w = GetControlOwner(control);
+  if (w) InvalidateNativeWindow(GetNativeWindow(w));
+}
+void DrawScrollBars(AreaRecord* a) {
+  for (Handle c : {a->vScrollBar, a->hScrollBar})
+    if (c && IsValidControlHandle(c)) {
+      Draw1Control(c);
+      InvalidateControlWindow(c);
+    }
+}
+void ShowScrollBars(AreaRecord* a) {
+  for (Handle c : {a->vScrollBar, a->hScrollBar})
+    if (c && IsValidControlHandle(c)) ShowControl(c);
+}
 void DisposeScrollBars(AreaRecord* a) {
-  a->vScrollBar = 0;
-  a->hScrollBar = 0;
+  for (Handle* c : {&a->vScrollBar, &a->hScrollBar}) {
+    if (*c && IsValidControlHandle(*c)) DisposeControl(*c);
+    *c = 0;
+  }
 }
 void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
   for (Rect* r : {&a->listRect, &a->headerRect, &a->upperRightBox, &a->lowerRightBox,
@@ -79,12 +98,24 @@ void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
 void SelectAll(AreaRecord*) {}
 void CopySelectedRows(AreaRecord*) {}
 void DrawFocusFrame(AreaRecord*, bool) {}
-void SizeWindow(AreaRecord*, int16_t, int16_t) {}
-void InvalidateRect(AreaRecord*, const Rect*) {}
+void SizeWindow(AreaRecord* a, int16_t width, int16_t height) {
+  if (a->window && IsWindow(a->window)) ::SizeWindow(a->window, width, height, true);
+}
+void InvalidateRect(AreaRecord* a, const Rect* r) {
+  if (a->window && IsWindow(a->window)) InvalWindowRect(a->window, r);
+}
 void UpdateEditMenu(AreaRecord*, uint32_t) {}
-void SetPluginCursor(int16_t) {}
-void SetArrowCursor() {}
-void SetMeasuringCursor(const CursorBits&) {}
+void SetPluginCursor(int16_t cursorId) {
+  if (!SetCursorFromResource(cursorId)) InitCursor();
+}
+void SetArrowCursor() { InitCursor(); }
+void SetMeasuringCursor(const CursorBits& bits) {
+  Cursor c;
+  std::memcpy(c.data, bits.data, sizeof c.data);
+  std::memcpy(c.mask, bits.mask, sizeof c.mask);
+  c.hotSpot = bits.hotSpot;
+  SetCursor(&c);
+}
 
 Rect ScreenPortBounds() {
   // The port rectangle a freshly opened port gets: the main screen.

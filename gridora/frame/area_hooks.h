@@ -56,6 +56,8 @@ void RunLayoutPass(AreaRecord* a);
 void PaintArea(AreaRecord* a);
 void DrawScrollBars(AreaRecord* a);
 void ShowScrollBars(AreaRecord* a);
+// Invalidates the whole platform window of a control, without erasing.
+void InvalidateControlWindow(Handle control);
 void DisposeScrollBars(AreaRecord* a);
 void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv);
 void SelectAll(AreaRecord* a);

@@ -6,6 +6,9 @@
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
 #include "platform/strings/pstrings.h"
+#include "platform/text/text.h"
+
+#include <string>
 #include "host/plugin_abi.h"
 
 namespace gridora {
@@ -50,6 +53,11 @@ void ColumnLetters(int index, unsigned char* out) {
     out[1] = uint8_t('A' - 1 + index / 26);
     out[2] = uint8_t('A' + index % 26);
   }
+}
+
+bool PlatformFontLookup(ConstStringPtr name, int16_t* number) {
+  std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+  return FindFontNumber(text.c_str(), number);
 }
 
 int16_t FontNumberOrGeneva(ConstStringPtr name, FontLookup lookup) {

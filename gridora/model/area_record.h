@@ -260,6 +260,8 @@ struct ColumnDefaults {
 };
 // The platform's font lookup: false when no installed face has the name.
 using FontLookup = bool (*)(ConstStringPtr name, int16_t* number);
+// The platform's lookup of installed font names.
+bool PlatformFontLookup(ConstStringPtr name, int16_t* number);
 // A font name's number, or the number of "geneva" when it is not installed.
 int16_t FontNumberOrGeneva(ConstStringPtr name, FontLookup lookup);
 // Reads the defaults list ('STR#' stringsListId: header font name, size,
