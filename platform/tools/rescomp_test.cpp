@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -122,9 +122,11 @@ TEST(ResourceCompiler, FileItemsReadRelativeToTheSource) {
 class HostResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("GW_BUILD_DIR");
-    ASSERT_TRUE(build) << "GW_BUILD_DIR is not set";
-    ref_ = OpenResFile((std::string(build) + "/bin/host.rsrc").c_str());
+    // The build puts host.rsrc beside the test programs, in bin/.
+    std::error_code ec;
+    auto bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    ASSERT_FALSE(ec) << ec.message();
+    ref_ = OpenResFile((bin / "host.rsrc").c_str());
     ASSERT_GT(ref_, 0) << "host.rsrc missing or unreadable, error " << ResError();
   }
   void TearDown() override { CloseResFile(ref_); }
