@@ -137,7 +137,8 @@ OSErr loadCompanion(const FSSpec& spec, AppleDoubleData* data) {
   *data = AppleDoubleData{};
   std::vector<uint8_t> bytes;
   int e = readWholeFile(AppleDoublePath(spec), &bytes);
-  if (e == ENOENT) return noErr;
+  // A name too long to have a companion has none.
+  if (e == ENOENT || e == ENAMETOOLONG) return noErr;
   if (e == EFBIG) return ioErr;
   if (e != 0) return OSErrFromErrno(e);
   return ParseAppleDouble(bytes.data(), bytes.size(), data);
@@ -576,14 +577,12 @@ OSErr FSpRename(const FSSpec* spec, const char* newMacRomanName) {
     if (::rename(from.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
   }
   const std::string adFrom = AppleDoublePath(*spec), adTo = AppleDoublePath(target);
-  if (::rename(adFrom.c_str(), adTo.c_str()) != 0) {
-    if (errno == ENOENT) {
-      ::unlink(adTo.c_str());  // a stale companion must not attach to the file
-    } else {
-      OSErr err = OSErrFromErrno(errno);
-      ::rename(to.c_str(), from.c_str());
-      return err;
-    }
+  if (::lstat(adFrom.c_str(), &sb) != 0) {
+    ::unlink(adTo.c_str());  // a stale companion must not attach to the file
+  } else if (::rename(adFrom.c_str(), adTo.c_str()) != 0) {
+    OSErr err = OSErrFromErrno(errno);
+    ::rename(to.c_str(), from.c_str());
+    return err;
   }
   for (OpenFork& f : forks())
     if (f.used && sameFile(f.spec, *spec)) f.spec = target;

@@ -370,6 +370,17 @@ TEST_F(Files, MacRomanPathsAndSpecificationErrors) {
     EXPECT_EQ(FSMakeFSSpecFromPath(c.path.c_str(), &out), c.err) << c.path;
   }
   EXPECT_EQ(FSMakeFSSpecFromPath(nullptr, &rel), paramErr);
+
+  // A name too long for a companion still works as a plain file.
+  const std::string longName(254, 'n');
+  FSSpec longSpec = created(longName);
+  FInfo fi;
+  EXPECT_EQ(FSpGetFInfo(&longSpec, &fi), noErr);
+  EXPECT_EQ(fi.fdType, 0u);
+  fi.fdType = FourCC("TEXT");
+  EXPECT_EQ(FSpSetFInfo(&longSpec, &fi), bdNamErr);
+  EXPECT_EQ(FSpRename(&longSpec, std::string(253, 'm').c_str()), noErr);
+  EXPECT_TRUE(fs::exists(dir_ / std::string(253, 'm')));
   fs::create_directory(dir_ / "folder");
   FSSpec folder = spec("folder", noErr);
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &ref), notAFileErr);
