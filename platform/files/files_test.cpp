@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/bits/bits.h"
@@ -195,7 +196,6 @@ TEST_F(Files, ForksInfoAndDatesRoundTripThroughTheCompanionLayout) {
   EXPECT_EQ(int32_t(ReadBE32(d + 8)), -7);    // before 2000: negative
   EXPECT_EQ(std::vector<uint8_t>(ad.begin() + entries[2].first, ad.begin() + entries[2].first + rsrc.size()), rsrc);
   // The modification date is the data file's own time.
-  EXPECT_EQ(fs::last_write_time(dir_ / "doc").time_since_epoch().count() != 0, true);
   struct stat sb;
   ASSERT_EQ(stat((dir_ / "doc").c_str(), &sb), 0);
   EXPECT_EQ(sb.st_mtime, 1600000000);
