@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/events/events.h"
+#include "platform/resources/resources.h"
 #include "plughost/database.h"
+#include "plughost/rsrc_reader.h"
 #include "plughost/host.h"
 #include "plughost/modules.h"
 #include "plughost/process.h"
@@ -138,6 +141,13 @@ int main(int argc, char** argv) {
   }
   lua_setglobal(L, "arg");
 
+  // The plug-ins find their strings, alerts and tables in the host-side
+  // resource file; the release statement is entry 212 of its 'STR#' 8.
+  int16_t resFile = OpenResFile(rsrc.c_str());
+  auto hostNames = ReadStringList(rsrc, 8);
+  if (hostNames.size() >= 212 && !hostNames[211].empty()) host.releaseStatement = hostNames[211];
+  // The platform's "give time to other tasks" lets the other processes run.
+  SetYieldHook([] { Scheduler::Get().Yield(0); });
   InitialiseModules();
   int status = 0;
   if (!script.empty()) {
@@ -159,5 +169,7 @@ int main(int argc, char** argv) {
   host.dialogContexts.clear();
   lua_close(L);
   host.L = nullptr;
+  SetYieldHook(nullptr);
+  if (resFile > 0) CloseResFile(resFile);
   return status;
 }

@@ -1,0 +1,65 @@
+// host.alerts(), host.beeps(), host.clipboard(): what the plug-ins showed.
+#include <lua.hpp>
+
+#include <cstring>
+
+#include "platform/alerts/alerts.h"
+#include "platform/clipboard/scrap.h"
+#include "platform/events/events.h"
+#include "platform/memory/handles.h"
+#include "plughost/host.h"
+
+namespace plughost {
+namespace {
+
+// host.alerts([clear]) -> list of alert texts shown so far
+int Alerts(lua_State* L) {
+  auto history = AlertHistory();
+  lua_createtable(L, static_cast<int>(history.size()), 0);
+  for (size_t i = 0; i < history.size(); i++) {
+    lua_pushlstring(L, history[i].data(), history[i].size());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  if (lua_toboolean(L, 1)) ClearAlertHistory();
+  return 1;
+}
+
+// host.beeps([reset]) -> number of beeps so far
+int Beeps(lua_State* L) {
+  lua_pushinteger(L, BeepCount());
+  if (lua_toboolean(L, 1)) ResetBeepCount();
+  return 1;
+}
+
+// host.clipboard([type]) -> the clipboard's data of that type ("TEXT"), or nil
+int Clipboard(lua_State* L) {
+  const char* t = luaL_optstring(L, 1, "TEXT");
+  if (std::strlen(t) != 4) return luaL_argerror(L, 1, "a four-character type");
+  ResType type = (ResType(uint8_t(t[0])) << 24) | (ResType(uint8_t(t[1])) << 16) | (ResType(uint8_t(t[2])) << 8) | uint8_t(t[3]);
+  Handle h = NewHandle(0);
+  int32_t n = GetScrap(h, type, nullptr);
+  if (n < 0) {
+    DisposeHandle(h);
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushlstring(L, DerefHandle(h), static_cast<size_t>(GetHandleSize(h)));
+  DisposeHandle(h);
+  return 1;
+}
+
+void Install(lua_State* L) {
+  lua_getglobal(L, "host");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+  }
+  const luaL_Reg fns[] = {{"alerts", Alerts}, {"beeps", Beeps}, {"clipboard", Clipboard}, {nullptr, nullptr}};
+  luaL_setfuncs(L, fns, 0);
+  lua_setglobal(L, "host");
+}
+
+const bool registered = RegisterLuaLibrary("shown", Install);
+
+}  // namespace
+}  // namespace plughost
