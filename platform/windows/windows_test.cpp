@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/windows/windows.h"
+
+namespace {
+
+const unsigned char kTitle[] = "\x04Test";
+
+TEST(Windows, FindWindowFollowsFrontToBackOrder) {
+  Rect a{100, 100, 200, 300}, b{150, 200, 250, 400};
+  WindowPtr wa = NewWindow(&a, kTitle, true, true, 1);
+  WindowPtr wb = NewWindow(&b, kTitle, true, false, 2);
+  EXPECT_EQ(FrontWindow(), wb);
+  struct Case { int16_t h, v; int16_t part; WindowPtr win; };
+  const Case cases[] = {
+      {250, 170, inContent, wb},   // overlap: the front one
+      {150, 120, inContent, wa},
+      {150, 90, inDrag, wa},       // title bar
+      {110, 88, inGoAway, wa},     // close box
+      {210, 140, inDrag, wb},      // b's title bar covers a's content
+      {10, 10, inDesk, nullptr},
+  };
+  for (const Case& c : cases) {
+    WindowPtr found = nullptr;
+    EXPECT_EQ(FindWindow(Point{c.v, c.h}, &found), c.part) << c.h << "," << c.v;
+    EXPECT_EQ(found, c.win) << c.h << "," << c.v;
+  }
+  SelectWindow(wa);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{170, 250}, &found), inContent);
+  EXPECT_EQ(found, wa);
+  HideWindow(wa);
+  EXPECT_EQ(FindWindow(Point{170, 250}, &found), inContent);
+  EXPECT_EQ(found, wb);
+  EXPECT_EQ(WindowOrder().size(), 1u);
+  DisposeWindow(wa);
+  DisposeWindow(wb);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(wa));
+}
+
+TEST(Windows, UpdateRegionsLimitDrawingBetweenBeginAndEnd) {
+  Rect b{50, 60, 90, 100};
+  WindowPtr w = NewWindow(&b, nullptr, true, false, 0);
+  EXPECT_TRUE(WindowNeedsUpdate(w));  // a new window is all invalid
+  BeginUpdate(w);
+  EndUpdate(w);
+  EXPECT_FALSE(WindowNeedsUpdate(w));
+  SetPort(w);
+  Rect inval{10, 10, 20, 20};
+  InvalRect(&inval);
+  Rect part{15, 15, 20, 20};
+  ValidRect(&part);
+  RgnHandle upd = NewRgn();
+  GetWindowUpdateRgn(w, upd);
+  EXPECT_TRUE(PtInRgn(Point{11, 11}, upd));
+  EXPECT_FALSE(PtInRgn(Point{16, 16}, upd));
+  BeginUpdate(w);
+  Rect all{0, 0, 40, 40};
+  PaintRect(&all);
+  EndUpdate(w);
+  RGBColor c;
+  GetCPixel(11, 11, &c);
+  EXPECT_EQ(c.red, 0);       // inside the update region: painted
+  GetCPixel(16, 16, &c);
+  EXPECT_EQ(c.red, 0xFFFF);  // validated: left alone
+  GetCPixel(30, 30, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  EXPECT_FALSE(WindowNeedsUpdate(w));
+  PaintRect(&all);  // after EndUpdate the whole window draws again
+  GetCPixel(30, 30, &c);
+  EXPECT_EQ(c.red, 0);
+  // The native window id finds the window and invalidates all of it.
+  uint32_t native = GetNativeWindow(w);
+  EXPECT_NE(native, 0u);
+  EXPECT_EQ(WindowFromNative(native), w);
+  InvalidateNativeWindow(native);
+  GetWindowUpdateRgn(w, upd);
+  Rect ub;
+  GetRegionBounds(upd, &ub);
+  EXPECT_TRUE(EqualRect(&ub, &all));
+  DisposeRgn(upd);
+  DisposeWindow(w);
+  EXPECT_EQ(WindowFromNative(native), nullptr);
+}
+
+TEST(Windows, LocalAndGlobalPoints) {
+  Rect b{50, 60, 90, 100};
+  WindowPtr w = NewWindow(&b, nullptr, true, false, 0);
+  SetPort(w);
+  SetOrigin(5, 7);
+  Point p{10, 20};
+  LocalToGlobal(&p);
+  EXPECT_EQ(p.h, 20 - 5 + 60);
+  EXPECT_EQ(p.v, 10 - 7 + 50);
+  GlobalToLocal(&p);
+  EXPECT_EQ(p.h, 20);
+  EXPECT_EQ(p.v, 10);
+  MoveWindow(w, 0, 0, true);
+  p = {0, 0};
+  LocalToGlobal(&p);
+  EXPECT_EQ(p.h, -5);
+  DisposeWindow(w);
+}
+
+TEST(Snapshots, WindowToPngAndBack) {
+  Rect b{0, 0, 20, 30};
+  WindowPtr w = NewWindow(&b, nullptr, true, false, 0);
+  SetPort(w);
+  RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  Rect r{2, 3, 10, 12};
+  PaintRect(&r);
+  std::string path = (std::filesystem::temp_directory_path() / "gw_snapshot_test.png").string();
+  ASSERT_EQ(SnapshotWindow(w, path.c_str()), noErr);
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> px;
+  ASSERT_EQ(ReadPNGPixels(path.c_str(), &width, &height, &px), noErr);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
+  EXPECT_EQ(px, PortPixelsRGB(w));
+  EXPECT_EQ(px[size_t(2) * 30 + 3], 0xFF0000u);
+  std::filesystem::remove(path);
+  EXPECT_NE(SnapshotWindow(w, "/nonexistent-dir/x.png"), noErr);
+  EXPECT_EQ(SnapshotWindow(nullptr, path.c_str()), paramErr);
+  EXPECT_NE(ReadPNGPixels("/nonexistent-dir/x.png", &width, &height, &px), noErr);
+  DisposeWindow(w);
+}
+
+TEST(Cursors, SetAndReported) {
+  InitCursor();
+  EXPECT_EQ(CurrentCursorId(), 0);
+  Cursor c{};
+  c.data[0] = 0x8000;
+  c.hotSpot = {1, 2};
+  SetCursor(&c);
+  EXPECT_EQ(CurrentCursorId(), -1);
+  EXPECT_EQ(CurrentCursor().data[0], 0x8000);
+  EXPECT_EQ(CurrentCursor().hotSpot.h, 2);
+  EXPECT_FALSE(SetCursorFromResource(32000));  // no such resource
+  EXPECT_EQ(CurrentCursorId(), -1);
+}
+
+}  // namespace
