@@ -469,7 +469,7 @@ TEST(DragLibraryPath, FlagChoosesTheFolderAndTheNameStaysOneFolder) {
   SetDragSystemFolder("/sys");
   EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")),
             "/sys/ACI/X/W4D_DRAG.DLL");
-  for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04a/..", "\x03" "a\0b"})
+  for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04" "a/..", "\x03" "a\0b"})
     EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>(bad)), "") << bad + 1;
 }
 
