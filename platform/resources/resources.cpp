@@ -1,6 +1,8 @@
 #include "platform/resources/resources.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -202,6 +204,28 @@ int16_t OpenResFileFromData(const void* bytes, size_t n) {
   }
   const auto* p = static_cast<const uint8_t*>(bytes);
   return OpenFromBytes(std::vector<uint8_t>(p, p + n));
+}
+
+int16_t OpenHostResFile() {
+  static int16_t hostRef = -1;
+  if (hostRef > 0 && PositionOf(hostRef) >= 0) {
+    SetErr(noErr);
+    return hostRef;
+  }
+  std::string path;
+  if (const char* env = std::getenv("GW_HOST_RSRC"); env && *env) {
+    path = env;
+  } else {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+      SetErr(fnfErr);
+      return -1;
+    }
+    path = (exe.parent_path() / "host.rsrc").string();
+  }
+  hostRef = OpenResFile(path.c_str());
+  return hostRef;
 }
 
 void CloseResFile(int16_t refNum) {

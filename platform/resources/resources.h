@@ -21,9 +21,15 @@
 int16_t OpenResFile(const char* path);
 // Opens a resource fork held in memory (the bytes are copied).
 int16_t OpenResFileFromData(const void* bytes, size_t n);
+// Opens the host-side resource file the build produces: the file named by the
+// environment variable GW_HOST_RSRC when set, else host.rsrc beside the running
+// program. While it stays open, later calls return the same reference number
+// (without changing the current file).
+int16_t OpenHostResFile();
 // Closes a file and disposes every resource handle obtained from it.
 void CloseResFile(int16_t refNum);
 int16_t CurResFile();  // -1 when no file is open
+// Makes a file current; 0 names the oldest open file (the system file's place).
 void UseResFile(int16_t refNum);
 OSErr ResError();
 // Sets the value ResError reports (for families built on resources, e.g. alerts).

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,13 +122,13 @@ class HostResources : public ::testing::Test {
  protected:
   void SetUp() override {
     // The build puts host.rsrc beside the test programs, in bin/.
-    std::error_code ec;
-    auto bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    ASSERT_FALSE(ec) << ec.message();
-    ref_ = OpenResFile((bin / "host.rsrc").c_str());
+    ref_ = OpenHostResFile();
     ASSERT_GT(ref_, 0) << "host.rsrc missing or unreadable, error " << ResError();
   }
-  void TearDown() override { CloseResFile(ref_); }
+  void TearDown() override {
+    CloseResFile(ref_);
+    EXPECT_EQ(CurResFile(), -1);
+  }
 
   std::string Bytes(const char* type, int16_t id) {
     Handle h = GetResource(FourCC(*reinterpret_cast<const char(*)[5]>(type)), id);
