@@ -162,8 +162,9 @@ class Lexer {
 
 class Parser {
  public:
-  Parser(const ResSource& src, std::map<std::pair<uint32_t, int16_t>, std::string>& seen)
-      : src_(src), lex_(src.text), seen_(seen) {
+  Parser(const ResSource& src, std::map<std::pair<uint32_t, int16_t>, std::string>& seen,
+         std::vector<std::string>* filesRead)
+      : src_(src), lex_(src.text), seen_(seen), filesRead_(filesRead) {
     Advance();
   }
 
@@ -299,6 +300,7 @@ class Parser {
     fs::path p = fs::path(src_.path).parent_path() / fs::path(rel);
     std::ifstream in(p, std::ios::binary);
     if (!in) Fail("cannot read file " + p.string());
+    if (filesRead_) filesRead_->push_back(p.string());
     d.insert(d.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -320,18 +322,20 @@ class Parser {
   const ResSource& src_;
   Lexer lex_;
   std::map<std::pair<uint32_t, int16_t>, std::string>& seen_;
+  std::vector<std::string>* filesRead_;
   Token tok_;
 };
 
 }  // namespace
 
 bool CompileResourceSources(const std::vector<ResSource>& sources,
-                            std::vector<ResourceRecord>* out, std::string* error) {
+                            std::vector<ResourceRecord>* out, std::string* error,
+                            std::vector<std::string>* filesRead) {
   out->clear();
   std::map<std::pair<uint32_t, int16_t>, std::string> seen;
   for (const auto& src : sources) {
     try {
-      Parser(src, seen).Run(out);
+      Parser(src, seen, filesRead).Run(out);
     } catch (const CompileError& e) {
       if (error) *error = src.path + ":" + std::to_string(e.line) + ": " + e.message;
       out->clear();

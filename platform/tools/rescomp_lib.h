@@ -14,5 +14,7 @@ struct ResSource {
 // Compiles the sources in order into *out. On the first error returns false
 // with *error = "PATH:LINE: message". A type and id pair may appear once across
 // all sources.
+// *filesRead (when given) receives the paths that `file` items read.
 bool CompileResourceSources(const std::vector<ResSource>& sources,
-                            std::vector<ResourceRecord>* out, std::string* error);
+                            std::vector<ResourceRecord>* out, std::string* error,
+                            std::vector<std::string>* filesRead = nullptr);

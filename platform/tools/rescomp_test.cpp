@@ -109,10 +109,13 @@ TEST(ResourceCompiler, BadInputGivesLineNumberedErrors) {
 TEST(ResourceCompiler, FileItemsReadRelativeToTheSource) {
   std::string dir = ::testing::TempDir();
   std::ofstream(dir + "rescomp_payload.bin", std::ios::binary) << std::string("\x00\x01\xFF", 3);
-  std::vector<uint8_t> img;
-  ASSERT_EQ(Compile({{dir + "x.r", "resource 'BIN ' 1 { file \"rescomp_payload.bin\" int8 7 }"}}, &img), "");
   std::vector<ResourceRecord> recs;
-  ASSERT_EQ(ParseResourceFork(img.data(), img.size(), &recs), noErr);
+  std::vector<std::string> read;
+  std::string err;
+  ASSERT_TRUE(CompileResourceSources(
+      {{dir + "x.r", "resource 'BIN ' 1 { file \"rescomp_payload.bin\" int8 7 }"}}, &recs, &err, &read))
+      << err;
+  EXPECT_EQ(read, std::vector<std::string>{dir + "rescomp_payload.bin"});  // for the build's dependencies
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].data, (std::vector<uint8_t>{0, 1, 0xFF, 7}));
 }
