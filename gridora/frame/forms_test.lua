@@ -1,0 +1,45 @@
+-- Grid and drop areas on a form of the replacement host, driven by events.
+local function check(ok, what)
+  if not ok then error("check failed: " .. what, 2) end
+end
+
+local grd = plugin("gridora")
+local win = host.window{title = "Orders", rect = {100, 100, 400, 500}}
+local g1 = win:area{kind = "grid", name = "Grid1", rect = {10, 10, 150, 300}}
+local g2 = win:area{kind = "grid", name = "Grid2", rect = {160, 10, 290, 300}}
+local drop = win:area{kind = "drop", name = "Drop1", rect = {10, 310, 100, 390}}
+check(g1 ~= 0 and g2 ~= 0 and drop ~= 0, "areas have references")
+check(g1 ~= g2 and g2 ~= drop, "references differ")
+-- First display reports event 0 without waking the host.
+check(host.get("GridoEvt") == 0, "GridoEvt after the first display")
+check(win:last_event() == nil, "no wake-up yet")
+
+-- Area events answered through the event record.
+check(win:send(g1, 603) == 603, "grid areas have advanced properties")
+check(win:send(drop, 603) == 0, "drop areas have none")
+check(win:send(g1, 26) == 102, "form editor placeholder")
+
+-- Until its first layout an area drops everything but updates, the command
+-- key included: the key comes back as it was sent.
+win:activate()
+win:update()
+win:idle()
+win:click(20, 20)
+check(win:key("\\", 0x100) == 92, "wake-up key dropped before the first layout")
+
+-- Commands take the form variable's value; anything else is one alert.
+local before = #host.alerts()
+grd.SetRowCount(g1, 3)
+check(#host.alerts() == before, "a live grid area is accepted")
+grd.SetRowCount(drop, 3)
+grd.SetRowCount(0, 3)
+local shown = host.alerts()
+check(#shown == before + 2, "two rejected commands, two alerts")
+check(shown[#shown]:find("SetRowCount : the area is not a valid block", 1, true), shown[#shown])
+check(shown[#shown - 1]:find("SetRowCount : the block is not a grid area", 1, true), shown[#shown - 1])
+check(grd.IsDragAvailable() == 0, "no drag library where the test runs")
+
+win:move_area(g2, {170, 10, 300, 300})
+win:deactivate()
+win:close()
+print("forms: ok")
