@@ -89,7 +89,7 @@ void ExpectSame(const MacFile& a, const MacFile& b, uint16_t flagMask = 0xFFFF) 
 
 constexpr uint16_t kClearedOnDecode = ~uint16_t(0x0001 | 0x0100 | 0x4000);
 
-class FileCodecs : public ::testing::Test {
+class WstFileCodecs : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/wst_files_XXXXXX";
@@ -109,7 +109,7 @@ class FileCodecs : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FileCodecs, BinHexRoundTripKeepsForksAndFinderInfo) {
+TEST_F(WstFileCodecs, BinHexRoundTripKeepsForksAndFinderInfo) {
   // Data sizes cover each position of the last CRC in its 3-byte group.
   for (size_t size : {0u, 1u, 2u, 3u, 200u}) {
     for (bool withRsrc : {false, true}) {
@@ -133,7 +133,7 @@ TEST_F(FileCodecs, BinHexRoundTripKeepsForksAndFinderInfo) {
   }
 }
 
-TEST_F(FileCodecs, BinHexDecodeFailuresAreReported) {
+TEST_F(WstFileCodecs, BinHexDecodeFailuresAreReported) {
   MakeMacFile(P("src"), sample_);
   ASSERT_EQ(BinHexEncodeFile(P("src"), P("good.hqx")), 0);
   const std::string good = ReadFile(P("good.hqx"));
@@ -151,7 +151,7 @@ TEST_F(FileCodecs, BinHexDecodeFailuresAreReported) {
   EXPECT_EQ(BinHexEncodeFile(P("missing"), P("out.hqx")), fnfErr);
 }
 
-TEST_F(FileCodecs, BinHexWithMacutils) {
+TEST_F(WstFileCodecs, BinHexWithMacutils) {
   if (!Have("hexbin") || !Have("binhex")) GTEST_SKIP() << "macutils missing";
   MakeMacFile(P("src"), sample_);
   // Ours -> hexbin (three-fork output: name.data, name.rsrc, name.info).
@@ -168,7 +168,7 @@ TEST_F(FileCodecs, BinHexWithMacutils) {
   ExpectSame(ReadMacFile(P("back")), expected);
 }
 
-TEST_F(FileCodecs, MacBinaryLayout) {
+TEST_F(WstFileCodecs, MacBinaryLayout) {
   MacFile f = sample_;
   f.data = std::string(200, 'd');
   f.rsrc.clear();
@@ -185,7 +185,7 @@ TEST_F(FileCodecs, MacBinaryLayout) {
   EXPECT_EQ(ReadMacFile(P("src.bin")).type, FourCC("MACB"));
 }
 
-TEST_F(FileCodecs, MacBinaryHeaderChecks) {
+TEST_F(WstFileCodecs, MacBinaryHeaderChecks) {
   MacFile f = sample_;
   MakeMacFile(P("src"), f);
   ASSERT_EQ(MacBinaryEncodeFile(P("src"), P("src.bin")), 0);
@@ -210,7 +210,7 @@ TEST_F(FileCodecs, MacBinaryHeaderChecks) {
   }
 }
 
-TEST_F(FileCodecs, MacBinaryRoundTripAndMacutils) {
+TEST_F(WstFileCodecs, MacBinaryRoundTripAndMacutils) {
   MakeMacFile(P("src"), sample_);
   FSSpec spec;
   FSMakeFSSpecFromPath(P("src").c_str(), &spec);
@@ -244,7 +244,7 @@ TEST_F(FileCodecs, MacBinaryRoundTripAndMacutils) {
   ExpectSame(ReadMacFile(P("fromhexbin")), expected);
 }
 
-TEST_F(FileCodecs, UuencodedFiles) {
+TEST_F(WstFileCodecs, UuencodedFiles) {
   const std::string data = Bytes(10000, 5);
   WriteFile(P("src"), data);
   ASSERT_EQ(UuencodeFile(P("src"), P("src.uu"), "name.bin"), 0);

@@ -2,6 +2,7 @@
 // filters, uuencoded strings, RFC 822 dates and digests, checked against known
 // answers and against the standard tools on random data.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,7 +20,7 @@ using namespace wst;
 
 namespace {
 
-class Codecs : public ::testing::Test {
+class WstCodecs : public ::testing::Test {
  protected:
   void SetUp() override { SetCharsetLookup(TestCharsets); }
   void TearDown() override {
@@ -47,7 +48,8 @@ std::string Hex(std::string_view s) {
 
 // Runs a python3 snippet with `data` (hexadecimal) in argv[1]; returns stdout.
 std::string Python(const std::string& code, std::string_view data) {
-  const std::string path = ::testing::TempDir() + "wst_py.py";
+  // One script file per test process: ctest runs the tests in parallel.
+  const std::string path = ::testing::TempDir() + "wst_py_" + std::to_string(getpid()) + ".py";
   std::ofstream(path) << code;
   const std::string cmd = "python3 -W ignore " + path + " " + Hex(data);
   std::string out;
@@ -64,7 +66,7 @@ bool HavePython() { return std::system("python3 -c 'import binascii,quopri,email
 
 }  // namespace
 
-TEST_F(Codecs, Base64KnownAnswers) {
+TEST_F(WstCodecs, Base64KnownAnswers) {
   EXPECT_EQ(Base64Encode("abcd", 0), "YWJjZA");
   EXPECT_EQ(Base64Encode("abcd", 1), "YWJjZA==");
   EXPECT_EQ(Base64Encode("abcde", 1), "YWJjZGU=");
@@ -76,7 +78,7 @@ TEST_F(Codecs, Base64KnownAnswers) {
   EXPECT_EQ(Base64Decode("\x80\xff=*YWJj"), "abc");
 }
 
-TEST_F(Codecs, Base64AgreesWithPython) {
+TEST_F(WstCodecs, Base64AgreesWithPython) {
   if (!HavePython()) GTEST_SKIP() << "python3 missing";
   for (size_t n : {1u, 2u, 24000u}) {
     const std::string data = RandomBytes(n, unsigned(n));
@@ -88,7 +90,7 @@ TEST_F(Codecs, Base64AgreesWithPython) {
   }
 }
 
-TEST_F(Codecs, QuotedPrintableKnownAnswers) {
+TEST_F(WstCodecs, QuotedPrintableKnownAnswers) {
   EXPECT_EQ(QpEncode("a=b", 1), "a=3Db");
   EXPECT_EQ(QpEncode("a \r\nb\t\r", 1), "a=20\r\nb=09\r");
   EXPECT_EQ(QpEncode(std::string(80, 'x'), 1), std::string(75, 'x') + "=\r\n" + std::string(5, 'x'));
@@ -101,7 +103,7 @@ TEST_F(Codecs, QuotedPrintableKnownAnswers) {
   EXPECT_EQ(QpDecode("=4", 1), "=4");
 }
 
-TEST_F(Codecs, QuotedPrintableLinesStayShortAfterTextLineBreaks) {
+TEST_F(WstCodecs, QuotedPrintableLinesStayShortAfterTextLineBreaks) {
   // The byte before a text CR may reach column 76; later lines must still
   // break at 76 characters.
   const std::string text = std::string(75, 'a') + "b\r\n" + std::string(200, 'c');
@@ -116,7 +118,7 @@ TEST_F(Codecs, QuotedPrintableLinesStayShortAfterTextLineBreaks) {
   EXPECT_EQ(QpDecode(enc, 1), text);
 }
 
-TEST_F(Codecs, QuotedPrintableAgreesWithPython) {
+TEST_F(WstCodecs, QuotedPrintableAgreesWithPython) {
   if (!HavePython()) GTEST_SKIP() << "python3 missing";
   std::string text = RandomBytes(3000, 7);
   for (size_t i = 0; i < text.size(); i += 37) text[i] = '\r';
@@ -129,7 +131,7 @@ TEST_F(Codecs, QuotedPrintableAgreesWithPython) {
   EXPECT_EQ(QpDecode(theirs, 1), std::string(500, 'q') + "\xff=x");
 }
 
-TEST_F(Codecs, CharsetTables) {
+TEST_F(WstCodecs, CharsetTables) {
   EXPECT_EQ(MacToIso("\x8E" "a", 1), "\xE9" "a");
   EXPECT_EQ(IsoToMac("\xE9", 0), "\x8E");  // 0 means table 1
   EXPECT_EQ(MacToIso("\x8E", 2), "\x8E");  // missing table: unchanged
@@ -137,7 +139,7 @@ TEST_F(Codecs, CharsetTables) {
   EXPECT_EQ(QpEncode("\x8E", 0), "=8E");
 }
 
-TEST_F(Codecs, HtmlEncode) {
+TEST_F(WstCodecs, HtmlEncode) {
   struct Case {
     std::string in;
     int mode;
@@ -156,7 +158,7 @@ TEST_F(Codecs, HtmlEncode) {
   for (const Case& c : cases) EXPECT_EQ(HtmlEncode(c.in, c.mode), c.out) << c.in << " mode " << c.mode;
 }
 
-TEST_F(Codecs, HtmlDecode) {
+TEST_F(WstCodecs, HtmlDecode) {
   struct Case {
     std::string in;
     int mode;
@@ -175,7 +177,7 @@ TEST_F(Codecs, HtmlDecode) {
   for (const Case& c : cases) EXPECT_EQ(HtmlDecode(c.in, c.mode), c.out) << c.in << " mode " << c.mode;
 }
 
-TEST_F(Codecs, UrlCoding) {
+TEST_F(WstCodecs, UrlCoding) {
   EXPECT_EQ(UrlEncode("a b/c", 0), "a+b%2Fc");
   EXPECT_EQ(UrlEncode("a b/c", 1), "a%20b/c");
   EXPECT_EQ(UrlEncode("a b/c", 2), "a+b%2Fc");
@@ -186,7 +188,7 @@ TEST_F(Codecs, UrlCoding) {
   EXPECT_EQ(UrlDecode("%2B%e9%G1%", 0), "+\x8E%G1%");
 }
 
-TEST_F(Codecs, TextFilters) {
+TEST_F(WstCodecs, TextFilters) {
   struct Case {
     std::string in;
     uint32_t filters;
@@ -208,7 +210,7 @@ TEST_F(Codecs, TextFilters) {
   }
 }
 
-TEST_F(Codecs, UuencodeStrings) {
+TEST_F(WstCodecs, UuencodeStrings) {
   EXPECT_EQ(UuencodeString("Cat"), "#0V%T\r");
   EXPECT_EQ(UuencodeString(std::string(181, 'x')), "");
   EXPECT_EQ(UuencodeString(std::string(45, 'x')).size(), 62u);
@@ -223,7 +225,7 @@ TEST_F(Codecs, UuencodeStrings) {
   EXPECT_EQ(UudecodeString(UuencodeString(data)), data);
 }
 
-TEST_F(Codecs, Rfc822Dates) {
+TEST_F(WstCodecs, Rfc822Dates) {
   SetZoneOffsetForTesting(3600);
   CalendarDate d{1998, 1, 5, 9, 3, 7};
   const uint32_t s = CalendarToSeconds(d);
@@ -256,7 +258,7 @@ TEST_F(Codecs, Rfc822Dates) {
   EXPECT_EQ(time, 8 * 3600);
 }
 
-TEST_F(Codecs, Rfc822AgreesWithPython) {
+TEST_F(WstCodecs, Rfc822AgreesWithPython) {
   if (!HavePython()) GTEST_SKIP() << "python3 missing";
   SetZoneOffsetForTesting(-7 * 3600);
   const uint32_t s = CalendarToSeconds({2026, 12, 15, 3, 4, 5});
@@ -272,7 +274,7 @@ TEST_F(Codecs, Rfc822AgreesWithPython) {
   EXPECT_EQ(Rfc822ToSeconds(theirs, 0), s);
 }
 
-TEST_F(Codecs, DigestKnownAnswers) {
+TEST_F(WstCodecs, DigestKnownAnswers) {
   const uint32_t md5 = Md5Open();
   Md5Add(md5, "a");
   Md5Add(md5, "bc");
@@ -309,7 +311,7 @@ TEST_F(Codecs, DigestKnownAnswers) {
   EXPECT_EQ(OpenDigestContexts(), 0);
 }
 
-TEST_F(Codecs, DigestsAgreeWithHashlib) {
+TEST_F(WstCodecs, DigestsAgreeWithHashlib) {
   if (!HavePython()) GTEST_SKIP() << "python3 missing";
   const std::string data = RandomBytes(60000, 11);
   const std::string expected =

@@ -46,11 +46,10 @@ struct StrArg {
   std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 };
 
-class Module : public ::testing::Test {
+class WstModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = std::string(std::getenv("GW_BUILD_DIR")) + "/bin/WST.4DX";
-    lib_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    lib_ = dlopen(WST_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib_, nullptr) << dlerror();
     pack_ = reinterpret_cast<FourDPackProc>(dlsym(lib_, "FourDPack"));
     ASSERT_NE(pack_, nullptr);
@@ -98,12 +97,12 @@ class Module : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Module, ExportsOnlyTheEntryPointAndIgnoresUnknownSelectors) {
+TEST_F(WstModule, ExportsOnlyTheEntryPointAndIgnoresUnknownSelectors) {
   EXPECT_EQ(dlsym(lib_, "HostYield"), nullptr);
   for (int32_t selector : {0, 1, 97, 1000, -3}) EXPECT_EQ(Call(selector, {}), 0xDEADBEEFu) << selector;
 }
 
-TEST_F(Module, FixedAnswers) {
+TEST_F(WstModule, FixedAnswers) {
   for (int32_t n : {21, 22, 23, 25, 78}) EXPECT_EQ(Long(n, {}), -1) << n;
   for (int32_t n : {24, 26, 27}) EXPECT_EQ(Call(n, {}), 0xDEADBE00u) << n;
   TextArg out("abc");
@@ -119,7 +118,7 @@ TEST_F(Module, FixedAnswers) {
   DisposeHandle(blob);
 }
 
-TEST_F(Module, StreamCommandsRejectIdsOutsideTheTable) {
+TEST_F(WstModule, StreamCommandsRejectIdsOutsideTheTable) {
   for (int32_t id : {0, 1024, -1, 5}) {
     int32_t stream = id, other = 0;
     TextArg text;
@@ -130,7 +129,7 @@ TEST_F(Module, StreamCommandsRejectIdsOutsideTheTable) {
   EXPECT_EQ(Call(6, {&stat, &stat}), 0xDEADBEEFu);  // statistics query, not a stream id
 }
 
-TEST_F(Module, QueuesKeepOrderAndKeys) {
+TEST_F(WstModule, QueuesKeepOrderAndKeys) {
   int32_t key = 7, peek = 1, take = 0;
   for (const char* s : {"a", "b", "c"}) {
     TextArg t(s);
@@ -156,7 +155,7 @@ TEST_F(Module, QueuesKeepOrderAndKeys) {
   EXPECT_EQ(Long(36, {&neg}), 1);  // left queued: termination must free it
 }
 
-TEST_F(Module, TextAndStringMarshalling) {
+TEST_F(WstModule, TextAndStringMarshalling) {
   TextArg in("abcd");
   int32_t fill = 1;
   EXPECT_EQ(Text(56, {in.bytes, &fill}), "YWJjZA==");
@@ -168,7 +167,7 @@ TEST_F(Module, TextAndStringMarshalling) {
   EXPECT_EQ(Text(56, {empty.bytes, &fill}), "");
 }
 
-TEST_F(Module, DigestCommandsClearTheContext) {
+TEST_F(WstModule, DigestCommandsClearTheContext) {
   int32_t ctx = Long(53, {});
   ASSERT_NE(ctx, 0);
   TextArg abc("abc");
@@ -197,7 +196,7 @@ TEST_F(Module, DigestCommandsClearTheContext) {
   EXPECT_EQ(Long(69, {&unknown}), 0);
 }
 
-TEST_F(Module, DatesThroughTheirArguments) {
+TEST_F(WstModule, DatesThroughTheirArguments) {
   int16_t date[3] = {5, 1, 1998};
   int32_t time = 9 * 3600 + 3 * 60 + 7, gmt = 2;
   const int32_t secs = Long(49, {date, &time, &gmt});
@@ -211,7 +210,7 @@ TEST_F(Module, DatesThroughTheirArguments) {
   EXPECT_EQ(backTime, time);
 }
 
-TEST_F(Module, TerminateWithoutGlobalsStillRuns) {
+TEST_F(WstModule, TerminateWithoutGlobalsStillRuns) {
   Handle none = 0;
   pack_(-2, nullptr, &none, nullptr);
   pack_(-2, nullptr, nullptr, nullptr);
