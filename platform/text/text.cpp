@@ -7,6 +7,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -70,7 +71,13 @@ struct Resolved {
 
 // Asks fontconfig for a family's face; the answer must be of that family.
 bool MatchFamily(const std::string& family, bool bold, bool ital, Resolved* out) {
-  static FcConfig* config = FcInitLoadConfigAndFonts();
+  static FcConfig* config = [] {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    // Fontconfig keeps caches until it is finished; finish it at exit so
+    // leak checkers see a clean process.
+    if (c) std::atexit([] { FcConfigDestroy(config); FcFini(); });
+    return c;
+  }();
   if (!config) return false;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

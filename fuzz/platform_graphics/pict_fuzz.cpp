@@ -1,0 +1,27 @@
+// Picture playback on outside bytes: any input draws or reports an error,
+// never reads or writes out of bounds.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pictures/pictures.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static GWorldPtr world = [] {
+    GWorldPtr w = nullptr;
+    Rect b{0, 0, 64, 64};
+    NewGWorld(&w, 32, &b);
+    return w;
+  }();
+  if (size > (1u << 20)) return 0;
+  SetPort(world);
+  Handle h = 0;
+  if (PtrToHand(data, &h, Size(size)) != noErr) return 0;
+  Rect frame;
+  GetPictureFrame(h, &frame);
+  Rect dst{-8, -8, 72, 72};
+  DrawPicture(h, &dst);
+  Rect small{10, 10, 26, 26};
+  PlotCIconData(&small, data, size);
+  DisposeHandle(h);
+  return 0;
+}
