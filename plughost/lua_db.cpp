@@ -194,12 +194,12 @@ int DbRecords(lua_State* L) {
   return 1;
 }
 
-// db.goto(table, n): record n (1-based) of the selection becomes current.
+// db.load(table, n): record n (1-based) of the selection becomes current.
 int DbGoto(lua_State* L) {
   int t = CheckTable(L, 1);
   lua_Integer n = luaL_checkinteger(L, 2);
   int16_t e = Db().Goto(Pid(), t, static_cast<int32_t>(n - 1));
-  if (e) Fail("db.goto(\"%s\", %d): no such record in the selection", Db().Table(t)->name.c_str(), int(n));
+  if (e) Fail("db.load(\"%s\", %d): no such record in the selection", Db().Table(t)->name.c_str(), int(n));
   lua_pushboolean(L, !Db().IsLocked(Pid(), t));
   return 1;
 }
@@ -257,7 +257,7 @@ void Install(lua_State* L) {
   const luaL_Reg fns[] = {{"table", Guarded<DbTable>},     {"insert", Guarded<DbInsert>},
                           {"select", Guarded<DbSelect>},   {"all", Guarded<DbAll>},
                           {"count", Guarded<DbCount>},     {"sort", Guarded<DbSort>},
-                          {"records", Guarded<DbRecords>}, {"goto", Guarded<DbGoto>},
+                          {"records", Guarded<DbRecords>}, {"load", Guarded<DbGoto>},
                           {"current", Guarded<DbCurrent>}, {"locked", Guarded<DbLocked>},
                           {"release", Guarded<DbRelease>}, {"set", Guarded<DbSet>},
                           {"save", Guarded<DbSave>},       {"delete", Guarded<DbDelete>},

@@ -5,7 +5,7 @@
 
 using namespace plughost;
 
-class DatabaseTest : public ::testing::Test {
+class HostDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
@@ -18,7 +18,7 @@ class DatabaseTest : public ::testing::Test {
   Database db;
 };
 
-TEST_F(DatabaseTest, SelectsWithBoundValuesAndFixedOperators) {
+TEST_F(HostDatabase, SelectsWithBoundValuesAndFixedOperators) {
   std::string err;
   ASSERT_TRUE(db.Select(1, 1, 2, ">", DbValue::Int(30), &err));
   EXPECT_EQ(db.Count(1, 1), 2);
@@ -32,7 +32,7 @@ TEST_F(DatabaseTest, SelectsWithBoundValuesAndFixedOperators) {
   EXPECT_FALSE(db.Select(1, 1, 2, "=", DbValue::Bytes("old"), &err));  // wrong kind for an integer field
 }
 
-TEST_F(DatabaseTest, SortsTheSelectionAndKeepsTheCurrentRecord) {
+TEST_F(HostDatabase, SortsTheSelectionAndKeepsTheCurrentRecord) {
   std::string err;
   db.SelectAll(1, 1);
   ASSERT_EQ(db.Goto(1, 1, 0), 0);  // Ann
@@ -46,7 +46,7 @@ TEST_F(DatabaseTest, SortsTheSelectionAndKeepsTheCurrentRecord) {
   EXPECT_EQ(db.Get(db.Selection(1, 1)[0], 1, 1)->s, "Cy");
 }
 
-TEST_F(DatabaseTest, LocksBetweenProcessesAndSaveOrder) {
+TEST_F(HostDatabase, LocksBetweenProcessesAndSaveOrder) {
   db.SelectAll(1, 1);
   db.SelectAll(2, 1);
   ASSERT_EQ(db.Goto(1, 1, 0), 0);
@@ -67,7 +67,7 @@ TEST_F(DatabaseTest, LocksBetweenProcessesAndSaveOrder) {
   EXPECT_EQ(db.Goto(2, 1, 7), kErrNoCurrentRecord);
 }
 
-TEST_F(DatabaseTest, SchemaChecks) {
+TEST_F(HostDatabase, SchemaChecks) {
   std::string err;
   EXPECT_EQ(db.CreateTable({"Bad", {{"X", 12}}}, &err), 0);
   EXPECT_EQ(db.CreateTable({"Dup", {{"X", 1}, {"X", 2}}}, &err), 0);

@@ -5,7 +5,7 @@
 
 using namespace plughost;
 
-TEST(Format, Numbers) {
+TEST(HostFormat, Numbers) {
   struct Case {
     double v;
     const char* fmt;
@@ -18,7 +18,8 @@ TEST(Format, Numbers) {
       {-1234.5, "###,##0.00;(###,##0.00)", "(1,234.50)"},
       {0, "###0.00;-###0.00;Zero", "Zero"},
       {0, "###0", "0"},
-      {0.5, "#.##", "0.5"},
+      {0.5, "#.##", ".5"},         // "#" places drop a zero integer part
+      {0.5, "0.##", "0.5"},
       {7, "000", "007"},
       {3.14159, "0.000", "3.142"},
       {-0.001, "0.00", "0.00"},
@@ -28,7 +29,7 @@ TEST(Format, Numbers) {
   for (auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.fmt), c.want) << c.v << " " << c.fmt;
 }
 
-TEST(Format, Times) {
+TEST(HostFormat, Times) {
   std::string out;
   struct Case {
     int32_t s;
@@ -45,7 +46,7 @@ TEST(Format, Times) {
   EXPECT_FALSE(FormatTime(1, "&/9", &out));
 }
 
-TEST(Format, Dates) {
+TEST(HostFormat, Dates) {
   struct Case {
     int d, m, y, f;
     const char* want;

@@ -114,7 +114,7 @@ out = t.HostCall(47, block{[272] = string.pack("<i4", 4), [276] = string.pack("<
                            [298] = le16(9) .. le16(2) .. le16(2024)}, "", 0)
 assert(text(out) == "2024-02-09")
 -- GetTypeSize (153), GetHostInfo (56).
-out = t.HostCall(153, block{[304] = string.pack(">I4", 0x7265616C)}, "", 0)  -- 'real'
+out = t.HostCall(153, block{[304] = string.pack("<I4", 0x7265616C)}, "", 0)  -- 'real'
 assert(err(out) == 0 and string.unpack("<i2", out, 309) == 8)
 out = t.HostCall(153, block{[304] = "zzzz"}, "", 0)
 assert(err(out) == -1)
@@ -133,7 +133,6 @@ db.all("Person")
 out = t.HostCall(6, block{[0] = le16(1)}, "", 0)
 assert(string.unpack("<i4", out, 273) == 3)
 out = t.HostCall(11, block{[0] = le16(1)}, "", 0)
-assert(text(out:sub(1, 0) .. string.rep("\0", 300) .. out:sub(11)) or true)
 assert(out:sub(12, 11 + out:byte(11)) == "Person")
 out = t.HostCall(12, block{[0] = le16(1), [2] = le16(9)}, "", 0)
 assert(err(out) == 4001)
@@ -164,14 +163,14 @@ assert(db.records("Person")[2].Age == 36)
 -- yield lets the others run.
 local order = {}
 host.process("worker", function()
-  db.all("Person"); db.goto("Person", 1)
+  db.all("Person"); db.load("Person", 1)
   order[#order + 1] = "worker locked"
   host.sleep(2)
   order[#order + 1] = "worker done"
 end)
 t.Yield(1)
 db.all("Person")
-assert(db.goto("Person", 1) == false and db.locked("Person"))
+assert(db.load("Person", 1) == false and db.locked("Person"))
 order[#order + 1] = "main saw the lock"
 while #order < 3 do t.Yield(1) end
 db.release("Person")

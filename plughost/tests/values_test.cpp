@@ -1,6 +1,8 @@
 // Byte layouts of host values, declaration and statement parsing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -12,7 +14,7 @@
 
 using namespace plughost;
 
-TEST(ArrayLayout, ElementSizesAndSpareSlot) {
+TEST(HostArrayLayout, ElementSizesAndSpareSlot) {
   struct Case {
     uint8_t type;
     int16_t stringSize;
@@ -30,7 +32,7 @@ TEST(ArrayLayout, ElementSizesAndSpareSlot) {
   }
 }
 
-TEST(ArrayLayout, StringArrayHeadedByElementSize) {
+TEST(HostArrayLayout, StringArrayHeadedByElementSize) {
   VarRecord r;
   ASSERT_TRUE(NewArray(&r, kTypeStringArray, 2, 8));
   EXPECT_EQ(GetField<int16_t>(DerefHandle(ArrayData(r)), 0), 8);
@@ -40,7 +42,7 @@ TEST(ArrayLayout, StringArrayHeadedByElementSize) {
   FreeValue(&r);
 }
 
-TEST(ArrayLayout, BooleanBitsLeastSignificantFirstAndResize) {
+TEST(HostArrayLayout, BooleanBitsLeastSignificantFirstAndResize) {
   VarRecord r;
   ASSERT_TRUE(NewArray(&r, kTypeBooleanArray, 10));
   ASSERT_TRUE(SetBoolElement(r, 1, true));
@@ -58,7 +60,7 @@ TEST(ArrayLayout, BooleanBitsLeastSignificantFirstAndResize) {
   FreeValue(&r);
 }
 
-TEST(ArrayLayout, ShrinkingTextArrayDisposesRemovedTexts) {
+TEST(HostArrayLayout, ShrinkingTextArrayDisposesRemovedTexts) {
   int32_t before = LiveHandleCount();
   VarRecord r;
   ASSERT_TRUE(NewArray(&r, kTypeTextArray, 3));
@@ -77,7 +79,7 @@ TEST(ArrayLayout, ShrinkingTextArrayDisposesRemovedTexts) {
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
-TEST(ArrayLayout, TwoDimensionalRowsAreVariableRecords) {
+TEST(HostArrayLayout, TwoDimensionalRowsAreVariableRecords) {
   int32_t before = LiveHandleCount();
   VarRecord outer, row;
   ASSERT_TRUE(NewArray(&outer, kType2DArray, 2));
@@ -89,7 +91,7 @@ TEST(ArrayLayout, TwoDimensionalRowsAreVariableRecords) {
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
-TEST(Declarations, ParsesKindsModifiersAndRepeats) {
+TEST(HostDeclarations, ParsesKindsModifiersAndRepeats) {
   std::string err;
   auto d = ParseDeclaration("TcpReceive(L;T*;I;L;I;S;L):L", &err);
   ASSERT_TRUE(d) << err;
@@ -110,11 +112,16 @@ TEST(Declarations, ParsesKindsModifiersAndRepeats) {
 
 // The declarations shipped in the host-side resource file parse, and every
 // name is unique within its plug-in.
-TEST(Declarations, ResourceListsParse) {
-  const char* build = std::getenv("GW_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "GW_BUILD_DIR not set";
+TEST(HostDeclarations, ResourceListsParse) {
+  // host.rsrc is built into the same folder as this test program.
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = 0;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
   for (auto [id, minCount] : {std::pair<int16_t, size_t>{20001, 91}, {21001, 96}}) {
-    auto list = ReadStringList(std::string(build) + "/bin/host.rsrc", id);
+    auto list = ReadStringList(dir + "/host.rsrc", id);
     ASSERT_GE(list.size(), minCount) << id;
     std::set<std::string> names;
     for (auto& entry : list) {
@@ -127,7 +134,7 @@ TEST(Declarations, ResourceListsParse) {
   }
 }
 
-TEST(Statements, ParsesMethodCalls) {
+TEST(HostStatements, ParsesMethodCalls) {
   std::string err;
   auto s = ParseStatement("OnExit(area1;12;\"a;b\";[Person];-2.5)", &err);
   ASSERT_TRUE(s) << err;
@@ -150,6 +157,6 @@ TEST(Statements, ParsesMethodCalls) {
     EXPECT_FALSE(ParseStatement(bad, &err)) << bad;
 }
 
-TEST(ResourceReader, RejectsTruncatedAndCorruptForks) {
+TEST(HostResourceReader, RejectsTruncatedAndCorruptForks) {
   for (size_t n : {0, 10, 15, 16, 40, 300}) EXPECT_TRUE(ParseStringList(std::string(n, '\xFF'), 1).empty()) << n;
 }
