@@ -427,3 +427,18 @@ TEST(GoldenScenes, RegionsOvalsAndPolygons) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Drawing, CopyBitsWithinOnePortHandlesOverlap) {
+  World w(8, 3);
+  const RGBColor colours[] = {kRed, kGreen, kBlue};
+  for (int16_t h = 0; h < 6; ++h) {
+    RGBForeColor(&colours[h % 3]);
+    Rect px = R(h, 1, int16_t(h + 1), 2);
+    PaintRect(&px);
+  }
+  Rect src = R(0, 1, 6, 2), dst = R(2, 1, 8, 2);
+  CopyBits(w.w, w.w, &src, &dst, srcCopy, 0);
+  EXPECT_EQ(Row(1, 0, 8), "RGRGBRGB");
+}
+}  // namespace

@@ -1129,17 +1129,22 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   pixman_region32_copy(&moved, &area);
   pixman_region32_translate(&moved, dh, dv);
   pixman_region32_intersect(&moved, &moved, &area);
-  // Copy through a snapshot of the source rows so overlap does no harm.
   int n = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&moved, &n);
   if (n > 0) {
+    // Copy through a snapshot of the source area so overlap does no harm.
     int bpp = p->depth / 8;
-    const std::vector<uint8_t> src = p->pixels;
+    const pixman_box32_t* e = pixman_region32_extents(&area);
+    size_t rowLen = size_t(e->x2 - e->x1) * bpp;
+    std::vector<uint8_t> src(rowLen * size_t(e->y2 - e->y1));
+    for (int32_t y = e->y1; y < e->y2; ++y)
+      std::memcpy(src.data() + size_t(y - e->y1) * rowLen,
+                  p->pixels.data() + size_t(y) * size_t(p->rowBytes) + size_t(e->x1) * bpp, rowLen);
     for (int i = 0; i < n; ++i) {
       const pixman_box32_t& b = boxes[i];
       for (int32_t y = b.y1; y < b.y2; ++y) {
         std::memcpy(p->pixels.data() + size_t(y) * size_t(p->rowBytes) + size_t(b.x1) * bpp,
-                    src.data() + size_t(y - dv) * size_t(p->rowBytes) + size_t(b.x1 - dh) * bpp,
+                    src.data() + size_t(y - dv - e->y1) * rowLen + size_t(b.x1 - dh - e->x1) * bpp,
                     size_t(b.x2 - b.x1) * bpp);
       }
     }
@@ -1175,7 +1180,17 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
   if (n == 0) return;
   std::vector<uint8_t> copy;
   const uint8_t* spx = src->pixels.data();
-  if (src == dst) { copy = src->pixels; spx = copy.data(); }
+  // Rows of the source the copy reads; when copying within one port they are
+  // taken aside first so that overlapping rectangles copy correctly.
+  int32_t rowBase = 0;
+  if (src == dst) {
+    int32_t y0 = std::clamp<int32_t>(srcRect->top - src->originV, 0, src->height);
+    int32_t y1 = std::clamp<int32_t>(srcRect->bottom - src->originV, y0, src->height);
+    copy.assign(src->pixels.begin() + ptrdiff_t(y0) * src->rowBytes,
+                src->pixels.begin() + ptrdiff_t(y1) * src->rowBytes);
+    spx = copy.data();
+    rowBase = y0;
+  }
   int32_t sw = int32_t(srcRect->right) - srcRect->left, sh = int32_t(srcRect->bottom) - srcRect->top;
   int32_t dw = int32_t(dstRect->right) - dstRect->left, dh = int32_t(dstRect->bottom) - dstRect->top;
   int m = mode & 7;
@@ -1189,7 +1204,8 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
       int32_t ly = y + dst->originV - dstRect->top;
       int32_t sy = srcRect->top + int32_t(int64_t(ly) * sh / dh) - src->originV;
       if (sy < 0 || sy >= src->height) continue;
-      const uint8_t* srow = spx + size_t(sy) * size_t(src->rowBytes);
+      if (src == dst && (sy < rowBase || size_t(sy - rowBase + 1) * size_t(src->rowBytes) > copy.size())) continue;
+      const uint8_t* srow = spx + size_t(sy - rowBase) * size_t(src->rowBytes);
       if (direct) {
         int32_t sx0 = srcRect->left + (b.x1 + dst->originH - dstRect->left) - src->originH;
         int32_t x1 = b.x1, x2 = b.x2;
