@@ -5,7 +5,7 @@
 
 namespace {
 
-class Events : public ::testing::Test {
+class EventSource : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEventState();
@@ -18,7 +18,7 @@ class Events : public ::testing::Test {
   }
 };
 
-TEST_F(Events, ManualClockDrivesTicksDelayAndWraps) {
+TEST_F(EventSource, ManualClockDrivesTicksDelayAndWraps) {
   EXPECT_EQ(TickCount(), 1000u);
   AdvanceTicks(59);
   EXPECT_EQ(TickCount(), 1059u);
@@ -43,7 +43,7 @@ TEST_F(Events, ManualClockDrivesTicksDelayAndWraps) {
   EXPECT_GE(TickCount(), a);
 }
 
-TEST_F(Events, QueueMasksPeekAndFlush) {
+TEST_F(EventSource, QueueMasksPeekAndFlush) {
   SetMouseState({10, 20}, false);
   PostEvent(keyDown, 'a');
   PostEvent(mouseDown, 0);
@@ -80,7 +80,7 @@ TEST_F(Events, QueueMasksPeekAndFlush) {
   EXPECT_EQ(QueuedEventCount(), 0u);
 }
 
-TEST_F(Events, FullQueueDropsOldest) {
+TEST_F(EventSource, FullQueueDropsOldest) {
   for (uint32_t i = 0; i < kEventQueueLimit + 3; ++i) PostEvent(keyDown, i);
   EXPECT_EQ(QueuedEventCount(), kEventQueueLimit);
   EventRecord ev;
@@ -88,7 +88,7 @@ TEST_F(Events, FullQueueDropsOldest) {
   EXPECT_EQ(ev.message, 3u);
 }
 
-TEST_F(Events, ScriptedMouseDrivesTrackingLoop) {
+TEST_F(EventSource, ScriptedMouseDrivesTrackingLoop) {
   // The press that started the tracking has been fetched; the hand then
   // moves with the button held and lets go.
   SetMouseState({5, 5}, true);
@@ -114,7 +114,7 @@ TEST_F(Events, ScriptedMouseDrivesTrackingLoop) {
   EXPECT_FALSE(Button());
 }
 
-TEST_F(Events, WaitMouseUpStopsWhileAMouseEventIsPending) {
+TEST_F(EventSource, WaitMouseUpStopsWhileAMouseEventIsPending) {
   SetMouseState({0, 0}, true);
   EXPECT_TRUE(WaitMouseUp());
   PostEvent(mouseDown, 0);  // a new press queued: the old one is over
@@ -124,7 +124,7 @@ TEST_F(Events, WaitMouseUpStopsWhileAMouseEventIsPending) {
   EXPECT_EQ(QueuedEventCount(), 1u);  // only mouse-ups are consumed
 }
 
-TEST_F(Events, GetMouseUsesConversionHook) {
+TEST_F(EventSource, GetMouseUsesConversionHook) {
   SetMouseState({100, 200}, false);
   SetGlobalToLocalHook([](Point g) { return Point{int16_t(g.v - 40), int16_t(g.h - 50)}; });
   Point local, global;
@@ -136,7 +136,7 @@ TEST_F(Events, GetMouseUsesConversionHook) {
   EXPECT_EQ(global.h, 200);
 }
 
-TEST_F(Events, BeepsIntervalsAndYieldHook) {
+TEST_F(EventSource, BeepsIntervalsAndYieldHook) {
   EXPECT_EQ(GetDblTime(), 30u);
   SetDblTime(12);
   EXPECT_EQ(GetDblTime(), 12u);
@@ -173,7 +173,7 @@ struct DateCase {
   DateTimeRec rec;
 };
 
-TEST(DateTime, SecondsAndRecordsAgree) {
+TEST(DateRecords, SecondsAndRecordsAgree) {
   const DateCase cases[] = {
       {0, {1904, 1, 1, 0, 0, 0, 6}},
       {5097600, {1904, 2, 29, 0, 0, 0, 2}},              // 1904 is a leap year
@@ -200,7 +200,7 @@ TEST(DateTime, SecondsAndRecordsAgree) {
   }
 }
 
-TEST(DateTime, OutOfRangeFieldsCarry) {
+TEST(DateRecords, OutOfRangeFieldsCarry) {
   const DateCase cases[] = {
       {3029529600u, {1999, 13, 1, 0, 0, 0, 0}},          // month 13
       {3034627200u, {2000, 3, 0, 0, 0, 0, 0}},           // day 0: last of February
@@ -223,7 +223,7 @@ TEST(DateTime, OutOfRangeFieldsCarry) {
   EXPECT_EQ(r.dayOfWeek, 7);  // 3 March 2001 was a Saturday
 }
 
-TEST(DateTime, FixedNowAndUnixConversion) {
+TEST(DateRecords, FixedNowAndUnixConversion) {
   SetFixedDateTime(3880144800u);
   uint32_t now = 0;
   GetDateTime(&now);

@@ -28,7 +28,7 @@ void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-class Files : public ::testing::Test {
+class ForkFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/gw_files_XXXXXX";
@@ -53,7 +53,7 @@ class Files : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Files, DataForkReadWriteSeekAndEof) {
+TEST_F(ForkFiles, DataForkReadWriteSeekAndEof) {
   FSSpec s = created("data");
   EXPECT_FALSE(fs::exists(companion("data")));  // nothing to keep yet
   FSSpec again = spec("data", noErr);
@@ -129,7 +129,7 @@ TEST_F(Files, DataForkReadWriteSeekAndEof) {
   EXPECT_EQ(FSpGetFInfo(&missing, &fi), fnfErr);
 }
 
-TEST_F(Files, ForksInfoAndDatesRoundTripThroughTheCompanionLayout) {
+TEST_F(ForkFiles, ForksInfoAndDatesRoundTripThroughTheCompanionLayout) {
   FSSpec s = created("doc", FourCC("ttxt"), FourCC("TEXT"));
   ASSERT_TRUE(fs::exists(companion("doc")));
 
@@ -210,7 +210,7 @@ TEST_F(Files, ForksInfoAndDatesRoundTripThroughTheCompanionLayout) {
   EXPECT_EQ(files, 2u);
 }
 
-TEST_F(Files, CompanionDisappearsWhenNothingIsLeft) {
+TEST_F(ForkFiles, CompanionDisappearsWhenNothingIsLeft) {
   FSSpec s = created("plain", FourCC("ttxt"), FourCC("TEXT"));
   ASSERT_TRUE(fs::exists(companion("plain")));
   FInfo none;
@@ -225,7 +225,7 @@ TEST_F(Files, CompanionDisappearsWhenNothingIsLeft) {
   EXPECT_FALSE(fs::exists(companion("plain")));
 }
 
-TEST_F(Files, UnknownEntriesAndExtendedFinderBytesSurviveRewrites) {
+TEST_F(ForkFiles, UnknownEntriesAndExtendedFinderBytesSurviveRewrites) {
   FSSpec s = created("foreign");
   AppleDoubleData data;
   data.hasFinderInfo = true;
@@ -246,7 +246,7 @@ TEST_F(Files, UnknownEntriesAndExtendedFinderBytesSurviveRewrites) {
   EXPECT_EQ(after.resourceFork, (std::vector<uint8_t>{5, 5}));
 }
 
-TEST_F(Files, DamagedCompanionIsReportedAndLeftAlone) {
+TEST_F(ForkFiles, DamagedCompanionIsReportedAndLeftAlone) {
   AppleDoubleData good;
   good.hasFinderInfo = true;
   good.resourceFork = {1, 2, 3, 4};
@@ -303,7 +303,7 @@ TEST_F(Files, DamagedCompanionIsReportedAndLeftAlone) {
   }
 }
 
-TEST_F(Files, RenameCarriesTheCompanionAndDeleteRemovesIt) {
+TEST_F(ForkFiles, RenameCarriesTheCompanionAndDeleteRemovesIt) {
   FSSpec s = created("old", FourCC("CREA"), FourCC("TYPE"));
   FSSpec taken = created("taken");
   EXPECT_EQ(FSpRename(&s, "taken"), dupFNErr);
@@ -332,7 +332,7 @@ TEST_F(Files, RenameCarriesTheCompanionAndDeleteRemovesIt) {
   (void)taken;
 }
 
-TEST_F(Files, MacRomanPathsAndSpecificationErrors) {
+TEST_F(ForkFiles, MacRomanPathsAndSpecificationErrors) {
   // "café•.txt" in Mac Roman: é is 0x8E, the bullet 0xA5.
   FSSpec s = created("caf\x8E\xA5.txt", FourCC("ttxt"), FourCC("TEXT"));
   EXPECT_TRUE(fs::exists(dir_ / "caf\xC3\xA9\xE2\x80\xA2.txt"));
@@ -386,7 +386,7 @@ TEST_F(Files, MacRomanPathsAndSpecificationErrors) {
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &ref), notAFileErr);
 }
 
-TEST_F(Files, LockedFilesOpenReadOnly) {
+TEST_F(ForkFiles, LockedFilesOpenReadOnly) {
   FSSpec s = created("locked");
   ASSERT_EQ(FSpSetLock(&s, true), noErr);
   CatInfo ci;
