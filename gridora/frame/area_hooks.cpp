@@ -117,11 +117,10 @@ void SetMeasuringCursor(const CursorBits& bits) {
   SetCursor(&c);
 }
 
-Rect ScreenPortBounds() {
-  // The port rectangle a freshly opened port gets: the main screen.
-  Rect r;
-  SetRect(&r, 0, 0, 1024, 768);
-  return r;
-}
+// The platform's desktop has no size of its own; a port opened on it covers
+// the desktop this host lays its windows out on.
+constexpr Rect kDesktopBounds = {0, 0, 768, 1024};
+
+Rect ScreenPortBounds() { return kDesktopBounds; }
 
 }  // namespace gridora

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,15 @@ Handle gData = 0;
 uint32_t gHostFlags = 0;
 std::vector<std::pair<std::string, int16_t>> gAssigned;  // selector 20
 std::function<void()> gOnStatement;                      // selector 30
+std::vector<int16_t> gFailing;                           // selectors answered with an error
 
 void FakeHost(int16_t selector, void* block) {
   auto* b = static_cast<unsigned char*>(block);
   PutField<int16_t>(b, hcb::error, 0);
+  if (std::find(gFailing.begin(), gFailing.end(), selector) != gFailing.end()) {
+    PutField<int16_t>(b, hcb::error, -1);
+    return;
+  }
   switch (selector) {
     case 56:
       PutField<uint32_t>(b, hcb::arg1, gHostFlags);
@@ -136,6 +143,7 @@ class Module : public ::testing::Test {
     ASSERT_GT(hostFile, 0);
     gAssigned.clear();
     gOnStatement = nullptr;
+    gFailing.clear();
     ClearAlertHistory();
     ResetEventState();
     GWorldPtr world = nullptr;
@@ -196,6 +204,24 @@ TEST_F(Module, InitialisationFillsTheGlobals) {
   EXPECT_EQ(g->dragAvailable, 0);  // no WIN4DX folder where the tests run
   init(0, 19);
   EXPECT_EQ(answer, 0);
+}
+
+TEST_F(Module, HostErrorsTurnFeaturesOff) {
+  initWithDragLibrary();
+  EXPECT_EQ(globals()->dragAvailable, 1);
+  gFailing = {56, 153};
+  init(0);
+  EXPECT_EQ(globals()->dragAvailable, 0);  // no host information, no library
+  EXPECT_EQ(globals()->realsAre8Bytes, 0);
+  // An old host (no selector 91) gives new areas the value 1.
+  Area a;
+  a.send(1, 16);
+  EXPECT_EQ(a.record()->hostParameter91, 1);
+  a.send(1, 17);
+  gFailing.clear();
+  a.send(1, 16);
+  EXPECT_EQ(a.record()->hostParameter91, 5);
+  a.send(1, 17);
 }
 
 TEST_F(Module, RejectedAreaArgumentsAlertOnceAndChangeNothing) {
