@@ -11,7 +11,7 @@ function(gw_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1;GW_BUILD_DIR=${CMAKE_BINARY_DIR};GW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1\\;GW_BUILD_DIR=${CMAKE_BINARY_DIR}\\;GW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                TIMEOUT 300)
 endfunction()
 
