@@ -582,10 +582,22 @@ void EdgesRegion(const std::vector<Edge>& edges, pixman_region32_t* out) {
 void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h,
                int32_t x, int32_t y, RGBColor c) {
   pixman_region32_t r;
-  pixman_region32_init_rect(&r, x, y, uint32_t(std::max(0, w)), uint32_t(std::max(0, h)));
-  pixman_region32_intersect(&r, &r, const_cast<pixman_region32_t*>(EffectiveClip(p)));
+  pixman_region32_t* clip = const_cast<pixman_region32_t*>(EffectiveClip(p));
   int n = 0;
-  const pixman_box32_t* boxes = pixman_region32_rectangles(&r, &n);
+  const pixman_box32_t* boxes;
+  pixman_box32_t single;
+  bool simple = pixman_region32_n_rects(clip) == 1;
+  if (simple) {
+    // The common case of a rectangular clip: no region arithmetic per glyph.
+    const pixman_box32_t* e = pixman_region32_extents(clip);
+    single = {std::max(x, e->x1), std::max(y, e->y1), std::min(x + w, e->x2), std::min(y + h, e->y2)};
+    n = (single.x2 > single.x1 && single.y2 > single.y1) ? 1 : 0;
+    boxes = &single;
+  } else {
+    pixman_region32_init_rect(&r, x, y, uint32_t(std::max(0, w)), uint32_t(std::max(0, h)));
+    pixman_region32_intersect(&r, &r, clip);
+    boxes = pixman_region32_rectangles(&r, &n);
+  }
   uint32_t cr = c.red >> 8, cg = c.green >> 8, cb = c.blue >> 8;
   for (int i = 0; i < n; ++i) {
     const pixman_box32_t& b = boxes[i];
@@ -617,7 +629,7 @@ void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32
       }
     }
   }
-  pixman_region32_fini(&r);
+  if (!simple) pixman_region32_fini(&r);
 }
 
 bool RegionRecording() { return gRgnRec.open || gPolyRec.open; }

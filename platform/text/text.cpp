@@ -113,7 +113,12 @@ bool MatchFamily(const std::string& family, bool bold, bool ital, Resolved* out)
 
 std::map<std::pair<int16_t, int>, Resolved> gResolveCache;
 
-void ClearResolveCache() { gResolveCache.clear(); }
+struct LastFace;
+void ForgetLastFace();
+void ClearResolveCache() {
+  gResolveCache.clear();
+  ForgetLastFace();
+}
 
 Resolved Resolve(int16_t num, int16_t face) {
   auto& cache = gResolveCache;
@@ -160,14 +165,30 @@ std::map<std::string, std::unique_ptr<Face>> gFaces;
 
 // The face for a font number and style; a file that fails to load gives the
 // system font's face.
+struct LastFace {
+  int16_t num = -1;
+  int style = -1;
+  Face* face = nullptr;
+} gLastFace;
+
+Face* FaceForUncached(int16_t num, int16_t style);
+
 Face* FaceFor(int16_t num, int16_t style) {
+  int key = style & (bold | italic);
+  if (gLastFace.face && gLastFace.num == num && gLastFace.style == key) return gLastFace.face;
+  Face* f = FaceForUncached(num, style);
+  gLastFace = {num, key, f};
+  return f;
+}
+
+Face* FaceForUncached(int16_t num, int16_t style) {
   Resolved r = Resolve(num, style);
   std::string key = r.file + (r.synthBold ? "|b" : "") + (r.synthItalic ? "|i" : "");
   auto it = gFaces.find(key);
   if (it != gFaces.end()) return it->second.get();
   FT_Face ft = nullptr;
   if (r.file.empty() || !Library() || FT_New_Face(Library(), r.file.c_str(), 0, &ft) != 0) {
-    if (num != systemFont) return FaceFor(systemFont, style);
+    if (num != systemFont) return FaceForUncached(systemFont, style);
     return nullptr;
   }
   auto f = std::make_unique<Face>();
@@ -178,6 +199,8 @@ Face* FaceFor(int16_t num, int16_t style) {
   gFaces[key] = std::move(f);
   return raw;
 }
+
+void ForgetLastFace() { gLastFace = {}; }
 
 int16_t EffectiveSize(const GrafPort* p) { return p->txSize > 0 ? p->txSize : 12; }
 
