@@ -9,10 +9,11 @@ function(gw_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1\\;GW_BUILD_DIR=${CMAKE_BINARY_DIR}\\;GW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 300)
+  # Every test runs under `env` so it sees the variables below (a per-test
+  # ENVIRONMENT list does not survive test discovery intact).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;MAC_MOVING_BLOCKS=1;GW_BUILD_DIR=${CMAKE_BINARY_DIR};GW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # gw_fuzz(NAME SOURCE LIBS...): a libFuzzer target, built only with GW_FUZZ.
