@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/events/datetime.h"
+
 namespace wst {
 namespace {
 
@@ -12,30 +14,6 @@ std::optional<int32_t> gZoneOverride;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-// Days from 1 January 1970 to the given civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = int32_t(doy - (153 * mp + 2) / 5 + 1);
-  m = int32_t(mp < 10 ? mp + 3 : mp - 9);
-  y = int32_t(yoe + era * 400 + (m <= 2));
-}
-
-const int64_t kEpoch1904 = DaysFromCivil(1904, 1, 1);
 
 // Reads the text at fixed positions; what lies beyond the end reads as 0.
 struct Reader {
@@ -67,24 +45,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 uint32_t CalendarToSeconds(const CalendarDate& d) {
-  int64_t month0 = int64_t(d.month) - 1;
-  int64_t year = d.year + (month0 >= 0 ? month0 / 12 : (month0 - 11) / 12);
-  month0 -= (year - d.year) * 12;
-  const int64_t days = DaysFromCivil(year, month0 + 1, 1) + (int64_t(d.day) - 1) - kEpoch1904;
-  const int64_t secs = days * 86400 + int64_t(d.hour) * 3600 + int64_t(d.minute) * 60 + d.second;
-  return uint32_t(uint64_t(secs));
+  DateTimeRec r;
+  r.year = int16_t(d.year);
+  r.month = int16_t(d.month);
+  r.day = int16_t(d.day);
+  r.hour = int16_t(d.hour);
+  r.minute = int16_t(d.minute);
+  r.second = int16_t(d.second);
+  uint32_t secs = 0;
+  DateToSeconds(&r, &secs);
+  return secs;
 }
 
 CalendarDate SecondsToCalendar(uint32_t seconds) {
-  CalendarDate d;
-  const int64_t days = seconds / 86400;
-  const uint32_t rest = seconds % 86400;
-  CivilFromDays(days + kEpoch1904, d.year, d.month, d.day);
-  d.hour = int32_t(rest / 3600);
-  d.minute = int32_t(rest % 3600 / 60);
-  d.second = int32_t(rest % 60);
-  d.dayOfWeek = int32_t((days + 5) % 7) + 1;  // 1 January 1904 was a Friday
-  return d;
+  DateTimeRec r;
+  SecondsToDate(seconds, &r);
+  return CalendarDate{r.year, r.month, r.day, r.hour, r.minute, r.second, r.dayOfWeek};
 }
 
 int32_t ZoneOffset() {

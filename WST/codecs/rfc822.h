@@ -14,7 +14,8 @@ struct CalendarDate {
   int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   int32_t dayOfWeek = 0;  // 1 = Sunday .. 7 = Saturday
 };
-// Out-of-range fields carry over (month 0 is December of the year before).
+// The platform's calendar conversions; out-of-range fields carry over
+// (month 0 is December of the year before).
 uint32_t CalendarToSeconds(const CalendarDate& d);
 CalendarDate SecondsToCalendar(uint32_t seconds);
 
