@@ -78,6 +78,7 @@ void Scheduler::Entry() {
   lua_pushcfunction(L, Traceback);
   lua_insert(L, 1);
   if (lua_pcall(L, p->nargs, 0, 1) != LUA_OK) {
+    std::fflush(stdout);  // keep what the script printed before the report
     std::fprintf(stderr, "plughost: process %d (%s) failed: %s\n", p->id, p->name.c_str(), lua_tostring(L, -1));
     p->failed = true;
   }
