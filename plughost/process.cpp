@@ -128,6 +128,7 @@ int Scheduler::RunAll() {
     for (size_t i = 0; i < procs_.size();) {
       if (procs_[i]->state == Process::kDone) {
         if (procs_[i]->failed) failed++;
+        if (Host::Get().db) Host::Get().db->ReleaseAll(procs_[i]->id);  // its locks and selections
         if (Host::Get().L) luaL_unref(Host::Get().L, LUA_REGISTRYINDEX, procs_[i]->threadRef);
         procs_.erase(procs_.begin() + static_cast<long>(i));
         if (next > i) next--;
