@@ -372,6 +372,86 @@ TEST_F(Module, MouseDownsWaitForTheFirstLayout) {
   a.send(1, 17);
 }
 
+TEST_F(Module, UpdatesAndIdleTimeWaitForDataAndFollowTheClock) {
+  Area a;
+  a.send(1, 16);
+  a.send(1, 20);
+  EXPECT_EQ(a.record()->window, port);
+  // One column, so that the layout has something to lay out.
+  SetCurrentArea(a.cell);
+  HLock(a.cell);
+  ASSERT_EQ(ResizeAreaRecord(1), noErr);
+  ASSERT_EQ(ResizeColumnBlock(CurrentArea(), 1), noErr);
+  CurrentArea()->columnCount = 1;
+  HUnlock(a.cell);
+
+  a.send(1, updateEvt);  // no data yet
+  EXPECT_EQ(a.record()->reinitPending, 1);
+  EXPECT_EQ(a.record()->drawnSinceIdle, 0);
+  a.record()->areaReady = 1;
+  a.send(1, updateEvt);
+  EXPECT_EQ(a.record()->reinitPending, 0);
+  EXPECT_EQ(a.record()->drawnSinceIdle, 1);
+  EXPECT_EQ(a.record()->areaRect.bottom, a.rect.bottom);
+  a.send(1, 0);
+  EXPECT_EQ(a.record()->drawnSinceIdle, 0);
+
+  // A single click is reported once the double-click time has passed.
+  UseManualClock(true);
+  SetTicks(1000);
+  a.record()->lastClickTime = int32_t(TickCount());
+  a.send(1, 0);
+  EXPECT_EQ(QueuedEventCount(), 0u);
+  AdvanceTicks(GetDblTime());
+  a.send(1, 0);
+  EXPECT_EQ(a.record()->pendingEvent, 1);
+  EXPECT_EQ(a.record()->lastClickTime, 0);
+  EventRecord ev;
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &ev));
+  EXPECT_TRUE(ev.modifiers & cmdKey);
+  UseManualClock(false);
+
+  // A resizable area in a window below its minimum asks for the minimum.
+  AreaRecord* r = a.record();
+  r->userResizable = 1;
+  r->minWidth = 500;
+  r->minHeight = 100;
+  a.send(1, updateEvt);
+  r = a.record();
+  EXPECT_EQ(r->requestedWindowWidth, 500);
+  EXPECT_EQ(r->requestedWindowHeight, 300);
+  EXPECT_EQ(r->pendingEvent, -9);
+  EXPECT_EQ(r->windowResized, 0);
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &ev));
+  a.send(1, 17);
+}
+
+TEST_F(Module, MovingAnAreaOffsetsItsGeometryAndResizingRelaysIt) {
+  Area a;
+  a.send(1, 16);
+  AreaRecord* r = a.record();
+  r->reinitPending = 0;
+  r->areaRect = a.rect;
+  r->listRect = Rect{30, 10, 200, 300};
+  r->columnEdge[2] = 50;
+  a.rect = Rect{15, 30, 205, 320};  // moved by (20, 5)
+  a.send(1, 25);
+  r = a.record();
+  EXPECT_EQ(r->listRect.top, 35);
+  EXPECT_EQ(r->listRect.left, 30);
+  EXPECT_EQ(r->columnEdge[2], 70);
+  EXPECT_EQ(r->layoutPending, 0);
+  EXPECT_EQ(r->areaRect.left, 30);
+  r->currentRow = 4;
+  a.rect = Rect{15, 30, 105, 320};  // smaller
+  a.send(1, 25);
+  r = a.record();
+  EXPECT_EQ(r->layoutPending, 1);
+  EXPECT_EQ(r->pendingRow, 4);
+  EXPECT_EQ(r->areaRect.bottom, 105);
+  a.send(1, 17);
+}
+
 TEST_F(Module, TheHundredAndFirstAreaWorksUnregistered) {
   std::vector<Area> areas(101);
   for (auto& a : areas) ASSERT_EQ(a.send(1, 16), 0u);
