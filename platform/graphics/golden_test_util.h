@@ -1,4 +1,5 @@
-// Golden-image comparison for drawing tests (included by test programs only).
+// Helpers for drawing tests (included by test programs only): a scratch
+// world, and golden-image comparison.
 //
 // The golden PNG lives in platform/<family>/testdata/<name>.png. A missing
 // golden fails the test unless GW_UPDATE_GOLDEN=1 is set, in which case it is
@@ -12,6 +13,20 @@
 #include <string>
 
 #include "platform/windows/windows.h"
+
+// A 32-bit off-screen world at (0, 0), made the current port; disposed with
+// the object.
+struct TestWorld {
+  GWorldPtr w = nullptr;
+  TestWorld(int16_t width, int16_t height, int16_t depth = 32, int16_t left = 0, int16_t top = 0) {
+    Rect r{top, left, int16_t(top + height), int16_t(left + width)};
+    EXPECT_EQ(NewGWorld(&w, depth, &r), noErr);
+    SetPort(w);
+  }
+  ~TestWorld() { DisposeGWorld(w); }
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+};
 
 inline std::string GoldenPath(const std::string& family, const std::string& name) {
   // The source tree: from the environment, else three folders up from here.

@@ -16,16 +16,7 @@ uint32_t Px(int16_t h, int16_t v) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
 }
 
-// A world of w x h at (0, 0), made current; disposed at the end of the test.
-struct World {
-  GWorldPtr w = nullptr;
-  World(int16_t width, int16_t height, int16_t depth = 32, int16_t left = 0, int16_t top = 0) {
-    Rect r{top, left, int16_t(top + height), int16_t(left + width)};
-    EXPECT_EQ(NewGWorld(&w, depth, &r), noErr);
-    SetPort(w);
-  }
-  ~World() { DisposeGWorld(w); }
-};
+using World = TestWorld;
 
 // Pixels of a row as a string: one letter per pixel for the colours used.
 std::string Row(int16_t v, int16_t from, int16_t to) {

@@ -10,15 +10,7 @@
 
 namespace {
 
-struct World {
-  GWorldPtr w = nullptr;
-  World(int16_t width, int16_t height) {
-    Rect r{0, 0, height, width};
-    EXPECT_EQ(NewGWorld(&w, 32, &r), noErr);
-    SetPort(w);
-  }
-  ~World() { DisposeGWorld(w); }
-};
+using World = TestWorld;
 
 const unsigned char* P(const char* s) {
   static unsigned char buf[256];

@@ -15,15 +15,7 @@ const unsigned char* P(const char* s) {
   return buf;
 }
 
-struct World {
-  GWorldPtr w = nullptr;
-  World(int16_t width, int16_t height) {
-    Rect r{0, 0, height, width};
-    EXPECT_EQ(NewGWorld(&w, 32, &r), noErr);
-    SetPort(w);
-  }
-  ~World() { DisposeGWorld(w); }
-};
+using World = TestWorld;
 
 TEST(Fonts, NamesMapToPinnedFiles) {
   struct Case { const char* name; int16_t num; int16_t face; const char* file; };

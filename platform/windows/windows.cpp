@@ -187,45 +187,37 @@ void GlobalToLocal(Point* pt) {
   pt->v = int16_t(pt->v + p->originV - p->window->content.top);
 }
 
-void InvalWindowRect(WindowPtr window, const Rect* r) {
+namespace {
+// Adds a region to a window's update region, or removes it.
+void ChangeUpdate(WindowPtr window, pixman_region32_t* reg, bool add) {
   WindowData* d = Data(window);
-  if (!d || !r) return;
+  if (d) {
+    if (add) pixman_region32_union(&d->update, &d->update, reg);
+    else pixman_region32_subtract(&d->update, &d->update, reg);
+  }
+  pixman_region32_fini(reg);
+}
+
+void ChangeUpdateRect(WindowPtr window, const Rect* r, bool add) {
+  if (!r) return;
   pixman_region32_t reg;
   pixman_region32_init(&reg);
   qd::RectToRegion(r, &reg);
-  pixman_region32_union(&d->update, &d->update, &reg);
-  pixman_region32_fini(&reg);
+  ChangeUpdate(window, &reg, add);
 }
 
-void InvalWindowRgn(WindowPtr window, RgnHandle rgn) {
-  WindowData* d = Data(window);
-  if (!d) return;
+void ChangeUpdateRgn(WindowPtr window, RgnHandle rgn, bool add) {
   pixman_region32_t reg;
   pixman_region32_init(&reg);
   qd::LoadRgn(rgn, &reg);
-  pixman_region32_union(&d->update, &d->update, &reg);
-  pixman_region32_fini(&reg);
+  ChangeUpdate(window, &reg, add);
 }
+}  // namespace
 
-void ValidWindowRect(WindowPtr window, const Rect* r) {
-  WindowData* d = Data(window);
-  if (!d || !r) return;
-  pixman_region32_t reg;
-  pixman_region32_init(&reg);
-  qd::RectToRegion(r, &reg);
-  pixman_region32_subtract(&d->update, &d->update, &reg);
-  pixman_region32_fini(&reg);
-}
-
-void ValidWindowRgn(WindowPtr window, RgnHandle rgn) {
-  WindowData* d = Data(window);
-  if (!d) return;
-  pixman_region32_t reg;
-  pixman_region32_init(&reg);
-  qd::LoadRgn(rgn, &reg);
-  pixman_region32_subtract(&d->update, &d->update, &reg);
-  pixman_region32_fini(&reg);
-}
+void InvalWindowRect(WindowPtr window, const Rect* r) { ChangeUpdateRect(window, r, true); }
+void InvalWindowRgn(WindowPtr window, RgnHandle rgn) { ChangeUpdateRgn(window, rgn, true); }
+void ValidWindowRect(WindowPtr window, const Rect* r) { ChangeUpdateRect(window, r, false); }
+void ValidWindowRgn(WindowPtr window, RgnHandle rgn) { ChangeUpdateRgn(window, rgn, false); }
 
 void InvalRect(const Rect* r) { InvalWindowRect(CurrentPort(), r); }
 void InvalRgn(RgnHandle rgn) { InvalWindowRgn(CurrentPort(), rgn); }
