@@ -271,6 +271,7 @@ void InvalidateNativeWindow(uint32_t native) {
   WindowPtr w = WindowFromNative(native);
   if (!w) return;
   pixman_region32_t all;
+  pixman_region32_init(&all);
   PortRegion(w, &all);
   pixman_region32_union(&w->window->update, &w->window->update, &all);
   pixman_region32_fini(&all);
