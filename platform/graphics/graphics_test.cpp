@@ -433,3 +433,22 @@ TEST(Drawing, CopyBitsWithinOnePortHandlesOverlap) {
   EXPECT_EQ(Row(1, 0, 8), "RGRGBRGB");
 }
 }  // namespace
+
+namespace {
+TEST(Drawing, ArcsCoverTheirWedgeOnly) {
+  World w(20, 20);
+  Rect r = R(0, 0, 20, 20);
+  PaintArc(&r, 0, 90);  // the top-right quarter
+  EXPECT_EQ(Px(15, 5), 0x000000u);
+  EXPECT_EQ(Px(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(Px(15, 15), 0xFFFFFFu);
+  InvertArc(&r, 180, -90);  // the bottom-right quarter, swept backwards
+  EXPECT_EQ(Px(15, 15), 0x000000u);
+  EXPECT_EQ(Px(5, 15), 0xFFFFFFu);
+  EraseArc(&r, 0, 360);
+  EXPECT_EQ(Px(15, 5), 0xFFFFFFu);
+  FrameArc(&r, 270, 90);  // only the curved edge of the top-left quarter
+  EXPECT_EQ(Px(0, 9), 0x000000u);
+  EXPECT_EQ(Px(5, 5), 0xFFFFFFu);
+}
+}  // namespace

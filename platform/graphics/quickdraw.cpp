@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/port_internal.h"
+#include "platform/resources/resources.h"
 
 const Pattern kBlackPat = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 const Pattern kWhitePat = {{0, 0, 0, 0, 0, 0, 0, 0}};
@@ -858,6 +859,80 @@ void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) { DoRoundRect(r, ow, 
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) { DoRoundRect(r, ow, oh, kInvert, nullptr, false); }
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const Pattern* pat) {
   if (pat) DoRoundRect(r, ow, oh, kFill, pat, false);
+}
+
+// ---- Arcs --------------------------------------------------------------------
+
+namespace {
+// The pixels of a shape region whose centres lie in the wedge of an arc.
+void ArcWedge(const Rect& r, int32_t start, int32_t arc, pixman_region32_t* shape) {
+  if (arc == 0) { pixman_region32_clear(shape); return; }
+  if (arc >= 360 || arc <= -360) return;
+  if (arc < 0) { start += arc; arc = -arc; }
+  start = ((start % 360) + 360) % 360;
+  double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  double w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+  int n = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(shape, &n);
+  std::vector<pixman_box32_t> out;
+  for (int i = 0; i < n; ++i)
+    for (int32_t y = boxes[i].y1; y < boxes[i].y2; ++y) {
+      int32_t runStart = -1;
+      for (int32_t x = boxes[i].x1; x <= boxes[i].x2; ++x) {
+        bool in = false;
+        if (x < boxes[i].x2) {
+          double dx = (x + 0.5 - cx) / w, dy = (y + 0.5 - cy) / h;
+          double a = std::atan2(dx, -dy) * 180.0 / M_PI;
+          if (a < 0) a += 360.0;
+          double rel = a - start;
+          if (rel < 0) rel += 360.0;
+          in = rel < arc;
+        }
+        if (in && runStart < 0) runStart = x;
+        if (!in && runStart >= 0) { out.push_back({runStart, y, x, y + 1}); runStart = -1; }
+      }
+    }
+  pixman_region32_fini(shape);
+  pixman_region32_init_rects(shape, out.data(), int(out.size()));
+}
+
+void DoArc(const Rect* r, int16_t start, int16_t arc, Verb verb, const Pattern* pat) {
+  GrafPort* p = gPort;
+  if (!p || !r || gRgnRec.open || gPolyRec.open || p->picture) return;
+  Region rgn;
+  if (verb == kFrame) FrameShape(p, *r, OvalShape, &rgn);
+  else OvalShape(*r, &rgn);
+  ArcWedge(*r, start, arc, &rgn);
+  DrawLocalRegion(p, &rgn, verb, pat);
+}
+
+bool ReadPatternAt(Handle h, Size offset, Pattern* pat) {
+  if (!h || !pat || GetHandleSize(h) < offset + 8) return false;
+  Ptr d = DerefHandle(h);
+  if (!d) return false;
+  std::memcpy(pat->pat, d + offset, 8);
+  return true;
+}
+}  // namespace
+
+void FrameArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kFrame, nullptr); }
+void PaintArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kPaint, nullptr); }
+void EraseArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kErase, nullptr); }
+void InvertArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kInvert, nullptr); }
+void FillArc(const Rect* r, int16_t s, int16_t a, const Pattern* pat) { if (pat) DoArc(r, s, a, kFill, pat); }
+
+bool GetPattern(int16_t patID, Pattern* pat) {
+  return ReadPatternAt(GetResource(FourCC("PAT "), patID), 0, pat);
+}
+
+bool GetIndPattern(Pattern* pat, int16_t patListID, int16_t index) {
+  Handle h = GetResource(FourCC("PAT#"), patListID);
+  if (!h || index < 1 || GetHandleSize(h) < 2) return false;
+  const uint8_t* d = reinterpret_cast<const uint8_t*>(DerefHandle(h));
+  if (!d) return false;
+  int32_t count = (d[0] << 8) | d[1];  // the list is big-endian, as in resource files
+  if (index > count) return false;
+  return ReadPatternAt(h, 2 + Size(index - 1) * 8, pat);
 }
 
 // ---- Polygons ----------------------------------------------------------------

@@ -166,6 +166,21 @@ void ErasePoly(PolyHandle poly);
 void InvertPoly(PolyHandle poly);
 void FillPoly(PolyHandle poly, const Pattern* pat);
 
+// Arcs of the oval in r: startAngle in degrees clockwise from 12 o'clock,
+// arcAngle the sweep (negative: counter-clockwise); angles are measured
+// against the rectangle, so 45 degrees points at its top-right corner.
+// FrameArc draws only the curved edge.
+void FrameArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void PaintArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void EraseArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void InvertArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void FillArc(const Rect* r, int16_t startAngle, int16_t arcAngle, const Pattern* pat);
+
+// Patterns from resources: 'PAT ' by id, and entry `index` (from 1) of a
+// 'PAT#' list. False (pattern unchanged) when missing.
+bool GetPattern(int16_t patID, Pattern* pat);
+bool GetIndPattern(Pattern* pat, int16_t patListID, int16_t index);
+
 void FrameRgn(RgnHandle rgn);
 void PaintRgn(RgnHandle rgn);
 void EraseRgn(RgnHandle rgn);
