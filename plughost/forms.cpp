@@ -27,6 +27,7 @@
 //   win:last_event()             the last value of "GridoEvt" read on a
 //                                wake-up (nil before the first)
 //   win:port()                   the window (for snapshots)
+//   win:snapshot(path)           writes the window's pixels as a PNG
 // `char` is a one-character string or a character code; `mods` a number of
 // modifier bits (cmdKey 0x100, shiftKey 0x200, optionKey 0x800, ...).
 //
@@ -341,6 +342,15 @@ int Port(lua_State* L) {
   return 1;
 }
 
+// win:snapshot(path): writes the window's pixels as a PNG.
+int Snapshot(lua_State* L) {
+  FormWindow* w = Check(L);
+  const char* path = luaL_checkstring(L, 2);
+  OSErr err = SnapshotWindow(w->window, path);
+  if (err != noErr) Fail("win:snapshot(\"%s\"): error %d", path, int(err));
+  return 0;
+}
+
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
   const luaL_Reg methods[] = {
@@ -350,7 +360,7 @@ void Install(lua_State* L) {
       {"deactivate", Guarded<Deactivate>}, {"move_area", Guarded<MoveArea>},
       {"send", Guarded<SendEvent>},     {"close", Guarded<Close>},
       {"last_event", Guarded<LastEvent>}, {"port", Guarded<Port>},
-      {nullptr, nullptr}};
+      {"snapshot", Guarded<Snapshot>},  {nullptr, nullptr}};
   luaL_newlib(L, methods);
   lua_setfield(L, -2, "__index");
   lua_pushcfunction(L, Gc);

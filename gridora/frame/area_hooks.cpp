@@ -66,8 +66,8 @@ bool KeyboardTakesKey(AreaRecord*, const EventRecord&) { return false; }
 void HeaderResizeCursor(AreaRecord*, Point) {}
 
 bool LoadVisibleRecords(AreaRecord*) { return true; }
-void RunLayoutPass(AreaRecord*) {}
-void PaintArea(AreaRecord*) {}
+// RunLayoutPass (gridora/layout) and PaintArea (gridora/paint) live with
+// their code.
 void InvalidateControlWindow(Handle control) {
   WindowPtr w = GetControlOwner(control);
   if (w) InvalidateNativeWindow(GetNativeWindow(w));
@@ -97,7 +97,6 @@ void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
 }
 void SelectAll(AreaRecord*) {}
 void CopySelectedRows(AreaRecord*) {}
-void DrawFocusFrame(AreaRecord*, bool) {}
 void SizeWindow(AreaRecord* a, int16_t width, int16_t height) {
   if (a->window && IsWindow(a->window)) ::SizeWindow(a->window, width, height, true);
 }

@@ -1,13 +1,17 @@
 #include "gridora/frame/commands.h"
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/model/command_params.h"
 #include "host/plugin_abi.h"
 
 namespace gridora {
 
 // The command families are filled in by the column, area, drag and field-mode
 // code; until a command exists its selector is accepted and does nothing.
-void RunAreaCommand(int32_t, void*, void*) {}
+void RunAreaCommand(int32_t selector, void* params, void* result) {
+  CommandParams p{params, result};
+  if (!RunColumnCommand(selector, p)) RunAreaOptionCommand(selector, p);
+}
 void RunListCommand(int32_t selector, void*, void*) {
   switch (selector) {
     default:

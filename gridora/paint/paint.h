@@ -1,0 +1,55 @@
+// Painting an area: the frame, border, headers and footers, the rows and
+// cells of the list, and the values inside cells.
+#pragma once
+#include <cstdint>
+
+#include "gridora/model/area_record.h"
+#include "platform/text/text.h"
+
+namespace gridora {
+
+// Area painting.
+void PaintAreaFrame(AreaRecord* a, const Rect& r);
+void PaintAreaBorder(AreaRecord* a, const Rect& r, bool updating);
+void PaintHeaders(AreaRecord* a);
+void PaintFooters(AreaRecord* a);
+
+// Rows and cells.
+void PaintList(AreaRecord* a);
+void PaintRows(AreaRecord* a, bool full);
+void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
+void HighlightRow(AreaRecord* a, int row);
+void HighlightCell(AreaRecord* a, int column, int row);
+void SelectCellAttributes(AreaRecord* a, int column, int row);
+
+// Cell values.
+void DrawCellValue(AreaRecord* a, int row, int column, const Rect& cell);
+void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline,
+                   int inset, int lines);
+// Fills the format's '#' placeholders from the value, right to left; `out`
+// has room for 256 bytes.
+void ApplyPlaceholderFormat(ConstStringPtr value, ConstStringPtr format, unsigned char* out);
+void DrawPictureInCell(Handle picture, const Rect& r, ConstStringPtr format);
+// Where a picture of frame size pw x ph lands in r for a display mode.
+Rect PictureDestination(int mode, int pw, int ph, const Rect& r);
+void DrawPopupArrow(AreaRecord* a, const Rect& cell);
+void DefaultColumnFormat(AreaRecord* a, int column);
+
+// The host's formatting of a value (host selector 47): kind 1 real (value is
+// a double), 4 date (three int16: day, month, year; `dateFormat` numbers the
+// style), 8 integer (int16), 9 long integer (int32). `out` is counted.
+void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFormat, unsigned char* out);
+
+// Line height (ascent + descent + leading) and ascent of a font.
+void FontLine(int16_t font, int16_t size, int16_t style, int* height, int* ascent);
+
+// Fixed colours of the painting.
+constexpr RGBColor kBlackColor = {0, 0, 0};
+constexpr RGBColor kWhiteColor = {0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kModernHeaderGrey = {0xCE73, 0xCE73, 0xCE73};
+constexpr RGBColor kBevelShadowGrey = {0x8C63, 0x8C63, 0x8C63};
+constexpr RGBColor kOutlineGrey = {0x318C, 0x318C, 0x318C};
+constexpr RGBColor kPressedLightGrey = {0x5294, 0x5294, 0x5294};
+constexpr RGBColor kPressedShadowGrey = {0xAD6B, 0xAD6B, 0xAD6B};
+
+}  // namespace gridora

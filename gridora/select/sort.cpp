@@ -1,0 +1,388 @@
+#include "gridora/select/sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "gridora/frame/area_hooks.h"
+#include "gridora/layout/layout.h"
+#include "host/host_bridge.h"
+#include "platform/memory/handles.h"
+#include "platform/strings/macroman.h"
+
+namespace gridora {
+namespace {
+
+constexpr int kMaxKeys = 15;
+constexpr int kSpareBytes = 256;
+
+struct SortEntry {
+  char* data;
+  int32_t kind;
+  int direction;  // 1 ascending, 2 descending (keys); 0 for carried arrays
+  int16_t elementSize;
+  int32_t bytes;
+};
+
+struct SortContext {
+  std::vector<SortEntry> entries;
+  int keyCount = 0;
+  int currentKey = 0;
+  std::mt19937 random{0x6772u};
+};
+
+int ElementSize(const SortEntry& e) {
+  switch (e.kind) {
+    case kTypeRealArray:
+    case hostbridge::kKindReal8: return 8;
+    case kTypeIntegerArray: return 2;
+    case kTypeLongintArray:
+    case kTypePictureArray: return 4;
+    case kTypeDateArray:
+    case kTypeTextArray: return 6;
+    case kTypeStringArray: return e.elementSize;
+    default: return 0;  // booleans: one bit
+  }
+}
+
+bool GetBit(const SortEntry& e, int n) { return (uint8_t(e.data[n / 8]) >> (n % 8)) & 1; }
+void SetBit(const SortEntry& e, int n, bool on) {
+  uint8_t& b = reinterpret_cast<uint8_t&>(e.data[n / 8]);
+  b = uint8_t(on ? (b | (1u << (n % 8))) : (b & ~(1u << (n % 8))));
+}
+
+void MoveElement(const SortEntry& e, int to, int from) {
+  if (e.kind == kTypeBooleanArray) {
+    SetBit(e, to, GetBit(e, from));
+    return;
+  }
+  int size = ElementSize(e);
+  if (e.kind == kTypeStringArray) {
+    // The length-prefixed text only, within the slot.
+    int n = std::min<int>(uint8_t(e.data[from * size]), size - 1) + 1;
+    std::memmove(e.data + to * size, e.data + from * size, size_t(n));
+    return;
+  }
+  std::memcpy(e.data + to * size, e.data + from * size, size_t(size));
+}
+
+void MoveRow(SortContext& c, int to, int from) {
+  if (to == from) return;
+  for (size_t k = size_t(c.currentKey); k < c.entries.size(); ++k) MoveElement(c.entries[k], to, from);
+}
+
+// Text element: characters and length; a null handle is an empty text.
+const char* TextOf(const SortEntry& e, int n, int32_t* len) {
+  int16_t l = GetField<int16_t>(e.data, n * 6);
+  Handle h = GetField<uint32_t>(e.data, n * 6 + 2);
+  if (!h || l <= 0) {
+    *len = 0;
+    return "";
+  }
+  Size size = GetHandleSize(h);
+  *len = int32_t(std::min<Size>(l, std::max<Size>(size, 0)));
+  return *len ? DerefHandle(h) : "";
+}
+
+// Three-way comparison of elements i and j in ascending order.
+int Compare(const SortEntry& e, int i, int j) {
+  switch (e.kind) {
+    case kTypeIntegerArray: {
+      int a = GetField<int16_t>(e.data, i * 2), b = GetField<int16_t>(e.data, j * 2);
+      return (a > b) - (a < b);
+    }
+    case kTypeLongintArray: {
+      int32_t a = GetField<int32_t>(e.data, i * 4), b = GetField<int32_t>(e.data, j * 4);
+      return (a > b) - (a < b);
+    }
+    case kTypeRealArray:
+    case hostbridge::kKindReal8: {
+      double a = GetField<double>(e.data, i * 8), b = GetField<double>(e.data, j * 8);
+      return (a > b) - (a < b);
+    }
+    case kTypeDateArray: {
+      const char* a = e.data + i * 6;
+      const char* b = e.data + j * 6;
+      for (int off : {4, 2, 0}) {
+        int x = GetField<int16_t>(a, off), y = GetField<int16_t>(b, off);
+        if (x != y) return x < y ? -1 : 1;
+      }
+      return 0;
+    }
+    case kTypeStringArray: {
+      int size = e.elementSize;
+      unsigned char a[256], b[256];
+      for (auto [dst, n] : {std::pair{a, i}, std::pair{b, j}}) {
+        int len = std::min<int>(uint8_t(e.data[n * size]), size - 1);
+        dst[0] = uint8_t(len);
+        std::memcpy(dst + 1, e.data + n * size + 1, size_t(len));
+      }
+      return RelString(a, b, false, false);
+    }
+    case kTypeTextArray: {
+      int32_t la, lb;
+      const char* a = TextOf(e, i, &la);
+      const char* b = TextOf(e, j, &lb);
+      return RelText(a, la, b, lb, false, false);
+    }
+    case kTypeBooleanArray: return int(GetBit(e, i)) - int(GetBit(e, j));
+    default: return 0;
+  }
+}
+
+// Exact equality for runs of a key: strings and texts byte for byte.
+bool Equal(const SortEntry& e, int i, int j) {
+  switch (e.kind) {
+    case kTypeStringArray: {
+      int size = e.elementSize;
+      int la = std::min<int>(uint8_t(e.data[i * size]), size - 1);
+      int lb = std::min<int>(uint8_t(e.data[j * size]), size - 1);
+      return la == lb && std::memcmp(e.data + i * size + 1, e.data + j * size + 1, size_t(la)) == 0;
+    }
+    case kTypeTextArray: {
+      int32_t la, lb;
+      const char* a = TextOf(e, i, &la);
+      const char* b = TextOf(e, j, &lb);
+      return la == lb && std::memcmp(a, b, size_t(la)) == 0;
+    }
+    default: return Compare(e, i, j) == 0;
+  }
+}
+
+int Ordered(const SortEntry& e, int i, int j) { return e.direction == 2 ? -Compare(e, i, j) : Compare(e, i, j); }
+
+// Exchanges two rows through the spare element 0.
+void SwapRows(SortContext& c, int i, int j) {
+  if (i == j) return;
+  MoveRow(c, 0, i);
+  MoveRow(c, i, j);
+  MoveRow(c, j, 0);
+}
+
+void SortBooleans(SortContext& c, const SortEntry& e, int first, int last) {
+  bool leftValue = e.direction == 2;  // ascending puts false first
+  int i = first, j = last;
+  while (true) {
+    while (i < j && GetBit(e, i) == leftValue) ++i;
+    while (j > i && GetBit(e, j) != leftValue) --j;
+    if (i >= j) break;
+    SwapRows(c, i, j);
+  }
+}
+
+// Quicksort of first..last on the current key. Pending ranges live on an
+// explicit stack; the larger part is pushed and the smaller one sorted on.
+// The pivot is the median of three random rows; rows equal to the pivot are
+// gathered in the middle and left out of both parts, so that keys with few
+// distinct values stay balanced.
+void Quicksort(SortContext& c, int first, int last) {
+  const SortEntry& e = c.entries[size_t(c.currentKey)];
+  if (e.kind == kTypeBooleanArray) {
+    SortBooleans(c, e, first, last);
+    return;
+  }
+  std::vector<std::pair<int, int>> stack{{first, last}};
+  while (!stack.empty()) {
+    auto [lo, hi] = stack.back();
+    stack.pop_back();
+    while (lo < hi) {
+      std::uniform_int_distribution<int> pick(lo, hi);
+      int p1 = pick(c.random), p2 = pick(c.random), p3 = pick(c.random);
+      int m;
+      if (Ordered(e, p1, p2) < 0) m = Ordered(e, p2, p3) < 0 ? p2 : (Ordered(e, p1, p3) < 0 ? p3 : p1);
+      else m = Ordered(e, p1, p3) < 0 ? p1 : (Ordered(e, p2, p3) < 0 ? p3 : p2);
+      SwapRows(c, lo, m);
+      // The pivot stays at lo; lt..gt collects the rows equal to it.
+      int lt = lo, i = lo + 1, gt = hi;
+      while (i <= gt) {
+        int d = Ordered(e, i, lt);
+        if (d < 0) {
+          SwapRows(c, lt, i);
+          ++lt;
+          ++i;
+        } else if (d > 0) {
+          SwapRows(c, i, gt);
+          --gt;
+        } else {
+          ++i;
+        }
+      }
+      if (lt - lo < hi - gt) {
+        stack.push_back({gt + 1, hi});
+        hi = lt - 1;
+      } else {
+        stack.push_back({lo, lt - 1});
+        lo = gt + 1;
+      }
+    }
+  }
+}
+
+void SortRange(SortContext& c, int first, int last, int keyIndex) {
+  int k = keyIndex + 1;
+  c.currentKey = k;
+  Quicksort(c, first, last);
+  if (k + 1 >= c.keyCount) return;
+  const SortEntry& e = c.entries[size_t(k)];
+  int i = first;
+  while (i < last) {
+    int j = i;
+    while (j < last && Equal(e, i, j + 1)) ++j;
+    if (j > i) SortRange(c, i, j, k);
+    c.currentKey = k;
+    i = j + 1;
+  }
+}
+
+bool AddEntry(SortContext& c, const ColumnArray& d, int direction, int rows) {
+  if (!d.data) return false;
+  SortEntry e{d.data, d.kind, direction, d.elementSize, d.bytes};
+  if (e.kind == kTypeStringArray && e.elementSize < 1) return false;
+  int size = ElementSize(e);
+  int64_t need = e.kind == kTypeBooleanArray ? (int64_t(rows) + 8) / 8 : (int64_t(rows) + 1) * size;
+  if (size == 0 && e.kind != kTypeBooleanArray) return false;
+  if (need > e.bytes) return false;
+  c.entries.push_back(e);
+  return true;
+}
+
+void ClearSelectionAfterSort(AreaRecord* a) {
+  if (a->reinitPending) return;
+  if (a->cellSelectionMode == 1) {
+    a->currentCellRow = a->currentCellColumn = -1;
+  } else if (a->cellSelectionMode == 2) {
+    if (a->cellSelectionBits) {
+      Size n = GetHandleSize(a->cellSelectionBits);
+      if (n > 0) std::memset(DerefHandle(a->cellSelectionBits), 0, size_t(n));
+    }
+    a->currentCellRow = a->currentCellColumn = 0;
+    a->anchorCellRow = a->anchorCellColumn = 0;
+  } else if (a->rowSelectionMode == 0) {
+    a->currentRow = 0;
+  } else if (!a->keepSelection) {
+    if (a->selectionBits) {
+      Size n = GetHandleSize(a->selectionBits);
+      if (n > 0) std::memset(DerefHandle(a->selectionBits), 0, size_t(n));
+    }
+    a->selectionAnchor = a->selectionEnd = 0;
+    a->currentRow = 0;
+  }
+  if (!a->layoutPending) {
+    a->firstRow = 0;
+    a->lastRow = int16_t(a->visibleRows - 1);
+    SetScrollValue(a, true, 0);
+    if (a->fieldModeInfo) LoadVisibleRecords(a);
+  }
+}
+
+}  // namespace
+
+int NormaliseSortOrder(AreaRecord* a) {
+  int total = TotalColumns(a);
+  ColumnArray* arrays = ColumnArrays(a);
+  int16_t* order = a->sortOrder;
+  for (int j = 0; j < kMaxKeys; ++j) {
+    int k = std::abs(order[j]);
+    if (k == 0) break;
+    if (k > total || arrays[k - 1].kind == kTypePictureArray) {
+      order[j] = 0;
+      break;
+    }
+  }
+  for (int j = 0; j < kMaxKeys && order[j]; ++j)
+    for (int l = j + 1; l < kMaxKeys && order[l]; ++l)
+      if (std::abs(order[l]) == std::abs(order[j])) {
+        order[l] = 0;
+        break;
+      }
+  int keys = 0;
+  while (keys < kMaxKeys && order[keys]) ++keys;
+  return keys;
+}
+
+bool SortRecords(AreaRecord* a, int keyCount) {
+  // A field-mode area keeps the field number of each column, in column
+  // order, in 16-bit entries of its field-mode block.
+  Handle info = a->fieldModeInfo;
+  Size n = info ? GetHandleSize(info) : 0;
+  std::vector<unsigned char> block(size_t(hcb::kSize + hcb::kSortLevelSize * std::max(keyCount - 1, 0)), 0);
+  PutField<int16_t>(block.data(), hcb::table, a->mainTable);
+  PutField<int16_t>(block.data(), hcb::sortLevels, int16_t(keyCount));
+  for (int k = 0; k < keyCount; ++k) {
+    int column = std::abs(a->sortOrder[k]) - 1;
+    if (Size(column + 1) * 2 > n) return false;
+    int16_t field = GetField<int16_t>(DerefHandle(info), column * 2);
+    unsigned char* level = block.data() + hcb::sortLevel0 + hcb::kSortLevelSize * k;
+    PutField<int16_t>(level, 0, a->mainTable);
+    PutField<int16_t>(level, 2, field);
+    level[6] = a->sortOrder[k] > 0 ? 3 : 5;
+  }
+  hostbridge::CallHost(13, block.data());
+  return GetField<int16_t>(block.data(), hcb::error) == 0;
+}
+
+bool SortArea(AreaRecord* a) {
+  int keys = NormaliseSortOrder(a);
+  bool sorted = false;
+  if (keys > 0 && a->fieldModeInfo) {
+    sorted = SortRecords(a, keys);
+    a = CurrentArea() ? CurrentArea() : a;
+  } else if (keys > 0 && a->rowCount > 1) {
+    SortContext c;
+    c.keyCount = keys;
+    ColumnArray* arrays = ColumnArrays(a);
+    int total = TotalColumns(a);
+    int rows = a->rowCount;
+    bool ok = true;
+    int8_t rowAttrState = a->rowAttrIndex ? HGetState(a->rowAttrIndex) : 0;
+    int8_t cellAttrState = a->cellAttributes ? HGetState(a->cellAttributes) : 0;
+    std::vector<bool> isKey(size_t(total), false);
+    for (int k = 0; k < keys && ok; ++k) {
+      int col = std::abs(a->sortOrder[k]) - 1;
+      isKey[size_t(col)] = true;
+      ok = AddEntry(c, arrays[col], a->sortOrder[k] > 0 ? 1 : 2, rows);
+    }
+    for (int i = 0; i < total && ok; ++i)
+      if (!isKey[size_t(i)] && arrays[i].data) ok = AddEntry(c, arrays[i], 0, rows);
+    // Per-row and per-cell attribute indexes move with their rows.
+    if (ok && a->rowMoveWithData && a->rowAttrIndex) {
+      HLock(a->rowAttrIndex);
+      ColumnArray d{DerefHandle(a->rowAttrIndex), kTypeIntegerArray, 0, int32_t(GetHandleSize(a->rowAttrIndex))};
+      AddEntry(c, d, 0, rows);
+    }
+    if (ok && a->cellMoveWithData && a->cellAttributes) {
+      HLock(a->cellAttributes);
+      ColumnArray d{DerefHandle(a->cellAttributes), kTypeLongintArray, 0, int32_t(GetHandleSize(a->cellAttributes))};
+      AddEntry(c, d, 0, rows);
+    }
+    if (ok) {
+      // Element 0 is the sort's scratch row: keep each array's and put it back.
+      std::vector<unsigned char> spare(c.entries.size() * kSpareBytes);
+      for (size_t k = 0; k < c.entries.size(); ++k) {
+        const SortEntry& e = c.entries[k];
+        int n = e.kind == kTypeBooleanArray ? 1 : std::min(ElementSize(e), kSpareBytes);
+        std::memcpy(&spare[k * kSpareBytes], e.data, size_t(n));
+      }
+      SetPluginCursor(4);  // the watch
+      SortRange(c, 1, rows, -1);
+      SetArrowCursor();
+      for (size_t k = 0; k < c.entries.size(); ++k) {
+        const SortEntry& e = c.entries[k];
+        if (e.kind == kTypeBooleanArray) {
+          SetBit(e, 0, spare[k * kSpareBytes] & 1);
+          continue;
+        }
+        std::memcpy(e.data, &spare[k * kSpareBytes], size_t(std::min(ElementSize(e), kSpareBytes)));
+      }
+      sorted = true;
+    }
+    if (a->rowAttrIndex) HSetState(a->rowAttrIndex, rowAttrState);
+    if (a->cellAttributes) HSetState(a->cellAttributes, cellAttrState);
+  }
+  if (sorted) ClearSelectionAfterSort(a);
+  a->sortIndicatorColumn = int16_t(std::abs(a->sortOrder[0]) - 1);
+  return sorted;
+}
+
+}  // namespace gridora
