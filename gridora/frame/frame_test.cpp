@@ -304,8 +304,8 @@ TEST_F(Module, NestedCommandsLeaveLockStatesAsTheyWere) {
     // Inside the activate event of `outer`: both of its blocks are locked.
     bool before[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell),
                       HIsLocked(otherColumns)};
-    Command(8, outer.cell);
-    Command(8, other.cell);
+    Command(92, outer.cell);  // checked and locked like every command, then ignored
+    Command(92, other.cell);
     other.send(1, 0);
     bool after[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell),
                      HIsLocked(otherColumns)};
@@ -462,7 +462,7 @@ TEST_F(Module, TheHundredAndFirstAreaWorksUnregistered) {
   EXPECT_EQ(std::count(std::begin(g->areas), std::end(g->areas), last.cell), 0);
   last.record()->reinitPending = 0;
   EXPECT_EQ(last.send(1, keyDown, '\\', cmdKey), 301u);
-  EXPECT_EQ(Command(8, last.cell), 0x5A5A5A5A);
+  EXPECT_EQ(Command(92, last.cell), 0x5A5A5A5A);
   EXPECT_TRUE(AlertHistory().empty());
   // A freed slot goes to the next new area.
   areas[3].send(1, 17);
