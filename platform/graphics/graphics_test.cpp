@@ -452,3 +452,20 @@ TEST(Drawing, ArcsCoverTheirWedgeOnly) {
   EXPECT_EQ(Px(5, 5), 0xFFFFFFu);
 }
 }  // namespace
+
+namespace {
+TEST(Ports, TokensFindLivePortsOnly) {
+  GWorldPtr a = nullptr;
+  Rect b = R(0, 0, 4, 4);
+  ASSERT_EQ(NewGWorld(&a, 32, &b), noErr);
+  uint32_t t = GetPortToken(a);
+  EXPECT_NE(t, 0u);
+  EXPECT_EQ(GetPortToken(a), t);
+  EXPECT_EQ(PortFromToken(t), a);
+  DisposeGWorld(a);
+  EXPECT_EQ(PortFromToken(t), nullptr);
+  EXPECT_EQ(PortFromToken(0x12345u), nullptr);
+  EXPECT_EQ(NewGWorld(&a, 16, &b), pixmapTooDeepErr);
+  EXPECT_EQ(a, nullptr);
+}
+}  // namespace

@@ -2,11 +2,13 @@
 #include "platform/graphics/quickdraw.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/graphics/port_internal.h"
+#include "platform/memory/address_tokens.h"
 #include "platform/resources/resources.h"
 
 const Pattern kBlackPat = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
@@ -19,6 +21,7 @@ namespace {
 
 GrafPtr gPort = nullptr;
 bool gColorQD = true;
+std::unordered_map<GrafPort*, uint32_t> gPortTokens;  // live ports with a token
 
 constexpr int32_t kMin16 = -32768;
 constexpr int32_t kMax16 = 32767;
@@ -333,6 +336,10 @@ GrafPort::GrafPort() {
 
 GrafPort::~GrafPort() {
   if (gPort == this) gPort = nullptr;
+  if (auto it = gPortTokens.find(this); it != gPortTokens.end()) {
+    ReleaseAddressToken(it->second);
+    gPortTokens.erase(it);
+  }
   pixman_region32_fini(&clip);
   pixman_region32_fini(&vis);
   pixman_region32_fini(&eff);
@@ -700,6 +707,20 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds) {
 }
 
 void DisposeGWorld(GWorldPtr world) { delete world; }
+
+uint32_t GetPortToken(GrafPtr port) {
+  if (!port) return 0;
+  auto it = gPortTokens.find(port);
+  if (it != gPortTokens.end()) return it->second;
+  uint32_t token = NewAddressToken(port);
+  if (token) gPortTokens[port] = token;
+  return token;
+}
+
+GrafPtr PortFromToken(uint32_t token) {
+  auto* p = static_cast<GrafPort*>(TokenAddress(token));
+  return p && gPortTokens.count(p) && gPortTokens[p] == token ? p : nullptr;
+}
 
 void GetPortBounds(GrafPtr port, Rect* r) {
   if (!port || !r) return;

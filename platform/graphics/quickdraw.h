@@ -86,6 +86,12 @@ void DisposeGWorld(GWorldPtr world);
 void GetGWorld(CGrafPtr* port);
 void SetGWorld(CGrafPtr port);
 
+// A 32-bit token for a port, for records that keep a port in a 32-bit field.
+// The same port always gives the same token; PortFromToken gives nullptr for
+// an unknown token or a port that has been disposed.
+uint32_t GetPortToken(GrafPtr port);
+GrafPtr PortFromToken(uint32_t token);
+
 void GetPortBounds(GrafPtr port, Rect* r);
 int16_t GetPortDepth(GrafPtr port);
 // The 256-entry colour table of an 8-bit port (nullptr for 32-bit ports).
