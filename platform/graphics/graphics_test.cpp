@@ -27,6 +27,8 @@ std::string Row(int16_t v, int16_t from, int16_t to) {
       case 0x00FF00: s += 'G'; break;
       case 0x0000FF: s += 'B'; break;
       case 0xFF00FF: s += 'M'; break;
+      case 0x00FFFF: s += 'C'; break;
+      case 0xFFFF00: s += 'Y'; break;
       case 0x000000: s += 'k'; break;
       case 0xFFFFFF: s += '.'; break;
       default: s += '?';
@@ -58,6 +60,31 @@ TEST(TransferModes, PatternModesOnEightPixels) {
     PenMode(c.mode);
     PaintRect(&all);
     EXPECT_EQ(Row(0, 0, 8), c.expect) << "mode " << c.mode;
+  }
+}
+
+TEST(TransferModes, SourceModesOfCopyBits) {
+  // Source pixels black, white, red, white onto green, back colour blue.
+  struct Case { int16_t mode; const char* expect; };
+  const Case cases[] = {
+      {srcCopy, "k.R."},    {srcOr, "kGRG"},    {srcXor, "MGBG"},    {srcBic, "BGBG"},
+      {notSrcCopy, ".kCk"}, {notSrcOr, "GkCk"}, {notSrcXor, "GMYM"}, {notSrcBic, "GBBB"},
+  };
+  World src(4, 1);
+  RGBForeColor(&kBlack);
+  Rect p0 = R(0, 0, 1, 1);
+  PaintRect(&p0);
+  RGBForeColor(&kRed);
+  Rect p2 = R(2, 0, 3, 1);
+  PaintRect(&p2);
+  for (const Case& c : cases) {
+    World dst(4, 1);
+    Rect all = R(0, 0, 4, 1);
+    RGBForeColor(&kGreen);
+    PaintRect(&all);
+    RGBBackColor(&kBlue);
+    CopyBits(src.w, dst.w, &all, &all, c.mode, 0);
+    EXPECT_EQ(Row(0, 0, 4), c.expect) << "mode " << c.mode;
   }
 }
 
