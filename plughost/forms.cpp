@@ -28,6 +28,7 @@
 //                                wake-up (nil before the first)
 //   win:port()                   the window (for snapshots)
 //   win:snapshot(path)           writes the window's pixels as a PNG
+//   host.png_diff(a, b)          pixels that differ between two PNG files
 // `char` is a one-character string or a character code; `mods` a number of
 // modifier bits (cmdKey 0x100, shiftKey 0x200, optionKey 0x800, ...).
 //
@@ -351,6 +352,28 @@ int Snapshot(lua_State* L) {
   return 0;
 }
 
+// host.png_diff(a, b): the number of pixels in which two PNG files differ;
+// -1 when their sizes differ, nil and a message when one cannot be read.
+int PngDiff(lua_State* L) {
+  const char* paths[2] = {luaL_checkstring(L, 1), luaL_checkstring(L, 2)};
+  int32_t w[2], h[2];
+  std::vector<uint32_t> px[2];
+  for (int i = 0; i < 2; ++i)
+    if (ReadPNGPixels(paths[i], &w[i], &h[i], &px[i]) != noErr) {
+      lua_pushnil(L);
+      lua_pushfstring(L, "cannot read %s", paths[i]);
+      return 2;
+    }
+  if (w[0] != w[1] || h[0] != h[1]) {
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  lua_Integer diff = 0;
+  for (size_t i = 0; i < px[0].size() && i < px[1].size(); ++i) diff += px[0][i] != px[1][i];
+  lua_pushinteger(L, diff);
+  return 1;
+}
+
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
   const luaL_Reg methods[] = {
@@ -374,6 +397,8 @@ void Install(lua_State* L) {
   }
   lua_pushcfunction(L, Guarded<NewFormWindow>);
   lua_setfield(L, -2, "window");
+  lua_pushcfunction(L, Guarded<PngDiff>);
+  lua_setfield(L, -2, "png_diff");
   lua_setglobal(L, "host");
 }
 

@@ -207,9 +207,14 @@ int CallCommand(lua_State* L) {
     token = NewAddressToken(resultBuf);
     PutField<uint32_t>(result, 0, token);
   }
+  // A command run from a method that another command's plug-in called keeps
+  // the outer command's pending report apart from its own.
+  std::string outerError = std::move(h.pendingError);
   h.pendingError.clear();
   m->pack(number, params.data(), &m->data, result);
   if (token) ReleaseAddressToken(token);
+  std::string ownError = std::move(h.pendingError);
+  h.pendingError = std::move(outerError);
 
   int nret = 0;
   switch (d.result) {
@@ -243,11 +248,7 @@ int CallCommand(lua_State* L) {
     }
   }
   slots.clear();
-  if (!h.pendingError.empty()) {
-    std::string e = h.pendingError;
-    h.pendingError.clear();
-    Fail("%s.%s: %s", modName, d.name.c_str(), e.c_str());
-  }
+  if (!ownError.empty()) Fail("%s.%s: %s", modName, d.name.c_str(), ownError.c_str());
   return nret;
 }
 

@@ -112,6 +112,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plughost: %s\n", err.c_str());
     return 2;
   }
+  // The plug-ins find their strings, alerts and tables in the host-side
+  // resource file, and the host its command declarations; the release
+  // statement is entry 212 of its 'STR#' 8.
+  int16_t resFile = OpenResFile(rsrc.c_str());
+  if (resFile <= 0) std::fprintf(stderr, "plughost: note: no host-side resource file %s\n", rsrc.c_str());
+  auto hostNames = ReadStringList(8);
+  if (hostNames.size() >= 212 && !hostNames[211].empty()) host.releaseStatement = hostNames[211];
   // Default modules are loaded when present; the ones asked for by name must load.
   if (defaults)
     for (const char* name : {"gridora", "WST"}) {
@@ -119,13 +126,14 @@ int main(int argc, char** argv) {
       bool named = false;
       for (auto& p : plugins) named |= p.first == name;
       if (named || access(path.c_str(), F_OK) != 0) continue;
-      if (!LoadModule(name, path, ReadDeclarations(name, path, rsrc), &err))
+      if (!LoadModule(name, path, ReadDeclarations(name, path), &err))
         std::fprintf(stderr, "plughost: %s\n", err.c_str());
     }
   for (auto& [name, path] : plugins) {
-    if (!LoadModule(name, path, ReadDeclarations(name, path, rsrc), &err)) {
+    if (!LoadModule(name, path, ReadDeclarations(name, path), &err)) {
       std::fprintf(stderr, "plughost: %s\n", err.c_str());
       TerminateModules();
+      if (resFile > 0) CloseResFile(resFile);
       return 2;
     }
   }
@@ -141,11 +149,6 @@ int main(int argc, char** argv) {
   }
   lua_setglobal(L, "arg");
 
-  // The plug-ins find their strings, alerts and tables in the host-side
-  // resource file; the release statement is entry 212 of its 'STR#' 8.
-  int16_t resFile = OpenResFile(rsrc.c_str());
-  auto hostNames = ReadStringList(rsrc, 8);
-  if (hostNames.size() >= 212 && !hostNames[211].empty()) host.releaseStatement = hostNames[211];
   // The platform's "give time to other tasks" lets the other processes run.
   SetYieldHook([] { Scheduler::Get().Yield(0); });
   InitialiseModules();

@@ -83,10 +83,9 @@ void TerminateModules() {
   h.modules.clear();
 }
 
-std::vector<std::string> ReadDeclarations(const std::string& name, const std::string& modulePath,
-                                          const std::string& resourceFile) {
+std::vector<std::string> ReadDeclarations(const std::string& name, const std::string& modulePath) {
   int16_t id = name == "gridora" ? 20001 : name == "WST" ? 21001 : 0;
-  if (id) return ReadStringList(resourceFile, id);
+  if (id) return ReadStringList(id);
   std::string base = modulePath.substr(0, modulePath.rfind('.'));
   std::ifstream in(base + ".commands");
   std::vector<std::string> out;

@@ -14,10 +14,9 @@ Module* LoadModule(const std::string& name, const std::string& path, const std::
 void InitialiseModules();  // selector -1 for each module
 void TerminateModules();   // selector -2 for each initialised module, then unload
 
-// Declarations of a module: the 'STR#' list in the host-side resource file
-// (gridora 20001, WST 21001), or for other modules the text file
+// Declarations of a module: the 'STR#' list in the open host-side resource
+// file (gridora 20001, WST 21001), or for other modules the text file
 // PATH-without-extension.commands beside the module.
-std::vector<std::string> ReadDeclarations(const std::string& name, const std::string& modulePath,
-                                          const std::string& resourceFile);
+std::vector<std::string> ReadDeclarations(const std::string& name, const std::string& modulePath);
 
 }  // namespace plughost

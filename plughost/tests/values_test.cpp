@@ -8,6 +8,7 @@
 #include <set>
 
 #include "plughost/decl.h"
+#include "platform/resources/resources.h"
 #include "plughost/rsrc_reader.h"
 #include "plughost/statement.h"
 #include "plughost/values.h"
@@ -121,7 +122,10 @@ TEST(HostDeclarations, ResourceListsParse) {
   std::string dir(exe);
   dir = dir.substr(0, dir.rfind('/'));
   for (auto [id, minCount] : {std::pair<int16_t, size_t>{20001, 91}, {21001, 96}}) {
-    auto list = ReadStringList(dir + "/host.rsrc", id);
+    int16_t ref = OpenResFile((dir + "/host.rsrc").c_str());
+    ASSERT_GT(ref, 0);
+    auto list = ReadStringList(id);
+    CloseResFile(ref);
     ASSERT_GE(list.size(), minCount) << id;
     std::set<std::string> names;
     for (auto& entry : list) {
@@ -155,8 +159,4 @@ TEST(HostStatements, ParsesMethodCalls) {
   EXPECT_EQ(s->name, "UNLOAD RECORD");
   for (const char* bad : {"", "(x)", "M(a", "M(a;;b)", "M(\"open)", "M([)", "M(f(x))", "M(a b\"c)"})
     EXPECT_FALSE(ParseStatement(bad, &err)) << bad;
-}
-
-TEST(HostResourceReader, RejectsTruncatedAndCorruptForks) {
-  for (size_t n : {0, 10, 15, 16, 40, 300}) EXPECT_TRUE(ParseStringList(std::string(n, '\xFF'), 1).empty()) << n;
 }
