@@ -10,6 +10,7 @@
 #include "WST/codecs/rfc822.h"
 #include "WST/codecs/uucode.h"
 #include "WST/net/command_args.h"
+#include "WST/net/net_layer.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/queues.h"
 #include "WST/net/stream_record.h"
@@ -175,6 +176,37 @@ constexpr std::array<Command, kLastCommand + 1> MakeTable() {
   for (int n : {42, 43, 44}) t[n] = StreamPending;
   // Pictures, GIF, blobs, files, timers, processes (34, 35, 46, 47, 60, 65-68,
   // 79, 83-88, 93-96): utilities layer
+  // The network layer.
+  t[2] = TcpOpenCmd;
+  t[3] = TcpListenCmd;
+  t[4] = TcpCloseCmd;
+  t[5] = TcpReleaseCmd;
+  t[6] = TcpStateCmd;
+  t[7] = TcpSendCmd;
+  t[8] = TcpReceiveCmd;
+  t[9] = TcpBytesAvailableCmd;
+  t[10] = TcpAddressesCmd;
+  t[11] = TcpWaitCmd;
+  t[12] = TcpSendFileCmd;
+  t[13] = TcpReceiveFileCmd;
+  t[14] = NetInfoCmd;
+  t[15] = NetAddressToNameCmd;
+  t[16] = NetNameToAddressCmd;
+  t[40] = TcpSendPictureCmd;
+  t[41] = UdpOpenCmd;
+  t[42] = UdpCloseCmd;
+  t[43] = UdpSendCmd;
+  t[44] = UdpReceiveCmd;
+  t[45] = UdpMaxDatagramCmd;
+  t[52] = TcpStreamListCmd;
+  t[61] = NetCanonicalNameCmd;
+  t[63] = NetStatisticCmd;
+  t[64] = TcpStateArrayCmd;
+  t[72] = NetPingCmd;
+  t[80] = TcpPushBackCmd;
+  t[81] = TcpSendBlobCmd;
+  t[82] = TcpReceiveBlobCmd;
+  t[92] = TcpSetTimeoutCmd;
   t[17] = MacBinaryEncodeCmd;
   t[18] = MacBinaryDecodeCmd;
   t[19] = BinHexEncodeCmd;
@@ -251,6 +283,8 @@ void Terminate(Handle* data) {
 }
 
 }  // namespace
+
+NetGlobals* CurrentNetGlobals() { return gGlobals; }
 
 StreamRecord* FindStream(NetGlobals* g, int32_t id) {
   if (!g || id <= 0 || id >= kStreamSlots) return nullptr;
