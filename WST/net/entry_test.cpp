@@ -10,6 +10,7 @@
 #include "host/plugin_abi.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -216,4 +217,19 @@ TEST_F(WstModule, TerminateWithoutGlobalsStillRuns) {
   pack_(-2, nullptr, nullptr, nullptr);
   int32_t key = 1;
   EXPECT_EQ(Call(36, {&key}, 1), 0u);  // the real block is still there
+}
+
+TEST_F(WstModule, ConversionTablesComeFromTheHostResources) {
+  const int16_t file = OpenResFile(WST_HOST_RSRC);
+  ASSERT_GE(file, 0);
+  TextArg mac("caf\x8E");
+  int32_t table = 1, zero = 0, two = 2;
+  EXPECT_EQ(Text(32, {mac.bytes, &table}), "caf\xE9");
+  EXPECT_EQ(Text(32, {mac.bytes, &zero}), "caf\xE9");
+  TextArg iso("caf\xE9");
+  EXPECT_EQ(Text(33, {iso.bytes, &table}), "caf\x8E");
+  EXPECT_EQ(Text(32, {mac.bytes, &two}), "caf\x8E");  // no table 2: unchanged
+  TextArg html("&#233;");
+  EXPECT_EQ(Text(29, {html.bytes, &table}), "\x8E");
+  CloseResFile(file);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WST/codecs/icmp_echo.h"
 #include "WST/net/net_layer.h"
 #include "WST/net/ping.h"
 #include "host/plugin_abi.h"
@@ -183,27 +184,6 @@ void UdpReceiveCmd(const CommandCall& c) {
 
 // ---- ping -------------------------------------------------------------------------
 
-std::vector<uint8_t> EchoRequest(int32_t size) {
-  if (size < 0) size = 64;
-  // The 8-byte header needs room: smaller sizes are raised to 8.
-  size = std::clamp(size, 8, 65507);
-  std::vector<uint8_t> m(size_t(size), 0);
-  m[0] = 8;
-  m[4] = 1;
-  const uint16_t sum = InternetChecksum(m.data(), m.size());
-  m[2] = uint8_t(sum >> 8);
-  m[3] = uint8_t(sum);
-  return m;
-}
-
-uint16_t InternetChecksum(const uint8_t* data, size_t n) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i + 1 < n; i += 2) sum += uint32_t(data[i]) << 8 | data[i + 1];
-  if (n & 1) sum += uint32_t(data[n - 1]) << 8;
-  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-  return uint16_t(~sum);
-}
-
 int32_t Ping(uint32_t address, int32_t seconds, int32_t size) {
   // A raw socket (privileged) sees the IP header before the reply; the
   // unprivileged ICMP datagram socket delivers the reply alone, and the
@@ -215,7 +195,7 @@ int32_t Ping(uint32_t address, int32_t seconds, int32_t size) {
     fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
   }
   if (fd < 0) return -1;
-  std::vector<uint8_t> request = EchoRequest(size);
+  std::vector<uint8_t> request = wst::EchoRequest(size);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = htonl(address);

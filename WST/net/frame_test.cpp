@@ -1,0 +1,70 @@
+// The stream table and yielding to the host, called directly.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "WST/net/net_globals.h"
+#include "WST/net/stream_record.h"
+#include "host/plugin_abi.h"
+#include "platform/memory/address_tokens.h"
+#include "platform/memory/handles.h"
+
+extern "C" void FourDPack(int32_t selector, void* params, Handle* data, void* result);
+
+namespace {
+
+struct HostCall {
+  int16_t selector;
+  int32_t arg1, arg2;
+};
+std::vector<HostCall> gCalls;
+void FakeHost(int16_t selector, void* block) {
+  gCalls.push_back({selector, GetField<int32_t>(block, hcb::arg1), GetField<int32_t>(block, hcb::arg2)});
+  if (selector == 91) PutField<int32_t>(block, hcb::arg1, 42);
+}
+
+}  // namespace
+
+TEST(WstFrame, HostYieldAsksTheHostOnlyForPositiveTicks) {
+  const uint32_t token = NewAddressToken(reinterpret_cast<void*>(&FakeHost));
+  uint8_t init[kInitBlockSize] = {};
+  PutField<uint32_t>(init, kInitHostCallback, token);
+  Handle data = 0;
+  FourDPack(-1, init, &data, nullptr);
+  gCalls.clear();
+  HostYield(-1);
+  HostYield(0);
+  EXPECT_TRUE(gCalls.empty());
+  HostYield(6);
+  ASSERT_EQ(gCalls.size(), 3u);
+  EXPECT_EQ(gCalls[0].selector, 91);
+  EXPECT_EQ(gCalls[1].selector, 89);
+  EXPECT_EQ(gCalls[1].arg1, 42);
+  EXPECT_EQ(gCalls[1].arg2, 6);
+  EXPECT_EQ(gCalls[2].selector, 93);
+  FourDPack(-2, nullptr, &data, nullptr);
+  ReleaseAddressToken(token);
+}
+
+TEST(WstFrame, StreamTableIds) {
+  NetGlobals g{};
+  std::vector<StreamRecord*> records;
+  for (int i = 1; i < kStreamSlots; ++i) {
+    records.push_back(new StreamRecord);
+    ASSERT_EQ(AddStream(&g, records.back()), i);
+  }
+  EXPECT_EQ(g.openStreams, 1023);
+  StreamRecord extra;
+  EXPECT_EQ(AddStream(&g, &extra), 0);  // full: the caller releases its record
+  for (int32_t id : {0, 1024, -1, 70000}) EXPECT_EQ(FindStream(&g, id), nullptr) << id;
+  EXPECT_EQ(FindStream(&g, 1), records[0]);
+  EXPECT_EQ(FindStream(&g, 1023), records.back());
+  ReleaseStreamSlot(&g, 5);
+  EXPECT_EQ(FindStream(&g, 5), nullptr);
+  StreamRecord again;
+  EXPECT_EQ(AddStream(&g, &again), 5);  // the first free slot is reused
+  g.streams[5] = nullptr;
+  for (int32_t slot = 1; slot < kStreamSlots; ++slot)
+    if (g.streams[slot]) ReleaseStreamSlot(&g, slot);
+  EXPECT_EQ(g.openStreams, 1);  // "again" was never released through the table
+}
