@@ -225,8 +225,21 @@ int ArrayToString(lua_State* L) {
 }
 
 int ArrayGc(lua_State* L) {
-  CheckArrayRef(L, 1)->~ArrayRef();
+  static_cast<ArrayRef*>(lua_touserdata(L, 1))->~ArrayRef();
   return 0;
+}
+
+// host.ref(name): a host variable by reference, for V parameters; the
+// plug-in reads and writes the variable itself (made undefined when missing).
+int HostRef(lua_State* L) {
+  std::string name = luaL_checkstring(L, 1), base;
+  bool inter = SplitInterprocess(name, &base);
+  if (base.empty()) Fail("host.ref: empty variable name");
+  if (!Host::Get().FindVariable(base, inter)) Host::Get().CreateVariable(base, inter);
+  void* p = lua_newuserdatauv(L, sizeof(ArrayRef), 0);
+  new (p) ArrayRef{Scope(inter), base, 0};
+  luaL_setmetatable(L, "plughost.varref");
+  return 1;
 }
 
 int HostMethod(lua_State* L) {
@@ -310,6 +323,11 @@ void Install(lua_State* L) {
   lua_setfield(L, -2, "methods");
   lua_pop(L, 1);
 
+  luaL_newmetatable(L, "plughost.varref");
+  lua_pushcfunction(L, ArrayGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pop(L, 1);
+
   lua_newtable(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.methods");
   lua_newtable(L);
@@ -318,7 +336,7 @@ void Install(lua_State* L) {
   const luaL_Reg fns[] = {{"set", Guarded<HostSet>},         {"get", Guarded<HostGet>},       {"array", Guarded<HostArray>},
                           {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
                           {"yield", Guarded<HostSleep>},     {"processid", Guarded<HostProcessId>}, {"form", Guarded<HostForm>},
-                          {"info", Guarded<HostInfo>},       {nullptr, nullptr}};
+                          {"info", Guarded<HostInfo>},  {"ref", Guarded<HostRef>},       {nullptr, nullptr}};
   lua_getglobal(L, "host");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);

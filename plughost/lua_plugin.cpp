@@ -151,7 +151,13 @@ int CallCommand(lua_State* L) {
             break;
           }
           default: {  // A, V
-            if (ArrayRef* ref = CheckArrayRef(L, idx)) {
+            if (auto* vref = static_cast<ArrayRef*>(luaL_testudata(L, idx, "plughost.varref")); vref && p.kind == 'V') {
+              Process* owner = vref->scope > 0 ? Scheduler::Get().Find(vref->scope) : nullptr;
+              VarRecord* live = vref->scope == 0 ? h.interprocess.Find(vref->name)
+                                : owner ? owner->vars.Find(vref->name) : nullptr;
+              if (!live) ArgError(L, *m, d, n, "the variable " + vref->name + " no longer exists");
+              s->ref = live;
+            } else if (ArrayRef* ref = CheckArrayRef(L, idx)) {
               VarRecord copy, *live;
               if (!LoadArray(*ref, &copy, &live) || !live)
                 ArgError(L, *m, d, n, "the array " + ref->name + " does not exist (rows of 2d arrays are not passed by reference)");

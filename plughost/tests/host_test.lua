@@ -67,6 +67,8 @@ host.set("vCount", 5); assert(host.get("vCount") == 5)
 host.set("<>vShared", "text"); assert(host.get("<>vShared") == "text")
 assert(host.get("vShared") == nil)
 host.set("vDay", {day = 3, month = 4, year = 2005}); assert(host.get("vDay").month == 4)
+assert(t.VarInfo(host.ref("vCount")) == 9)          -- a variable by reference
+assert(t.VarInfo(host.ref("vNew")) == 5)            -- made undefined when missing
 expect_error("host.set(\"vBad\"): cannot store a value of kind function", host.set, "vBad", print)
 expect_error("testplug.VarInfo: parameter 1: cannot pass a value of kind function", t.VarInfo, print)
 expect_error("a boolean expected", function() host.array("aB", "boolean", {1}) end)
