@@ -223,6 +223,9 @@ int CallCommand(lua_State* L) {
   h.pendingError = std::move(outerError);
 
   int nret = 0;
+  // Room for the result and every returned parameter (a command may return
+  // hundreds of out values).
+  luaL_checkstack(L, static_cast<int>(slots.size()) + 2, "too many results");
   switch (d.result) {
     case 'I': lua_pushinteger(L, GetField<int16_t>(result, 0)); nret++; break;
     case 'L': lua_pushinteger(L, GetField<int32_t>(result, 0)); nret++; break;
