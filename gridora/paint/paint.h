@@ -8,6 +8,19 @@
 
 namespace gridora {
 
+// Locks the column arrays for drawing outside a relayout and puts their
+// lock states back afterwards.
+class ArraysLock {
+ public:
+  explicit ArraysLock(AreaRecord* a);
+  ~ArraysLock();
+  ArraysLock(const ArraysLock&) = delete;
+  ArraysLock& operator=(const ArraysLock&) = delete;
+
+ private:
+  int8_t states_[kMaxColumns] = {};
+};
+
 // Area painting.
 void PaintAreaFrame(AreaRecord* a, const Rect& r);
 void PaintAreaBorder(AreaRecord* a, const Rect& r, bool updating);

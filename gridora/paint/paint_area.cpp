@@ -301,16 +301,29 @@ void PaintFooters(AreaRecord* a) {
   }
 }
 
-void PaintArea(AreaRecord* a) {
-  if (a->window) SetPort(a->window);
-  // Painting outside a relayout runs with the arrays unlocked: lock them for
-  // the drawing and put their states back afterwards.
+ArraysLock::ArraysLock(AreaRecord* a) {
   int total = TotalColumns(a);
   ColumnRecord* cols = Columns(a);
-  int8_t states[kMaxColumns] = {};
   for (int i = 0; cols && i < total; ++i)
-    if (cols[i].arrayRef) states[i] = HGetState(cols[i].arrayRef);
+    if (cols[i].arrayRef) states_[i] = HGetState(cols[i].arrayRef);
   LockColumnArrays(a);
+}
+
+ArraysLock::~ArraysLock() {
+  AreaRecord* a = CurrentArea();
+  int total = TotalColumns(a);
+  ColumnRecord* cols = Columns(a);
+  for (int i = 0; cols && i < total; ++i)
+    if (cols[i].arrayRef) {
+      HSetState(cols[i].arrayRef, states_[i]);
+      // The address is only good while the array stays locked.
+      if (!(states_[i] & kHandleLockedBit)) ColumnArrays(a)[i].data = nullptr;
+    }
+}
+
+void PaintArea(AreaRecord* a) {
+  if (a->window) SetPort(a->window);
+  ArraysLock lock(a);
   Rect r = a->areaRect;
   PaintAreaFrame(a, r);
   PaintAreaBorder(a, r, true);
@@ -318,12 +331,6 @@ void PaintArea(AreaRecord* a) {
   PaintFooters(a);
   a->drawPort = CurrentPort();
   PaintList(a);
-  cols = Columns(a);
-  for (int i = 0; cols && i < total; ++i)
-    if (cols[i].arrayRef) {
-      HSetState(cols[i].arrayRef, states[i]);
-      if (!(states[i] & kHandleLockedBit)) ColumnArrays(a)[i].data = nullptr;
-    }
   ShowScrollBars(a);
 }
 

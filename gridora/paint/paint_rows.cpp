@@ -100,6 +100,7 @@ void PaintList(AreaRecord* a) {
 
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
   if (a->window) SetPort(a->window);
+  ArraysLock lock(a);
   {
     ColorScope scope;
     if (scope.color) RGBBackColor(&kWhiteColor);
