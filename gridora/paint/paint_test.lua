@@ -178,6 +178,30 @@ do
   win:close()
 end
 
+-- Bad input draws what it can and never fails: empty texts, garbage and
+-- empty pictures, a format longer than 81 characters, empty arrays, an area
+-- too small for one row, a sort order naming missing columns.
+do
+  local win, g = grid(100, 300)
+  host.array("bText", "text", {"", "short", string.rep("long text ", 40)})
+  host.array("bPic", "picture", {"garbage bytes that are no picture", "", string.rep("\255", 9)})
+  host.array("bNum", "longint", {0, 1, 2})
+  grd.SetColumnArraysByName(g, 1, 3, "bText", "bPic", "bNum")
+  grd.SetColumnFormat(g, 3, string.rep("#", 120), 0, 0, 0, 0)
+  grd.SetSortOrder(g, 7, 2)
+  grd.SetLinesAndPadding(g, 0, -1, 3, -1, 0, -1)
+  win:update()
+  grd.SetSortOrder(g, 1)
+  grd.ScrollTo(g, 3, 3)
+  win:update()
+  check(grd.GetCurrentRow(g) >= 0, "bad input: the area still answers")
+  local e = win:area{kind = "grid", name = "Empty", rect = {0, 0, 2, 2}}
+  host.array("bEmpty", "real", {})
+  check(grd.SetColumnArraysByName(e, 1, 1, "bEmpty") == 0, "an empty array binds")
+  win:update()
+  win:close()
+end
+
 print(string.format("paint: %d failures", failures))
 if failures > 0 then error("paint: failed") end
 print("paint: ok")
