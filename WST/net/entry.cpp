@@ -207,6 +207,27 @@ constexpr std::array<Command, kLastCommand + 1> MakeTable() {
   t[81] = TcpSendBlobCmd;
   t[82] = TcpReceiveBlobCmd;
   t[92] = TcpSetTimeoutCmd;
+  // Pictures, GIF, blobs, files, timers and processes.
+  t[34] = TimerNowCmd;
+  t[35] = TimerStopCmd;
+  t[46] = PictureToGifCmd;
+  t[47] = PictureInfoCmd;
+  t[60] = ImageMapHitCmd;
+  t[65] = GifToPictureCmd;
+  t[66] = TimerElapsedCmd;
+  t[67] = PictureToFileCmd;
+  t[68] = FileToPictureCmd;
+  t[79] = FileCanOpenCmd;
+  t[83] = BlobToPictureCmd;
+  t[84] = PictureToBlobCmd;
+  t[85] = ProcessPrioritySetCmd;
+  t[86] = ProcessPriorityGetCmd;
+  t[87] = Rot13TextCmd;
+  t[88] = Rot13BlobCmd;
+  t[93] = WindowFillRectCmd;
+  t[94] = FileToBlobCmd;
+  t[95] = BlobToFileCmd;
+  t[96] = BlobReplaceCmd;
   t[17] = MacBinaryEncodeCmd;
   t[18] = MacBinaryDecodeCmd;
   t[19] = BinHexEncodeCmd;

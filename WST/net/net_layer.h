@@ -104,3 +104,25 @@ void NetAddressToNameCmd(const CommandCall& c);
 void NetNameToAddressCmd(const CommandCall& c);
 void NetCanonicalNameCmd(const CommandCall& c);
 void NetPingCmd(const CommandCall& c);
+
+// Picture, blob, file, timer and process commands.
+void TimerNowCmd(const CommandCall& c);
+void TimerStopCmd(const CommandCall& c);
+void TimerElapsedCmd(const CommandCall& c);
+void PictureToGifCmd(const CommandCall& c);
+void GifToPictureCmd(const CommandCall& c);
+void PictureInfoCmd(const CommandCall& c);
+void ImageMapHitCmd(const CommandCall& c);
+void PictureToFileCmd(const CommandCall& c);
+void FileToPictureCmd(const CommandCall& c);
+void FileToBlobCmd(const CommandCall& c);
+void BlobToFileCmd(const CommandCall& c);
+void BlobReplaceCmd(const CommandCall& c);
+void BlobToPictureCmd(const CommandCall& c);
+void PictureToBlobCmd(const CommandCall& c);
+void Rot13TextCmd(const CommandCall& c);
+void Rot13BlobCmd(const CommandCall& c);
+void ProcessPrioritySetCmd(const CommandCall& c);
+void ProcessPriorityGetCmd(const CommandCall& c);
+void WindowFillRectCmd(const CommandCall& c);
+void FileCanOpenCmd(const CommandCall& c);
