@@ -12,7 +12,8 @@ void RunAreaCommand(int32_t selector, void* params, void* result) {
   CommandParams p{params, result};
   if (!RunColumnCommand(selector, p)) RunAreaOptionCommand(selector, p);
 }
-void RunListCommand(int32_t selector, void*, void*) {
+void RunListCommand(int32_t selector, void* params, void* result) {
+  if (selector >= 64 && RunColumnCommand(selector, CommandParams{params, result})) return;
   switch (selector) {
     default:
       break;  // 0, below -6, and commands not written yet

@@ -339,6 +339,32 @@ bool RunColumnCommand(int32_t selector, const CommandParams& p) {
       a->nextToFooterColor = footer;
       return true;
     }
+    case 64: {
+      // Modes 2 and 3 open a pop-up, which booleans and pictures do not have.
+      hostbridge::VarRecord source;
+      if (void* v = p.var(3)) std::memcpy(source.bytes, v, kVarRecordSize);
+      uint8_t type = source.type();
+      bool list = (type >= kTypeRealArray && type <= kTypeDateArray) || type == kTypeTextArray ||
+                  type == kTypeStringArray;
+      Handle menu = Handle(p.l(4));
+      bool menuSet = menu && IsValidHandle(menu) && GetHandleSize(menu) >= 4 &&
+                     std::memcmp(DerefHandle(menu), "HRKB", 4) == 0;
+      AreaRecord* a = CurrentArea();
+      ColumnArray* desc = ColumnArrays(a);
+      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
+        int16_t mode = p.i(2);
+        int32_t kind = desc[&c - Columns(a)].kind;
+        if ((mode == 2 || mode == 3) && (kind == kTypeBooleanArray || kind == kTypePictureArray)) mode = 1;
+        c.enterabilityMode = mode;
+        // The choice list stays the host's array: reals are 8-byte doubles
+        // here, so the list is read in place and never copied.
+        c.popupData = list ? source.arrayData() : 0;
+        c.popupKind = list ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
+        c.popupCount = list ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
+        c.popupMenu = menuSet ? menu : 0;
+      });
+      return true;
+    }
     case 76:
       ForColumnRange(p.i(1), [&](ColumnRecord& c) { c.booleanControls = p.i(2); });
       return true;

@@ -178,6 +178,36 @@ do
   win:close()
 end
 
+-- Value formats: a time format ending in "-" blanks 0, a date format with
+-- "-" blanks the null date, a boolean format without ";" shows True and
+-- False, a string fills its placeholders from the right, texts wrap on two
+-- lines, and pop-up columns show their arrow.
+do
+  local win, g = grid(120, 460)
+  host.array("fTime", "longint", {0, 45030, 0})
+  host.array("fTime2", "longint", {0, 3600, 0})
+  host.array("fDate", "date", {{day = 0, month = 0, year = 0}, {day = 24, month = 9, year = 1958},
+                               {day = 0, month = 0, year = 0}})
+  host.array("fBool", "boolean", {true, false, true})
+  host.array("fCode", "string", {"1234", "5551234567", ""}, 16)
+  host.array("fText", "text", {"A text long enough to wrap onto a second line", "", "short"})
+  host.array("fChoice", "longint", {1, 2, 3})
+  grd.SetColumnArraysByName(g, 1, 7, "fTime", "fTime2", "fDate", "fBool", "fCode", "fText", "fChoice")
+  grd.SetColumnFormat(g, 1, "&/2-", 0, 0, 0, 0)
+  grd.SetColumnFormat(g, 2, "&/2", 0, 0, 0, 0)
+  grd.SetColumnFormat(g, 3, "7-", 0, 0, 0, 0)
+  grd.SetColumnFormat(g, 4, "on", 0, 0, 0, 0)
+  grd.SetColumnFormat(g, 5, "(###) ###-####", 0, 0, 0, 0)
+  grd.SetColumnWidths(g, 1, 7, 45, 45, 75, 40, 95, 70, 60)
+  grd.SetLinesAndPadding(g, 0, -1, 2, -1, 0, -1)
+  grd.SetCellEnterability(g, 7, 2, host.ref("fChoice"), 0)
+  grd.SetCellEnterability(g, 4, 2, host.ref("fChoice"), 0)
+  grd.SetCurrentRow(g, 0)
+  win:update()
+  compare(win, "formats")
+  win:close()
+end
+
 -- Bad input draws what it can and never fails: empty texts, garbage and
 -- empty pictures, a format longer than 81 characters, empty arrays, an area
 -- too small for one row, a sort order naming missing columns.
