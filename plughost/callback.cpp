@@ -17,6 +17,11 @@ namespace {
 using B = uint8_t*;
 
 std::string Counted(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+// The text field at 310 holds 88 bytes: a counted string there has at most 87.
+std::string CountedText(const uint8_t* b) {
+  const uint8_t* p = b + hcb::text;
+  return std::string(reinterpret_cast<const char*>(p + 1), std::min<int>(p[0], hcb::assignFlag - hcb::text - 1));
+}
 void PutCounted(uint8_t* p, const std::string& s, size_t max = 255) {
   size_t n = std::min(s.size(), max);
   p[0] = static_cast<uint8_t>(n);
@@ -92,7 +97,7 @@ void RunStatement(B b, bool function) {
 
 void ValueToText(B b) {
   int32_t kind = GetField<int32_t>(b, hcb::arg1);
-  std::string fmt = Counted(b + hcb::text), out;
+  std::string fmt = CountedText(b), out;
   switch (kind) {
     case 1: out = FormatNumber(GetField<double>(b, hcb::real), fmt); break;
     case 4:
@@ -120,7 +125,7 @@ bool BlockValue(B b, int type, DbValue* v) {
     case kFieldText:
     case kFieldPicture: {
       Handle hd = GetField<uint32_t>(b, hcb::handle);
-      *v = DbValue::Bytes(hd ? HandleBytes(hd) : Counted(b + hcb::text));
+      *v = DbValue::Bytes(hd ? HandleBytes(hd) : CountedText(b));
       return true;
     }
     case kFieldReal: *v = DbValue::Real(GetField<double>(b, hcb::real)); return true;

@@ -118,7 +118,7 @@ void DialogSelector(int16_t selector, uint8_t* b) {
     case 201: {
       Dialog d;
       d.form = CName(b + hcb::name, 256);
-      d.title = std::string(reinterpret_cast<char*>(b + hcb::text + 1), b[hcb::text]);
+      d.title = std::string(reinterpret_cast<char*>(b + hcb::text + 1), std::min<int>(b[hcb::text], 87));
       d.context = GetField<int32_t>(b, hcb::arg4);
       int32_t id = nextDialog++;
       Dialogs()[id] = d;

@@ -118,6 +118,9 @@ assert(text(out) == "12:30")
 out = t.HostCall(47, block{[272] = string.pack("<i4", 4), [276] = string.pack("<i4", 7),
                            [298] = le16(9) .. le16(2) .. le16(2024)}, "", 0)
 assert(text(out) == "2024-02-09")
+-- A format whose length byte claims more than the 88-byte field is cut there.
+out = t.HostCall(47, block{[272] = string.pack("<i4", 9), [304] = string.pack("<i4", 5), [310] = "\255" .. string.rep("0", 87)}, "", 0)
+assert(#text(out) == 87)
 -- GetTypeSize (153), GetHostInfo (56).
 out = t.HostCall(153, block{[304] = string.pack("<I4", 0x7265616C)}, "", 0)  -- 'real'
 assert(err(out) == 0 and string.unpack("<i2", out, 309) == 8)
