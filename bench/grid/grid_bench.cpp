@@ -1,0 +1,376 @@
+// A grid area of 32,000 rows x 20 columns of mixed kinds in a 1280 x 800
+// window: (a) a full repaint and (b) a one-row scroll, each beside the floor
+// of the same pixel work (cell fills and cached glyph blits), and (c) a sort
+// by three keys (string, real, date) beside std::sort of a row index with the
+// same comparisons followed by applying the permutation to every column.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "gridora/frame/area_hooks.h"
+#include "gridora/layout/layout.h"
+#include "gridora/model/area_record.h"
+#include "gridora/paint/paint.h"
+#include "gridora/select/sort.h"
+#include "host/host_bridge.h"
+#include "platform/graphics/quickdraw.h"
+#include "platform/memory/handles.h"
+#include "platform/strings/macroman.h"
+#include "platform/text/text.h"
+#include "platform/windows/windows.h"
+
+using namespace gridora;
+
+namespace {
+
+constexpr int kRows = 32000;
+constexpr int kColumns = 20;
+constexpr int kW = 1280, kH = 800;
+constexpr int kStringSize = 32;
+
+// The host's formatting, reduced to printf.
+void FakeHost(int16_t selector, void* block) {
+  auto* b = static_cast<unsigned char*>(block);
+  char text[64] = "";
+  PutField<int16_t>(b, hcb::error, 0);
+  if (selector != 47) {
+    if (selector != 154) PutField<int16_t>(b, hcb::error, -1);
+    return;
+  }
+  switch (GetField<int32_t>(b, hcb::arg1)) {
+    case 1: std::snprintf(text, sizeof text, "%.2f", GetField<double>(b, hcb::real)); break;
+    case 4:
+      std::snprintf(text, sizeof text, "%02d/%02d/%04d", GetField<int16_t>(b, hcb::date + 2),
+                    GetField<int16_t>(b, hcb::date), GetField<int16_t>(b, hcb::date + 4));
+      break;
+    case 8: std::snprintf(text, sizeof text, "%d", GetField<int16_t>(b, hcb::shortValue)); break;
+    case 9: std::snprintf(text, sizeof text, "%d", GetField<int32_t>(b, hcb::longValue)); break;
+    default: break;
+  }
+  b[hcb::text] = uint8_t(std::strlen(text));
+  std::memcpy(b + hcb::text + 1, text, std::strlen(text));
+}
+
+const int32_t kKinds[] = {kTypeStringArray, kTypeRealArray, kTypeDateArray, kTypeIntegerArray,
+                          kTypeLongintArray, kTypeTextArray, kTypeBooleanArray};
+
+uint32_t gSeed = 7;
+uint32_t Rnd(uint32_t n) {
+  gSeed = gSeed * 1664525u + 1013904223u;
+  return (gSeed >> 8) % n;
+}
+
+struct Grid {
+  WindowPtr window = nullptr;
+  Handle area = 0;
+  std::vector<Handle> arrays;
+  std::vector<int32_t> kinds;
+
+  Handle MakeArray(int32_t kind) {
+    Size bytes = 0;
+    switch (kind) {
+      case kTypeStringArray: bytes = 2 + Size(kRows + 1) * kStringSize; break;
+      case kTypeRealArray: bytes = Size(kRows + 1) * 8; break;
+      case kTypeDateArray:
+      case kTypeTextArray: bytes = Size(kRows + 1) * 6; break;
+      case kTypeIntegerArray: bytes = Size(kRows + 1) * 2; break;
+      case kTypeLongintArray: bytes = Size(kRows + 1) * 4; break;
+      default: bytes = (kRows + 8) / 8; break;
+    }
+    Handle h = NewHandleClear(bytes);
+    HLock(h);
+    char* p = DerefHandle(h);
+    static const char* words[] = {"Lamp", "chair", "Kettle", "desk", "Clock", "fan", "Mug", "shelf"};
+    for (int r = 1; r <= kRows; ++r) {
+      switch (kind) {
+        case kTypeStringArray: {
+          char s[kStringSize];
+          int n = std::snprintf(s, sizeof s, "%s %s %u", words[Rnd(8)], words[Rnd(8)], Rnd(100));
+          char* e = p + 2 + r * kStringSize;
+          e[0] = char(n);
+          std::memcpy(e + 1, s, size_t(n));
+          break;
+        }
+        case kTypeRealArray: PutField<double>(p, r * 8, Rnd(1000000) / 100.0); break;
+        case kTypeDateArray:
+          PutField<int16_t>(p, r * 6, int16_t(Rnd(28) + 1));
+          PutField<int16_t>(p, r * 6 + 2, int16_t(Rnd(12) + 1));
+          PutField<int16_t>(p, r * 6 + 4, int16_t(2000 + Rnd(25)));
+          break;
+        case kTypeTextArray: {
+          char s[40];
+          int n = std::snprintf(s, sizeof s, "Note %u for %s", Rnd(10000), words[Rnd(8)]);
+          Handle t = NewHandle(n);
+          std::memcpy(DerefHandle(t), s, size_t(n));
+          PutField<int16_t>(p, r * 6, int16_t(n));
+          PutField<uint32_t>(p, r * 6 + 2, t);
+          break;
+        }
+        case kTypeIntegerArray: PutField<int16_t>(p, r * 2, int16_t(Rnd(60000) - 30000)); break;
+        case kTypeLongintArray: PutField<int32_t>(p, r * 4, int32_t(Rnd(1000000))); break;
+        default:
+          if (Rnd(2)) p[r / 8] = char(p[r / 8] | (1 << (r % 8)));
+          break;
+      }
+    }
+    if (kind == kTypeStringArray) PutField<int16_t>(p, 0, int16_t(kStringSize));
+    HUnlock(h);
+    return h;
+  }
+
+  Grid() {
+    hostbridge::SetHostCallback(&FakeHost);
+    Rect bounds = {0, 0, kH, kW};
+    window = NewWindow(&bounds, nullptr, true, false, 0);
+    SetPort(window);
+    area = NewHandleClear(AreaBlockSize(0));
+    HLock(area);
+    SetCurrentArea(area);
+    Handle columns = NewHandle(0);
+    InitAreaRecord(CurrentArea(), reinterpret_cast<const unsigned char*>("\x04Grid"));
+    CurrentArea()->columnBlock = columns;
+    HLock(columns);
+    ResizeAreaRecord(kColumns);
+    ResizeColumnBlock(CurrentArea(), kColumns);
+    AreaRecord* a = CurrentArea();
+    a->window = window;
+    a->columnCount = kColumns;
+    a->rowCount = kRows;
+    int16_t font = geneva;
+    CreateColumns(a, 0, kColumns - 1, ColumnDefaults{font, 12, 0, font, 10, 0, font, 10, 0});
+    for (int i = 0; i < kColumns; ++i) {
+      int32_t kind = i < 3 ? kKinds[i] : kKinds[i % 7];
+      Handle h = MakeArray(kind);
+      arrays.push_back(h);
+      kinds.push_back(kind);
+      a = CurrentArea();
+      Columns(a)[i].arrayRef = h;
+      Columns(a)[i].requestedWidth = 90;
+      ColumnArrays(a)[i].kind = kind == kTypeRealArray ? hostbridge::kKindReal8 : kind;
+    }
+    a = CurrentArea();
+    a->areaRect = bounds;
+    a->areaReady = 1;
+    LockColumnArrays(a);
+    ComputeLayout(a);
+    a->reinitPending = 0;
+  }
+};
+
+Grid& TheGrid() {
+  static Grid g;
+  return g;
+}
+
+void BM_FullRepaint_Grid(benchmark::State& state) {
+  Grid& g = TheGrid();
+  for (auto _ : state) {
+    PaintArea(CurrentArea());
+    benchmark::ClobberMemory();
+  }
+  (void)g;
+}
+
+void BM_OneRowScroll_Grid(benchmark::State& state) {
+  TheGrid();
+  int dir = 1;
+  for (auto _ : state) {
+    ScrollBy(CurrentArea(), 0, dir);
+    dir = -dir;
+  }
+}
+
+// The floor: every visible cell filled and its text blitted from glyphs
+// rendered once through FreeType's cache.
+struct FtGlyphs {
+  struct G { int w, h, left, top, pitch, adv; std::vector<uint8_t> bits; };
+  std::map<unsigned char, G> glyphs;
+  FtGlyphs() {
+    FT_Library lib;
+    FT_Init_FreeType(&lib);
+    FT_Face face;
+    std::string file = FontFileFor(geneva, normal);
+    if (FT_New_Face(lib, file.c_str(), 0, &face)) return;
+    FT_Set_Pixel_Sizes(face, 0, 10);
+    for (int c = 32; c < 127; ++c) {
+      if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
+      FT_GlyphSlot s = face->glyph;
+      G g{int(s->bitmap.width), int(s->bitmap.rows), s->bitmap_left, s->bitmap_top, s->bitmap.pitch,
+          int(s->advance.x >> 6), {}};
+      g.bits.assign(s->bitmap.buffer, s->bitmap.buffer + size_t(std::abs(s->bitmap.pitch)) * g.h);
+      glyphs[uint8_t(c)] = std::move(g);
+    }
+  }
+};
+
+void FloorCell(std::vector<uint32_t>& px, const FtGlyphs& ft, int left, int top, int w, int h, const char* text) {
+  for (int y = top; y < std::min(top + h, kH); ++y) std::fill_n(&px[size_t(y) * kW + left], std::min(w, kW - left), 0xFFFFFFu);
+  int x = left + 4, base = top + 11;
+  for (const char* s = text; *s; ++s) {
+    auto it = ft.glyphs.find(uint8_t(*s));
+    if (it == ft.glyphs.end()) continue;
+    const auto& g = it->second;
+    for (int y = 0; y < g.h; ++y) {
+      int dy = base - g.top + y;
+      if (dy < 0 || dy >= kH) continue;
+      for (int gx = 0; gx < g.w; ++gx) {
+        int dx = x + g.left + gx;
+        if (dx < 0 || dx >= kW) continue;
+        uint32_t a = g.bits[size_t(y) * g.pitch + gx];
+        if (!a) continue;
+        uint32_t& d = px[size_t(dy) * kW + dx];
+        uint32_t v = (((d & 0xFF) * (255 - a) + 127) / 255);
+        d = (v << 16) | (v << 8) | v;
+      }
+    }
+    x += g.adv;
+  }
+}
+
+void BM_FullRepaint_Floor(benchmark::State& state) {
+  TheGrid();
+  static FtGlyphs ft;
+  std::vector<uint32_t> px(size_t(kW) * kH);
+  AreaRecord* a = CurrentArea();
+  int rows = a->visibleRows, rowHeight = a->rowHeight;
+  for (auto _ : state) {
+    for (int r = 0; r < rows; ++r)
+      for (int c = a->firstColumn; c <= a->lastColumn; ++c)
+        FloorCell(px, ft, a->columnEdge[c], a->listRect.top + r * rowHeight, Columns(a)[c].width, rowHeight,
+                  "Kettle 1234.50");
+    benchmark::ClobberMemory();
+  }
+}
+
+// (c) Sorting by a string, a real and a date key.
+void SetKeys(AreaRecord* a) {
+  int16_t order[15] = {1, -2, 3};
+  std::memcpy(a->sortOrder, order, sizeof order);
+}
+
+std::vector<std::vector<char>> gOriginal;
+void SaveData() {
+  Grid& g = TheGrid();
+  gOriginal.clear();
+  for (Handle h : g.arrays) {
+    gOriginal.emplace_back(size_t(GetHandleSize(h)));
+    std::memcpy(gOriginal.back().data(), DerefHandle(h), gOriginal.back().size());
+  }
+}
+void RestoreData() {
+  Grid& g = TheGrid();
+  for (size_t i = 0; i < g.arrays.size(); ++i)
+    std::memcpy(DerefHandle(g.arrays[i]), gOriginal[i].data(), gOriginal[i].size());
+}
+
+void BM_Sort3Keys_Grid(benchmark::State& state) {
+  TheGrid();
+  SaveData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RestoreData();
+    SetKeys(CurrentArea());
+    state.ResumeTiming();
+    SortArea(CurrentArea());
+  }
+}
+
+void BM_Sort3Keys_StdSort(benchmark::State& state) {
+  Grid& g = TheGrid();
+  SaveData();
+  std::vector<int> index(kRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    RestoreData();
+    state.ResumeTiming();
+    const char* s = DerefHandle(g.arrays[0]) + 2;
+    const char* real = DerefHandle(g.arrays[1]);
+    const char* date = DerefHandle(g.arrays[2]);
+    std::iota(index.begin(), index.end(), 1);
+    std::sort(index.begin(), index.end(), [&](int x, int y) {
+      int c = RelString(reinterpret_cast<const unsigned char*>(s + x * kStringSize),
+                        reinterpret_cast<const unsigned char*>(s + y * kStringSize), false, false);
+      if (c) return c < 0;
+      double rx = GetField<double>(real, x * 8), ry = GetField<double>(real, y * 8);
+      if (rx != ry) return rx > ry;
+      for (int off : {4, 2, 0}) {
+        int dx = GetField<int16_t>(date, x * 6 + off), dy = GetField<int16_t>(date, y * 6 + off);
+        if (dx != dy) return dx < dy;
+      }
+      return false;
+    });
+    // Apply the permutation to every column.
+    for (size_t k = 0; k < g.arrays.size(); ++k) {
+      char* p = DerefHandle(g.arrays[k]);
+      int32_t kind = g.kinds[k];
+      if (kind == kTypeBooleanArray) {
+        std::vector<char> copy(p, p + GetHandleSize(g.arrays[k]));
+        for (int r = 0; r < kRows; ++r) {
+          int from = index[size_t(r)], to = r + 1;
+          bool on = (copy[size_t(from / 8)] >> (from % 8)) & 1;
+          p[to / 8] = char(on ? (p[to / 8] | (1 << (to % 8))) : (p[to / 8] & ~(1 << (to % 8))));
+        }
+        continue;
+      }
+      int size = kind == kTypeStringArray ? kStringSize : kind == kTypeRealArray ? 8
+               : kind == kTypeIntegerArray ? 2 : kind == kTypeLongintArray ? 4 : 6;
+      char* base = kind == kTypeStringArray ? p + 2 : p;
+      std::vector<char> copy(base, base + size_t(kRows + 1) * size);
+      for (int r = 0; r < kRows; ++r)
+        std::memcpy(base + size_t(r + 1) * size, copy.data() + size_t(index[size_t(r)]) * size, size_t(size));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_FullRepaint_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> perIter;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.iterations > 0) perIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double get(const char* name) {
+    for (auto& [k, v] : perIter)
+      if (k.rfind(name, 0) == 0) return v;
+    return 0;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double full = reporter.get("BM_FullRepaint_Grid"), floor = reporter.get("BM_FullRepaint_Floor");
+  double scroll = reporter.get("BM_OneRowScroll_Grid");
+  double sort = reporter.get("BM_Sort3Keys_Grid"), stdSort = reporter.get("BM_Sort3Keys_StdSort");
+  std::printf("\nFull repaint: %.2fx the floor (target <= 3x)\n", floor > 0 ? full / floor : 0);
+  std::printf("One-row scroll: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? scroll / full : 0);
+  std::printf("Three-key sort: %.2fx std::sort with the permutation applied (target <= 1.5x)\n",
+              stdSort > 0 ? sort / stdSort : 0);
+  AreaRecord* a = CurrentArea();
+  Size own = GetHandleSize(TheGrid().area) + GetHandleSize(a->columnBlock);
+  std::printf("Grid memory for %d rows x %d columns: %ld bytes (%.1f KiB) plus %d bytes of selection bits\n",
+              kRows, kColumns, long(own), own / 1024.0, (kRows + 7) / 8);
+  benchmark::Shutdown();
+  return 0;
+}
