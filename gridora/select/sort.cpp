@@ -52,26 +52,6 @@ void SetBit(const SortEntry& e, int n, bool on) {
   b = uint8_t(on ? (b | (1u << (n % 8))) : (b & ~(1u << (n % 8))));
 }
 
-void MoveElement(const SortEntry& e, int to, int from) {
-  if (e.kind == kTypeBooleanArray) {
-    SetBit(e, to, GetBit(e, from));
-    return;
-  }
-  int size = ElementSize(e);
-  if (e.kind == kTypeStringArray) {
-    // The length-prefixed text only, within the slot.
-    int n = std::min<int>(uint8_t(e.data[from * size]), size - 1) + 1;
-    std::memmove(e.data + to * size, e.data + from * size, size_t(n));
-    return;
-  }
-  std::memcpy(e.data + to * size, e.data + from * size, size_t(size));
-}
-
-void MoveRow(SortContext& c, int to, int from) {
-  if (to == from) return;
-  for (size_t k = size_t(c.currentKey); k < c.entries.size(); ++k) MoveElement(c.entries[k], to, from);
-}
-
 // Text element: characters and length; a null handle is an empty text.
 const char* TextOf(const SortEntry& e, int n, int32_t* len) {
   int16_t l = GetField<int16_t>(e.data, n * 6);
@@ -112,13 +92,10 @@ int Compare(const SortEntry& e, int i, int j) {
     }
     case kTypeStringArray: {
       int size = e.elementSize;
-      unsigned char a[256], b[256];
-      for (auto [dst, n] : {std::pair{a, i}, std::pair{b, j}}) {
-        int len = std::min<int>(uint8_t(e.data[n * size]), size - 1);
-        dst[0] = uint8_t(len);
-        std::memcpy(dst + 1, e.data + n * size + 1, size_t(len));
-      }
-      return RelString(a, b, false, false);
+      const char* a = e.data + i * size;
+      const char* b = e.data + j * size;
+      int la = std::min<int>(uint8_t(a[0]), size - 1), lb = std::min<int>(uint8_t(b[0]), size - 1);
+      return RelText(a + 1, la, b + 1, lb, false, false);
     }
     case kTypeTextArray: {
       int32_t la, lb;
@@ -152,12 +129,23 @@ bool Equal(const SortEntry& e, int i, int j) {
 
 int Ordered(const SortEntry& e, int i, int j) { return e.direction == 2 ? -Compare(e, i, j) : Compare(e, i, j); }
 
-// Exchanges two rows through the spare element 0.
+// Exchanges two rows in every array from the current key on (the arrays of
+// earlier keys are equal within the range being sorted).
 void SwapRows(SortContext& c, int i, int j) {
   if (i == j) return;
-  MoveRow(c, 0, i);
-  MoveRow(c, i, j);
-  MoveRow(c, j, 0);
+  for (size_t k = size_t(c.currentKey); k < c.entries.size(); ++k) {
+    const SortEntry& e = c.entries[k];
+    if (e.kind == kTypeBooleanArray) {
+      bool bi = GetBit(e, i), bj = GetBit(e, j);
+      if (bi != bj) {
+        SetBit(e, i, bj);
+        SetBit(e, j, bi);
+      }
+      continue;
+    }
+    int size = ElementSize(e);
+    std::swap_ranges(e.data + i * size, e.data + (i + 1) * size, e.data + j * size);
+  }
 }
 
 void SortBooleans(SortContext& c, const SortEntry& e, int first, int last) {
