@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "gridora/frame/area_hooks.h"
+#ifdef GW_BENCH_QT
+#include "qt_peer.h"
+#endif
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
 #include "gridora/paint/paint.h"
@@ -333,6 +336,64 @@ void BM_Sort3Keys_StdSort(benchmark::State& state) {
   }
 }
 
+#ifdef GW_BENCH_QT
+// The same cell texts as the grid draws.
+std::string CellText(int row, int column) {
+  Grid& g = TheGrid();
+  const char* p = DerefHandle(g.arrays[size_t(column)]);
+  int e = row + 1;
+  char text[64] = "";
+  switch (g.kinds[size_t(column)]) {
+    case kTypeStringArray: {
+      const char* s = p + 2 + e * kStringSize;
+      return std::string(s + 1, size_t(uint8_t(s[0])));
+    }
+    case kTypeRealArray: std::snprintf(text, sizeof text, "%.2f", GetField<double>(p, e * 8)); break;
+    case kTypeDateArray:
+      std::snprintf(text, sizeof text, "%02d/%02d/%04d", GetField<int16_t>(p, e * 6 + 2), GetField<int16_t>(p, e * 6),
+                    GetField<int16_t>(p, e * 6 + 4));
+      break;
+    case kTypeIntegerArray: std::snprintf(text, sizeof text, "%d", GetField<int16_t>(p, e * 2)); break;
+    case kTypeLongintArray: std::snprintf(text, sizeof text, "%d", GetField<int32_t>(p, e * 4)); break;
+    case kTypeTextArray: {
+      Handle t = GetField<uint32_t>(p, e * 6 + 2);
+      return std::string(DerefHandle(t), size_t(GetField<int16_t>(p, e * 6)));
+    }
+    default: return (p[e / 8] >> (e % 8)) & 1 ? "True" : "False";
+  }
+  return text;
+}
+
+void StartQt() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  TheGrid();
+  AreaRecord* a = CurrentArea();
+  gridbench::QtPeerStart(kRows, kColumns, kW, kH, a->rowHeight, 90, FontFileFor(geneva, normal), CellText);
+  // The grid's port stays the current one.
+  SetPort(TheGrid().window);
+}
+
+void BM_FullRepaint_Qt(benchmark::State& state) {
+  StartQt();
+  for (auto _ : state) gridbench::QtFullRepaint();
+  SetPort(TheGrid().window);
+}
+
+void BM_OneRowScroll_Qt(benchmark::State& state) {
+  StartQt();
+  int dir = 1;
+  for (auto _ : state) {
+    gridbench::QtScroll(dir);
+    dir = -dir;
+  }
+  SetPort(TheGrid().window);
+}
+BENCHMARK(BM_FullRepaint_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRowScroll_Qt)->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_FullRepaint_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
@@ -365,6 +426,13 @@ int main(int argc, char** argv) {
   double sort = reporter.get("BM_Sort3Keys_Grid"), stdSort = reporter.get("BM_Sort3Keys_StdSort");
   std::printf("\nFull repaint: %.2fx the floor (target <= 3x)\n", floor > 0 ? full / floor : 0);
   std::printf("One-row scroll: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? scroll / full : 0);
+  double qtFull = reporter.get("BM_FullRepaint_Qt"), qtScroll = reporter.get("BM_OneRowScroll_Qt");
+  if (qtFull > 0 && qtScroll > 0) {
+    std::printf("Full repaint: %.2fx QTableView (target < 1)\n", full / qtFull);
+    std::printf("One-row scroll: %.2fx QTableView (target < 1)\n", scroll / qtScroll);
+  } else {
+    std::printf("QTableView peer not built (Qt 6 Widgets missing)\n");
+  }
   std::printf("Three-key sort: %.2fx std::sort with the permutation applied (target <= 1.5x)\n",
               stdSort > 0 ? sort / stdSort : 0);
   AreaRecord* a = CurrentArea();
