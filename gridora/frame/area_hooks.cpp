@@ -65,6 +65,8 @@ void ListClick(AreaRecord*, const EventRecord&) {}
 bool KeyboardTakesKey(AreaRecord*, const EventRecord&) { return false; }
 void HeaderResizeCursor(AreaRecord*, Point) {}
 
+bool RunSortEditorDialog(AreaRecord*) { return false; }
+
 bool LoadVisibleRecords(AreaRecord*) { return true; }
 // RunLayoutPass (gridora/layout) and PaintArea (gridora/paint) live with
 // their code.

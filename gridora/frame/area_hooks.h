@@ -50,6 +50,9 @@ void ListClick(AreaRecord* a, const EventRecord& ev);
 bool KeyboardTakesKey(AreaRecord* a, const EventRecord& ev);
 void HeaderResizeCursor(AreaRecord* a, Point where);
 
+// The sort editor dialog: true when the user sorted.
+bool RunSortEditorDialog(AreaRecord* a);
+
 // Layout, painting, scroll bars, copying.
 bool LoadVisibleRecords(AreaRecord* a);
 void RunLayoutPass(AreaRecord* a);

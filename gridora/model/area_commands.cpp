@@ -245,6 +245,20 @@ bool RunAreaOptionCommand(int32_t selector, const CommandParams& p) {
     case 43:
       for (int k = 0; k < 15; ++k) p.putI(1 + k, a->sortOrder[k]);
       return true;
+    case 44: {
+      bool sorted = false;
+      if (!a->reinitPending && TotalColumns(a) > 0) {
+        sorted = RunSortEditorDialog(a);
+        a = CurrentArea();
+        if (sorted) {
+          Rect r = a->areaRect;
+          InsetRect(&r, -4, -4);
+          InvalidateRect(a, &r);
+        }
+      }
+      p.answer(sorted ? 1 : 0);
+      return true;
+    }
     case 45:
       if (p.i(1) > 0) a->headerLines = p.i(1);
       if (p.i(2) >= 0) a->headerPadding = p.i(2);
