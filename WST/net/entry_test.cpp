@@ -228,7 +228,7 @@ TEST_F(WstModule, ConversionTablesComeFromTheHostResources) {
   EXPECT_EQ(Text(32, {mac.bytes, &zero}), "caf\xE9");
   TextArg iso("caf\xE9");
   EXPECT_EQ(Text(33, {iso.bytes, &table}), "caf\x8E");
-  EXPECT_EQ(Text(32, {mac.bytes, &two}), "caf\x8E");  // no table 2: unchanged
+  EXPECT_EQ(Text(32, {mac.bytes, &two}), "caf\xE9");  // no name for table 2: the default table
   TextArg html("&#233;");
   EXPECT_EQ(Text(29, {html.bytes, &table}), "\x8E");
   CloseResFile(file);
