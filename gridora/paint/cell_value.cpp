@@ -3,6 +3,7 @@
 // placeholder formats, pictures in their display modes and the pop-up arrow.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "gridora/frame/frame.h"
 #include "gridora/model/color_specs.h"
@@ -245,16 +246,10 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
   int e = slot + 1;
   Rect r = z;
   bool popup = c.enterabilityMode == 2 || c.enterabilityMode == 3;
-  RgnHandle kept = 0;
+  std::optional<ClipScope> popupClip;
   if (popup) {
     r.right = int16_t(r.right - 20);
-    kept = NewRgn();
-    GetClip(kept);
-    RgnHandle narrow = NewRgn();
-    RectRgn(narrow, &r);
-    SectRgn(kept, narrow, narrow);
-    SetClip(narrow);
-    DisposeRgn(narrow);
+    popupClip.emplace(r);
   }
   int just = c.listJustification, base = a->rowBaseline, inset = a->rowInset;
   unsigned char text[256];
@@ -341,8 +336,7 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
       break;
   }
   if (popup) {
-    SetClip(kept);
-    DisposeRgn(kept);
+    popupClip.reset();
     DrawPopupArrow(a, z);
   }
 }

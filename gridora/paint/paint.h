@@ -21,6 +21,20 @@ class ArraysLock {
   int8_t states_[kMaxColumns] = {};
 };
 
+// Saves the fore and back colours (with colour) and restores them at the
+// end, with the clip back to the port rectangle and a normal pen.
+class PaintScope {
+ public:
+  PaintScope();
+  ~PaintScope();
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  const bool color;
+
+ private:
+  RGBColor fore_{}, back_{};
+};
+
 // Area painting.
 void PaintAreaFrame(AreaRecord* a, const Rect& r);
 void PaintAreaBorder(AreaRecord* a, const Rect& r, bool updating);

@@ -15,30 +15,6 @@ namespace {
 
 constexpr int kBarWidth = 15;
 
-// Saves the fore and back colours (with colour) and restores them, with the
-// clip back to the port rectangle and a normal pen.
-struct PaintScope {
-  bool color = ColorAvailable();
-  RGBColor fore{}, back{};
-  PaintScope() {
-    if (color) {
-      GetForeColor(&fore);
-      GetBackColor(&back);
-    }
-    PenNormal();
-  }
-  ~PaintScope() {
-    if (color) {
-      RGBForeColor(&fore);
-      RGBBackColor(&back);
-    }
-    Rect port;
-    GetPortBounds(CurrentPort(), &port);
-    ClipRect(&port);
-    PenNormal();
-  }
-};
-
 void Line(int h1, int v1, int h2, int v2) {
   MoveTo(int16_t(h1), int16_t(v1));
   LineTo(int16_t(h2), int16_t(v2));
@@ -151,6 +127,25 @@ void PaintBand(AreaRecord* a, Band band) {
 }
 
 }  // namespace
+
+PaintScope::PaintScope() : color(ColorAvailable()) {
+  if (color) {
+    GetForeColor(&fore_);
+    GetBackColor(&back_);
+  }
+  PenNormal();
+}
+
+PaintScope::~PaintScope() {
+  if (color) {
+    RGBForeColor(&fore_);
+    RGBBackColor(&back_);
+  }
+  Rect port;
+  GetPortBounds(CurrentPort(), &port);
+  ClipRect(&port);
+  PenNormal();
+}
 
 void PaintAreaFrame(AreaRecord* a, const Rect& r) {
   PaintScope scope;

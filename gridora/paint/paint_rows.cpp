@@ -11,27 +11,6 @@
 namespace gridora {
 namespace {
 
-struct ColorScope {
-  bool color = ColorAvailable();
-  RGBColor fore{}, back{};
-  ColorScope() {
-    if (color) {
-      GetForeColor(&fore);
-      GetBackColor(&back);
-    }
-  }
-  ~ColorScope() {
-    if (color) {
-      RGBForeColor(&fore);
-      RGBBackColor(&back);
-    }
-    Rect port;
-    GetPortBounds(CurrentPort(), &port);
-    ClipRect(&port);
-    PenNormal();
-  }
-};
-
 bool BitMsb(Handle bits, int n) {
   if (!bits || n < 0) return false;
   Size size = GetHandleSize(bits);
@@ -92,7 +71,7 @@ void HighlightRow(AreaRecord* a, int row) {
 }
 
 void PaintList(AreaRecord* a) {
-  ColorScope scope;
+  PaintScope scope;
   if (scope.color) RGBBackColor(&kWhiteColor);
   EraseRect(&a->listRect);
   PaintRows(a, true);
@@ -102,7 +81,7 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
   if (a->window) SetPort(a->window);
   ArraysLock lock(a);
   {
-    ColorScope scope;
+    PaintScope scope;
     if (scope.color) RGBBackColor(&kWhiteColor);
     if (!a->updateRegion) a->updateRegion = NewRgn();
     ScrollRect(&r, int16_t(std::clamp(dh, -32768, 32767)), int16_t(std::clamp(dv, -32768, 32767)),
@@ -118,7 +97,7 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
 void PaintRows(AreaRecord* a, bool full) {
   ColumnRecord* cols = Columns(a);
   if (!cols || a->columnCount <= 0 || a->rowHeight <= 0) return;
-  ColorScope scope;
+  PaintScope scope;
   bool color = scope.color;
   const Rect& list = a->listRect;
   Rect d;
