@@ -127,7 +127,7 @@ TEST_F(WstModule, StreamCommandsRejectIdsOutsideTheTable) {
       EXPECT_EQ(Long(n, {&stream, &other, &other, &other, &other, &other, &other}), -1) << n << " id " << id;
   }
   int32_t stat = -3;
-  EXPECT_EQ(Call(6, {&stat, &stat}), 0xDEADBEEFu);  // statistics query, not a stream id
+  EXPECT_EQ(Long(6, {&stat, &stat}), 0);  // statistics query (bytes sent), not a stream id
 }
 
 TEST_F(WstModule, QueuesKeepOrderAndKeys) {

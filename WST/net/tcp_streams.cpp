@@ -147,6 +147,8 @@ void TcpStreamListCmd(const CommandCall& c) {
 void TcpWaitCmd(const CommandCall& c) {
   NetGlobals* g = CurrentNetGlobals();
   const int32_t id = c.Long(0);
+  // Only issued stream ids: a statistics id would never reach a state.
+  if (!FindStream(g, id)) return c.ResultLong(-1);
   int16_t wanted = int16_t(c.Long(1));
   if (wanted == 0) wanted = kStateEstablished;
   const int32_t seconds = c.Long(2);
