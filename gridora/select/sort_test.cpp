@@ -1,0 +1,173 @@
+#include "gridora/select/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/plugin_abi.h"
+#include "platform/memory/handles.h"
+
+using namespace gridora;
+
+namespace {
+
+// An area over host-layout arrays built here, locked while the sort runs.
+struct Sorting : ::testing::Test {
+  void SetUp() override {
+    area = NewHandleClear(AreaBlockSize(0));
+    HLock(area);
+    SetCurrentArea(area);
+    Handle columns = NewHandle(0);
+    InitAreaRecord(CurrentArea(), reinterpret_cast<const unsigned char*>("\x04Grid"));
+    CurrentArea()->columnBlock = columns;
+    HLock(columns);
+  }
+  void TearDown() override {
+    AreaRecord* a = CurrentArea();
+    UnlockColumnArrays(a);
+    for (Handle h : owned) DisposeHandle(h);
+    DisposeHandle(a->columnBlock);
+    DisposeHandle(area);
+    gCurrentArea = {0, nullptr};
+  }
+  Handle array(const std::vector<char>& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(DerefHandle(h), bytes.data(), bytes.size());
+    owned.push_back(h);
+    return h;
+  }
+  template <class T>
+  Handle values(const std::vector<T>& v) {  // element 0 first
+    std::vector<char> b(v.size() * sizeof(T));
+    std::memcpy(b.data(), v.data(), b.size());
+    return array(b);
+  }
+  Handle strings(const std::vector<std::string>& v, int16_t size) {
+    std::vector<char> b(2 + v.size() * size_t(size), 0);
+    std::memcpy(b.data(), &size, 2);
+    for (size_t i = 0; i < v.size(); ++i) {
+      b[2 + i * size_t(size)] = char(v[i].size());
+      std::memcpy(&b[3 + i * size_t(size)], v[i].data(), v[i].size());
+    }
+    return array(b);
+  }
+  void bind(const std::vector<std::pair<Handle, int32_t>>& cols, int rows) {
+    int n = int(cols.size());
+    ASSERT_EQ(ResizeAreaRecord(n), noErr);
+    ASSERT_EQ(ResizeColumnBlock(CurrentArea(), n), noErr);
+    AreaRecord* a = CurrentArea();
+    a->columnCount = int16_t(n);
+    a->rowCount = int16_t(rows);
+    a->reinitPending = 0;
+    CreateColumns(a, 0, n - 1, ColumnDefaults{});
+    for (int i = 0; i < n; ++i) {
+      Columns(a)[i].arrayRef = cols[size_t(i)].first;
+      ColumnArrays(a)[i].kind = cols[size_t(i)].second;
+    }
+    LockColumnArrays(a);
+  }
+  template <class T>
+  std::vector<T> read(Handle h) {
+    std::vector<T> v(size_t(GetHandleSize(h)) / sizeof(T));
+    std::memcpy(v.data(), DerefHandle(h), v.size() * sizeof(T));
+    return v;
+  }
+  void order(std::vector<int16_t> keys) {
+    AreaRecord* a = CurrentArea();
+    std::memset(a->sortOrder, 0, sizeof a->sortOrder);
+    std::memcpy(a->sortOrder, keys.data(), keys.size() * 2);
+  }
+  Handle area = 0;
+  std::vector<Handle> owned;
+};
+
+TEST_F(Sorting, NormalisedOrders) {
+  Handle n = values<int32_t>({0, 1, 2}), p = values<uint32_t>({0, 0, 0});
+  bind({{n, kTypeLongintArray}, {n, kTypeLongintArray}, {n, kTypeLongintArray}, {p, kTypePictureArray}}, 2);
+  struct Case {
+    std::vector<int16_t> order;
+    int keys;
+    int16_t indicator;
+  } cases[] = {
+      {{3, -3, 1}, 1, 2},    // a duplicate ends the list
+      {{2, 9, 1}, 1, 1},     // a column that does not exist ends it
+      {{4, 1}, 0, -1},       // a picture key: nothing
+      {{-1, 2, -3}, 3, 0},
+      {{}, 0, -1},
+  };
+  for (const auto& c : cases) {
+    order(c.order);
+    EXPECT_EQ(NormaliseSortOrder(CurrentArea()), c.keys);
+    order(c.order);
+    SortArea(CurrentArea());
+    EXPECT_EQ(CurrentArea()->sortIndicatorColumn, c.indicator);
+  }
+}
+
+TEST_F(Sorting, RowsStayWholeAndElementZeroComesBack) {
+  Handle key = strings({"spare", "b", "B", "a", "b", "A", "B"}, 8);
+  Handle second = values<int32_t>({777, 6, 5, 4, 3, 2, 1});
+  Handle real = values<double>({0.5, 1.5, 1.5, -2, 0, 1.5, 8});
+  Handle date = values<int16_t>({9, 9, 99, 1, 1, 2000, 2, 1, 2000, 1, 1, 1999, 1, 2, 2000, 31, 12, 1999, 1, 1, 2001});
+  Handle flags = array({char(0x55)});  // elements 0, 2, 4, 6 set
+  Handle rowAttr = values<int16_t>({-7, 10, 20, 30, 40, 50, 60});
+  bind({{key, kTypeStringArray}, {second, kTypeLongintArray}, {real, hostbridge::kKindReal8},
+        {date, kTypeDateArray}, {flags, kTypeBooleanArray}},
+       6);
+  CurrentArea()->rowAttrIndex = rowAttr;
+  order({1, 2});
+  ASSERT_TRUE(SortArea(CurrentArea()));
+  CurrentArea()->rowAttrIndex = 0;
+
+  auto s = read<char>(key);
+  auto n = read<int32_t>(second);
+  auto attr = read<int16_t>(rowAttr);
+  auto bits = uint8_t(read<char>(flags)[0]);
+  EXPECT_EQ(std::string(&s[3], 5), "spare");
+  EXPECT_EQ(n[0], 777);
+  EXPECT_EQ(read<double>(real)[0], 0.5);
+  EXPECT_EQ(read<int16_t>(date)[2], 99);
+  EXPECT_EQ(bits & 1, 1);
+  EXPECT_EQ(attr[0], -7);
+  // Case-blind order; exactly equal keys by the second key; every array and
+  // the row attributes move with their rows.
+  std::string keys;
+  for (int r = 1; r <= 6; ++r) keys += s[size_t(2 + r * 8 + 1)];
+  EXPECT_EQ(std::string(1, char(std::tolower(keys[0]))) + char(std::tolower(keys[1])), "aa");
+  for (int r = 1; r <= 6; ++r) {
+    int original = 7 - n[size_t(r)];  // the row this one came from
+    EXPECT_EQ(attr[size_t(r)], original * 10) << r;
+    EXPECT_EQ((bits >> r) & 1, (0x55 >> original) & 1) << r;
+    if (r < 6 && keys[size_t(r - 1)] == keys[size_t(r)]) {
+      EXPECT_LT(n[size_t(r)], n[size_t(r + 1)]) << r;
+    }
+  }
+}
+
+TEST_F(Sorting, DatesRealsAndBooleansInBothDirections) {
+  Handle date = values<int16_t>({0, 0, 0, 5, 1, 2000, 1, 2, 1999, 1, 1, 2000, 31, 12, 1999});
+  Handle real = values<double>({0, 3.5, -1, 2, 2});
+  Handle flags = array({char(0x0A)});  // rows 1 and 3 true
+  bind({{date, kTypeDateArray}, {real, hostbridge::kKindReal8}, {flags, kTypeBooleanArray}}, 4);
+  order({1});
+  SortArea(CurrentArea());
+  auto d = read<int16_t>(date);
+  EXPECT_EQ((std::vector<int16_t>{d[5], d[8], d[11], d[14]}), (std::vector<int16_t>{1999, 1999, 2000, 2000}));
+  EXPECT_EQ(d[4] * 100 + d[3], 2 * 100 + 1);    // February 1999 before December
+  EXPECT_EQ(d[13] * 100 + d[12], 1 * 100 + 5);  // 5 January 2000 last
+  order({-2});
+  SortArea(CurrentArea());
+  auto r = read<double>(real);
+  EXPECT_TRUE(r[1] >= r[2] && r[2] >= r[3] && r[3] >= r[4]);
+  order({3});
+  SortArea(CurrentArea());
+  EXPECT_EQ(uint8_t(read<char>(flags)[0]) & 0x1E, 0x18);  // false, false, true, true
+  order({-3});
+  SortArea(CurrentArea());
+  EXPECT_EQ(uint8_t(read<char>(flags)[0]) & 0x1E, 0x06);
+}
+
+}  // namespace
