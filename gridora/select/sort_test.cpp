@@ -78,7 +78,7 @@ struct Sorting : ::testing::Test {
   void order(std::vector<int16_t> keys) {
     AreaRecord* a = CurrentArea();
     std::memset(a->sortOrder, 0, sizeof a->sortOrder);
-    std::memcpy(a->sortOrder, keys.data(), keys.size() * 2);
+    if (!keys.empty()) std::memcpy(a->sortOrder, keys.data(), keys.size() * 2);
   }
   Handle area = 0;
   std::vector<Handle> owned;
