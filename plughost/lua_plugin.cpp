@@ -268,13 +268,12 @@ int PluginIndex(lua_State* L) {
   return 0;
 }
 
-int PluginCall(lua_State* L) {  // p.call(number, ...)
-  lua_Integer n = luaL_checkinteger(L, 2);
-  lua_getfield(L, 1, "__name");
+int PluginCall(lua_State* L) {  // p.call(number, ...): the module's name is the upvalue
+  lua_Integer n = luaL_checkinteger(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushinteger(L, n);
   lua_pushcclosure(L, Guarded<CallCommand>, 2);
   lua_replace(L, 1);
-  lua_remove(L, 2);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
 }
@@ -297,7 +296,8 @@ int Plugin(lua_State* L) {
     lua_rawseti(L, -2, static_cast<lua_Integer>(i));
   }
   lua_setfield(L, -2, "__commands");
-  lua_pushcfunction(L, PluginCall);
+  lua_pushstring(L, name);
+  lua_pushcclosure(L, PluginCall, 1);
   lua_setfield(L, -2, "call");
   lua_newtable(L);
   lua_pushcfunction(L, Guarded<PluginIndex>);

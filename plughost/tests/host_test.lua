@@ -10,6 +10,7 @@ end
 
 -- Parameter kinds and results.
 assert(t.AddInts(2, 40) == 42)
+assert(t.call(1, 2, 40) == 42)                     -- by number
 assert(t.Half(3) == 1.5)
 assert(t.Upper("abc") == "ABC")
 assert(t.Reverse("hello") == "olleh")
