@@ -1239,7 +1239,18 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   pixman_region32_intersect(&moved, &moved, &area);
   int n = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&moved, &n);
-  if (n > 0) {
+  if (n == 1) {
+    // One box: move its rows in place, in the order that reads each source
+    // row before it is overwritten (memmove handles overlap within a row).
+    int bpp = p->depth / 8;
+    const pixman_box32_t& b = boxes[0];
+    size_t len = size_t(b.x2 - b.x1) * bpp;
+    for (int32_t i = 0; i < b.y2 - b.y1; ++i) {
+      int32_t y = dv > 0 ? b.y2 - 1 - i : b.y1 + i;
+      std::memmove(p->pixels.data() + size_t(y) * size_t(p->rowBytes) + size_t(b.x1) * bpp,
+                   p->pixels.data() + size_t(y - dv) * size_t(p->rowBytes) + size_t(b.x1 - dh) * bpp, len);
+    }
+  } else if (n > 1) {
     // Copy through a snapshot of the source area so overlap does no harm.
     int bpp = p->depth / 8;
     const pixman_box32_t* e = pixman_region32_extents(&area);
