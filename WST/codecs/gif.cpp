@@ -16,6 +16,7 @@ namespace {
 constexpr int kHashSize = 5003;
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxBits = 12;
+constexpr size_t kMaxPixels = size_t(1) << 26;
 
 void Put16(std::string& out, int v) {
   out.push_back(char(v & 0xFF));
@@ -204,6 +205,9 @@ bool GifDecode(const uint8_t* data, size_t size, GifImage& image) {
   // A local colour table takes the place of the global one.
   if ((imageFlags & 0x80) && !readTable(imageFlags)) return false;
   if (width == 0 || height == 0 || at >= size) return false;
+  // Pictures have 16-bit signed coordinates, and the pixel buffer is bounded
+  // before anything is allocated for it.
+  if (width > 0x7FFF || height > 0x7FFF || size_t(width) * size_t(height) > kMaxPixels) return false;
   const int minSize = data[at++];
   if (minSize < 2 || minSize > 8) return false;
   image.width = width;

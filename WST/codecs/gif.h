@@ -27,7 +27,8 @@ struct GifImage {
 // Decodes the first image of GIF data that has no extension before it.
 // False for anything malformed: wrong signature, an extension or other block
 // where the image should be, a minimum code size outside 2..8, codes beyond
-// the table, data that ends before the end code.
+// the table, data that ends before the end code, an image wider or higher
+// than 32767 pixels or of more than 2^26 pixels.
 bool GifDecode(const uint8_t* data, size_t size, GifImage& image);
 
 // The host-side commands: a picture drawn into an 8-bit image and written as
