@@ -161,15 +161,17 @@ void SortBooleans(SortContext& c, const SortEntry& e, int first, int last) {
 
 // Quicksort of first..last on the current key. Pending ranges live on an
 // explicit stack; the larger part is pushed and the smaller one sorted on.
-// The pivot is the median of three random rows; rows equal to the pivot are
-// gathered in the middle and left out of both parts, so that keys with few
-// distinct values stay balanced.
+// The pivot is the median of three random rows, moved to the front of the
+// range, and its key is kept in the spare element 0 while the scans run.
+// Both scans stop at keys equal to the pivot and exchange them, which keeps
+// the parts balanced when a key has few distinct values.
 void Quicksort(SortContext& c, int first, int last) {
   const SortEntry& e = c.entries[size_t(c.currentKey)];
   if (e.kind == kTypeBooleanArray) {
     SortBooleans(c, e, first, last);
     return;
   }
+  int size = ElementSize(e);
   std::vector<std::pair<int, int>> stack{{first, last}};
   while (!stack.empty()) {
     auto [lo, hi] = stack.back();
@@ -181,27 +183,21 @@ void Quicksort(SortContext& c, int first, int last) {
       if (Ordered(e, p1, p2) < 0) m = Ordered(e, p2, p3) < 0 ? p2 : (Ordered(e, p1, p3) < 0 ? p3 : p1);
       else m = Ordered(e, p1, p3) < 0 ? p1 : (Ordered(e, p2, p3) < 0 ? p3 : p2);
       SwapRows(c, lo, m);
-      // The pivot stays at lo; lt..gt collects the rows equal to it.
-      int lt = lo, i = lo + 1, gt = hi;
-      while (i <= gt) {
-        int d = Ordered(e, i, lt);
-        if (d < 0) {
-          SwapRows(c, lt, i);
-          ++lt;
-          ++i;
-        } else if (d > 0) {
-          SwapRows(c, i, gt);
-          --gt;
-        } else {
-          ++i;
-        }
+      std::memcpy(e.data, e.data + lo * size, size_t(size));
+      int i = lo - 1, j = hi + 1;
+      for (;;) {
+        do ++i; while (Ordered(e, i, 0) < 0);
+        do --j; while (Ordered(e, j, 0) > 0);
+        if (i >= j) break;
+        SwapRows(c, i, j);
       }
-      if (lt - lo < hi - gt) {
-        stack.push_back({gt + 1, hi});
-        hi = lt - 1;
+      // lo..j holds keys up to the pivot's, j+1..hi keys from it on.
+      if (j - lo < hi - j - 1) {
+        stack.push_back({j + 1, hi});
+        hi = j;
       } else {
-        stack.push_back({lo, lt - 1});
-        lo = gt + 1;
+        stack.push_back({lo, j});
+        lo = j + 1;
       }
     }
   }
@@ -223,7 +219,7 @@ void SortRange(SortContext& c, int first, int last, int keyIndex) {
   }
 }
 
-bool AddEntry(SortContext& c, const ColumnArray& d, int direction, int rows) {
+bool MakeEntry(const ColumnArray& d, int direction, int rows, SortEntry* out) {
   if (!d.data) return false;
   SortEntry e{d.data, d.kind, direction, d.elementSize, d.bytes};
   if (e.kind == kTypeStringArray && e.elementSize < 1) return false;
@@ -231,8 +227,26 @@ bool AddEntry(SortContext& c, const ColumnArray& d, int direction, int rows) {
   int64_t need = e.kind == kTypeBooleanArray ? (int64_t(rows) + 8) / 8 : (int64_t(rows) + 1) * size;
   if (size == 0 && e.kind != kTypeBooleanArray) return false;
   if (need > e.bytes) return false;
-  c.entries.push_back(e);
+  *out = e;
   return true;
+}
+
+// Puts the rows of an array that is not a key in the sorted order: row r
+// takes the row that was at from[r].
+void ApplyOrder(const SortEntry& e, const std::vector<int32_t>& from, int rows, std::vector<char>& scratch) {
+  if (e.kind == kTypeBooleanArray) {
+    size_t bytes = size_t(rows) / 8 + 1;
+    scratch.assign(e.data, e.data + bytes);
+    for (int r = 1; r <= rows; ++r) {
+      int f = from[size_t(r)];
+      SetBit(e, r, (uint8_t(scratch[size_t(f / 8)]) >> (f % 8)) & 1);
+    }
+    return;
+  }
+  size_t size = size_t(ElementSize(e));
+  scratch.assign(e.data, e.data + size * size_t(rows + 1));
+  for (int r = 1; r <= rows; ++r)
+    std::memcpy(e.data + size * size_t(r), scratch.data() + size * size_t(from[size_t(r)]), size);
 }
 
 void ClearSelectionAfterSort(AreaRecord* a) {
@@ -329,23 +343,39 @@ bool SortArea(AreaRecord* a) {
     for (int k = 0; k < keys && ok; ++k) {
       int col = std::abs(a->sortOrder[k]) - 1;
       isKey[size_t(col)] = true;
-      ok = AddEntry(c, arrays[col], a->sortOrder[k] > 0 ? 1 : 2, rows);
+      SortEntry e;
+      ok = MakeEntry(arrays[col], a->sortOrder[k] > 0 ? 1 : 2, rows, &e);
+      if (ok) c.entries.push_back(e);
     }
-    for (int i = 0; i < total && ok; ++i)
-      if (!isKey[size_t(i)] && arrays[i].data) ok = AddEntry(c, arrays[i], 0, rows);
-    // Per-row and per-cell attribute indexes move with their rows.
+    // The other columns and the attribute indexes follow the rows: the sort
+    // moves a row-number array with the keys, and each of them is put in
+    // that order once at the end.
+    std::vector<SortEntry> carried;
+    for (int i = 0; i < total && ok; ++i) {
+      SortEntry e;
+      if (!isKey[size_t(i)] && arrays[i].data) {
+        ok = MakeEntry(arrays[i], 0, rows, &e);
+        if (ok) carried.push_back(e);
+      }
+    }
     if (ok && a->rowMoveWithData && a->rowAttrIndex) {
       HLock(a->rowAttrIndex);
       ColumnArray d{DerefHandle(a->rowAttrIndex), kTypeIntegerArray, 0, int32_t(GetHandleSize(a->rowAttrIndex))};
-      AddEntry(c, d, 0, rows);
+      SortEntry e;
+      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
     if (ok && a->cellMoveWithData && a->cellAttributes) {
       HLock(a->cellAttributes);
       ColumnArray d{DerefHandle(a->cellAttributes), kTypeLongintArray, 0, int32_t(GetHandleSize(a->cellAttributes))};
-      AddEntry(c, d, 0, rows);
+      SortEntry e;
+      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
+    std::vector<int32_t> from(size_t(rows) + 1);
+    for (size_t r = 0; r < from.size(); ++r) from[r] = int32_t(r);
     if (ok) {
-      // Element 0 is the sort's scratch row: keep each array's and put it back.
+      c.entries.push_back(SortEntry{reinterpret_cast<char*>(from.data()), kTypeLongintArray, 0, 0,
+                                    int32_t(from.size() * sizeof(int32_t))});
+      // Element 0 is the sort's scratch row: keep each key's and put it back.
       std::vector<unsigned char> spare(c.entries.size() * kSpareBytes);
       for (size_t k = 0; k < c.entries.size(); ++k) {
         const SortEntry& e = c.entries[k];
@@ -354,6 +384,8 @@ bool SortArea(AreaRecord* a) {
       }
       SetPluginCursor(4);  // the watch
       SortRange(c, 1, rows, -1);
+      std::vector<char> scratch;
+      for (const SortEntry& e : carried) ApplyOrder(e, from, rows, scratch);
       SetArrowCursor();
       for (size_t k = 0; k < c.entries.size(); ++k) {
         const SortEntry& e = c.entries[k];
