@@ -85,6 +85,12 @@ do
   check(part == "one" and n == 8, "terminator left out with option 8: " .. tostring(part))
   local _, rest = w.TcpReceive(listener, "", 3, 0, 0, "", 600)
   check(rest == "two", "the rest was pushed back")
+  -- Pictures: the JPEG inside is sent from FF D8 through FF D9.
+  local jpeg = "\xFF\xD8" .. string.rep("j", 40000) .. "\xFF\xD9"
+  check(w.TcpSendPicture(id, "wrapper" .. jpeg .. "trailer", 0, 0) == 0, "picture sent")
+  n, part = w.TcpReceiveBlob(listener, "", #jpeg, 0, 2, "", 600)
+  check(part == jpeg, "the JPEG alone arrives")
+  check(w.TcpSendPicture(id, "no jpeg here", 0, 0) == -1, "nothing to send")
   -- A one-byte blob taken whole sends nothing.
   check(w.TcpSendBlob(id, "x", 0, 0, 0, 0) == -1, "one-byte blob")
   -- Without option 2 the receiving stream is released at the end.
@@ -177,6 +183,20 @@ end
 do
   local port = P.peer("silent")
   local id = P.connect(port)
+  -- A receive on a peer that never answers ends at its deadline.
+  local t0 = w.TimerNow()
+  local n, text = w.TcpReceive(id, "", 100, 0, 0, "\r", 30)
+  local ms = w.TimerElapsed(t0)
+  check(n == 0 and text == "" and ms >= 400 and ms < 3000, "deadline of 30 ticks: " .. ms)
+  -- A send that cannot go on for longer than the send time-out fails; the
+  -- state stays 8.
+  w.TcpSetTimeout(id, 30)
+  local chunk, r, tries = string.rep("s", 30000), 0, 0
+  repeat
+    r = w.TcpSend(id, chunk, 0, 0)
+    tries = tries + 1
+  until r ~= 0 or tries > 2000
+  check(r == -1 and w.TcpState(id, 0) == 8, "send time-out")
   local result, waited
   host.process("waiter", function() result = w.TcpReceive(id, "", 100, 0, 0, "\r", -1) end)
   host.process("state waiter", function() waited = w.TcpWait(id, 20, 0) end)
