@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
 
   // The platform's "give time to other tasks" lets the other processes run.
   SetYieldHook([] { Scheduler::Get().Yield(0); });
+  SetYieldTaskHook([]() -> const void* { return Scheduler::Get().Current(); });
   InitialiseModules();
   int status = 0;
   if (!script.empty()) {
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   lua_close(L);
   host.L = nullptr;
   SetYieldHook(nullptr);
+  SetYieldTaskHook(nullptr);
   if (resFile > 0) CloseResFile(resFile);
   return status;
 }

@@ -1,6 +1,8 @@
 // Event queue, mouse source, ticks, beeps and the yield hook.
 #include "platform/events/events.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -39,7 +41,8 @@ struct EventState {
   int32_t beeps = 0;
   BeepHook beepHook;
   YieldHook yieldHook;
-  bool yielding = false;
+  YieldTaskHook yieldTask;
+  std::vector<const void*> yieldingTasks;  // tasks inside the yield hook now
 };
 
 EventState& st() {
@@ -282,14 +285,22 @@ void SetBeepHook(BeepHook hook) { st().beepHook = std::move(hook); }
 
 void SetYieldHook(YieldHook hook) { st().yieldHook = std::move(hook); }
 
+void SetYieldTaskHook(YieldTaskHook hook) { st().yieldTask = std::move(hook); }
+
 void YieldToOtherTasks() {
   EventState& s = st();
-  if (!s.yieldHook || s.yielding) return;
-  s.yielding = true;
+  if (!s.yieldHook) return;
+  // A task that is already inside the hook does not enter it again; another
+  // task (one the hook switched to) may.
+  const void* task = s.yieldTask ? s.yieldTask() : nullptr;
+  auto& inside = s.yieldingTasks;
+  if (std::find(inside.begin(), inside.end(), task) != inside.end()) return;
+  inside.push_back(task);
   // Copy: the hook may replace itself while it runs.
   YieldHook hook = s.yieldHook;
   hook();
-  s.yielding = false;
+  EventState& after = st();
+  after.yieldingTasks.erase(std::find(after.yieldingTasks.begin(), after.yieldingTasks.end(), task));
 }
 
 void SystemTask() { YieldToOtherTasks(); }

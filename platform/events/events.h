@@ -170,10 +170,14 @@ using BeepHook = std::function<void(int16_t)>;
 void SetBeepHook(BeepHook hook);
 
 // Give the host's other processes a turn: both call the installed yield hook
-// (nothing happens when none is installed). Re-entrant calls while the hook
-// runs do not call it again.
+// (nothing happens when none is installed). A task already inside the hook
+// does not enter it again. A host that runs its processes as tasks on their own
+// stacks installs a task hook naming the running one, so that a process the
+// hook switched to can yield in its turn; without it there is one task.
 using YieldHook = std::function<void()>;
 void SetYieldHook(YieldHook hook);
+using YieldTaskHook = std::function<const void*()>;
+void SetYieldTaskHook(YieldTaskHook hook);
 void SystemTask();
 void YieldToOtherTasks();
 

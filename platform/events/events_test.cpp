@@ -158,6 +158,26 @@ TEST_F(EventSource, BeepsIntervalsAndYieldHook) {
   SystemTask();
   EXPECT_EQ(calls, 2);
 
+  // With tasks named by the host, a task the hook switched to yields in its
+  // turn, but neither task re-enters the hook while it is inside.
+  int first = 0, second = 0;
+  const void* running = &first;
+  SetYieldTaskHook([&] { return running; });
+  calls = 0;
+  SetYieldHook([&] {
+    ++calls;
+    const void* was = running;
+    running = &second;
+    SystemTask();
+    running = was;
+    SystemTask();
+  });
+  YieldToOtherTasks();
+  EXPECT_EQ(calls, 2);
+  SetYieldTaskHook(nullptr);
+  SetYieldHook([&] { ++calls; });
+  calls = 2;
+
   // WaitNextEvent yields, then sleeps on the manual clock when nothing came.
   EventRecord ev;
   EXPECT_FALSE(WaitNextEvent(everyEvent, &ev, 10, 0));
