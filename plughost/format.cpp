@@ -103,15 +103,16 @@ bool FormatTime(int32_t secs, const std::string& f, std::string* out) {
   int64_t s = neg ? -static_cast<int64_t>(secs) : secs;
   long h = static_cast<long>(s / 3600), m = static_cast<long>(s / 60 % 60), sec = static_cast<long>(s % 60);
   char buf[96];
+  const char* sign = neg ? "-" : "";
   switch (f[2]) {
-    case '1': std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", h, m, sec); break;
-    case '2': std::snprintf(buf, sizeof buf, "%02ld:%02ld", h, m); break;
-    case '3': std::snprintf(buf, sizeof buf, "%ld hours %ld minutes %ld seconds", h, m, sec); break;
-    case '4': std::snprintf(buf, sizeof buf, "%ld hours %ld minutes", h, m); break;
+    case '1': std::snprintf(buf, sizeof buf, "%s%02ld:%02ld:%02ld", sign, h, m, sec); break;
+    case '2': std::snprintf(buf, sizeof buf, "%s%02ld:%02ld", sign, h, m); break;
+    case '3': std::snprintf(buf, sizeof buf, "%s%ld hours %ld minutes %ld seconds", sign, h, m, sec); break;
+    case '4': std::snprintf(buf, sizeof buf, "%s%ld hours %ld minutes", sign, h, m); break;
     default:
-      std::snprintf(buf, sizeof buf, "%ld:%02ld %s", h % 12 == 0 ? 12 : h % 12, m, h % 24 < 12 ? "AM" : "PM");
+      std::snprintf(buf, sizeof buf, "%s%ld:%02ld %s", sign, h % 12 == 0 ? 12 : h % 12, m, h % 24 < 12 ? "AM" : "PM");
   }
-  *out = (neg ? "-" : "") + std::string(buf);
+  *out = buf;
   return true;
 }
 
