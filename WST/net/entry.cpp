@@ -23,7 +23,7 @@
 namespace {
 
 HostCallbackProc gHostCallback = nullptr;
-NetGlobals* gGlobals = nullptr;  // the locked block of the current call
+NetGlobals* gGlobals = nullptr;  // the locked block, from the first command to termination
 
 // ---- conversion tables from the host-side resource file ---------------------
 
@@ -350,10 +350,9 @@ extern "C" __attribute__((visibility("default"))) void FourDPack(int32_t selecto
   if (selector < kFirstCommand || selector > kLastCommand || !data) return;
   const Handle block = *data;
   if (!IsValidHandle(block) || GetHandleSize(block) != Size(sizeof(NetGlobals))) return;
-  // The block stays locked for the whole run; a re-entrant call (from inside
-  // a host callback) sees the same address, so restoring is just a reset.
-  NetGlobals* const saved = gGlobals;
+  // One block serves every host process for the whole run and stays locked,
+  // so its address is simply kept: a command that yields to another process
+  // finds it unchanged when it resumes, whatever ran meanwhile.
   gGlobals = reinterpret_cast<NetGlobals*>(DerefHandle(block));
   kCommands[size_t(selector)](CommandCall{static_cast<void**>(params), result});
-  gGlobals = saved;
 }
