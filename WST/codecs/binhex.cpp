@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WST/codecs/crc16.h"
+#include "WST/codecs/open_fork.h"
 #include "WST/codecs/uucode.h"
 #include "platform/files/files.h"
 
@@ -261,17 +262,6 @@ BinHexDecoder::Status BinHexDecoder::Feed(const char* p, size_t n) {
 
 namespace {
 
-struct Fork {
-  int16_t ref = 0;
-  ~Fork() {
-    if (ref) FSClose(ref);
-  }
-  OSErr Close() {
-    const OSErr e = ref ? FSClose(ref) : OSErr(noErr);
-    ref = 0;
-    return e;
-  }
-};
 
 OSErr WriteAll(int16_t ref, const std::string& s) {
   int32_t n = int32_t(s.size());

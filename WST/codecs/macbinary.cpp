@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WST/codecs/crc16.h"
+#include "WST/codecs/open_fork.h"
 #include "WST/codecs/uucode.h"
 #include "platform/files/files.h"
 
@@ -23,17 +24,6 @@ uint16_t Get16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 uint32_t Padded(uint32_t n) { return (n + 127) / 128 * 128; }
 
-struct Fork {
-  int16_t ref = 0;
-  ~Fork() {
-    if (ref) FSClose(ref);
-  }
-  OSErr Close() {
-    const OSErr e = ref ? FSClose(ref) : OSErr(noErr);
-    ref = 0;
-    return e;
-  }
-};
 
 OSErr Write(int16_t ref, const void* p, int32_t n) { return n > 0 ? FSWrite(ref, &n, p) : OSErr(noErr); }
 
