@@ -393,6 +393,9 @@ void TextFont(int16_t font) { if (GrafPort* p = CurrentPort()) p->txFont = font;
 void TextSize(int16_t size) { if (GrafPort* p = CurrentPort()) p->txSize = std::clamp<int16_t>(size, 0, 512); }
 void TextFace(int16_t face) { if (GrafPort* p = CurrentPort()) p->txFace = int16_t(face & 0x7F); }
 void TextMode(int16_t mode) { if (GrafPort* p = CurrentPort()) p->txMode = mode; }
+int16_t GetPortTextFont(GrafPtr port) { return port ? port->txFont : 0; }
+int16_t GetPortTextSize(GrafPtr port) { return port ? port->txSize : 0; }
+int16_t GetPortTextFace(GrafPtr port) { return port ? port->txFace : 0; }
 
 bool FindFontNumber(const char* name, int16_t* familyID) {
   if (!name) return false;

@@ -72,6 +72,10 @@ void TextFont(int16_t font);
 void TextSize(int16_t size);
 void TextFace(int16_t face);
 void TextMode(int16_t mode);
+// The text settings of a port (0 for a null port).
+int16_t GetPortTextFont(GrafPtr port);
+int16_t GetPortTextSize(GrafPtr port);
+int16_t GetPortTextFace(GrafPtr port);
 
 // Font number of a name (counted string); 0 when the name is unknown (0 is
 // also the system font's number: compare the name with the system font's to
