@@ -8,7 +8,7 @@
 namespace {
 
 constexpr RGBColor kRed{0xFFFF, 0, 0}, kGreen{0, 0xFFFF, 0}, kBlue{0, 0, 0xFFFF};
-constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kBlack{0, 0, 0};
 
 uint32_t Px(int16_t h, int16_t v) {
   RGBColor c;
