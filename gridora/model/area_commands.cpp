@@ -6,7 +6,7 @@
 #include "gridora/frame/area_hooks.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 #include "gridora/model/command_params.h"
 #include "gridora/select/sort.h"
 #include "platform/controls/controls.h"

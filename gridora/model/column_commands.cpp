@@ -7,7 +7,7 @@
 #include "gridora/frame/area_hooks.h"
 #include "gridora/frame/frame.h"
 #include "gridora/model/area_record.h"
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 #include "gridora/model/command_params.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"

@@ -96,8 +96,8 @@ enum : uint16_t {
 
 constexpr int16_t smSystemScript = -1;
 
-// Builds a specification from a path. noErr when the file exists, fnfErr when
-// only the folder exists (the spec is still filled, ready for FSpCreate),
+// Builds a file specification from a path. noErr when the file exists, fnfErr when
+// only the folder exists (the FSSpec is still filled, ready for FSpCreate),
 // dirNFErr when the folder does not, bdNamErr for an empty name, a name
 // longer than 255 bytes, or a name beginning "._" (a companion's).
 OSErr FSMakeFSSpecFromPath(const char* macRomanPath, FSSpec* spec);
@@ -198,7 +198,7 @@ OSErr ParseAppleDouble(const uint8_t* bytes, size_t length, AppleDoubleData* out
 // Serialises a companion: header, entry table, then Finder info, dates, real
 // name, other entries and the resource fork last.
 std::vector<uint8_t> BuildAppleDouble(const AppleDoubleData& data);
-// Path of the companion of a specification's file.
+// Path of the companion of the file a file specification names.
 std::string AppleDoublePath(const FSSpec& spec);
 // Seconds between 1904-01-01 and 2000-01-01 in UTC.
 constexpr int64_t kMac1904To2000 = 3029529600;

@@ -37,7 +37,7 @@ class ForkFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // A specification for a file in the test folder.
+  // A file specification for a file in the test folder.
   FSSpec spec(const std::string& macName, OSErr want = fnfErr) {
     FSSpec s;
     EXPECT_EQ(FSMakeFSSpecFromPath((dir_ / macName).c_str(), &s), want) << macName;

@@ -1,4 +1,4 @@
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 
 #include "gridora/frame/frame.h"
 #include "gridora/model/area_record.h"
