@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "gridora/frame/frame.h"
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
 #include "platform/graphics/quickdraw.h"

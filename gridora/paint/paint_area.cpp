@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gridora/frame/area_hooks.h"
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"

@@ -2,7 +2,7 @@
 // scrolled content, the lock line, and row and cell highlighting.
 #include <algorithm>
 
-#include "gridora/model/color_specs.h"
+#include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
