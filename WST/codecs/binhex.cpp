@@ -178,6 +178,25 @@ void BinHexDecoder::Decoded(uint8_t b) {
   }
 }
 
+// Run-length expansion: 0x90 then a count repeats the last byte count - 1 more
+// times; 0x90 then 0 stands for 0x90 itself.
+void BinHexDecoder::Unpack(uint8_t b) {
+  if (marker_) {
+    marker_ = false;
+    if (b == 0) {
+      Decoded(0x90);
+      last_ = 0x90;
+    } else {
+      for (int k = 1; k < b && status_ == Status::Running; ++k) Decoded(last_);
+    }
+  } else if (b == 0x90) {
+    marker_ = true;
+  } else {
+    Decoded(b);
+    last_ = b;
+  }
+}
+
 void BinHexDecoder::EndOfStream() {
   // A final group of 2 or 3 characters carries 1 or 2 bytes.
   const uint32_t g = group_;
@@ -193,24 +212,7 @@ void BinHexDecoder::EndOfStream() {
     bytes[1] = uint8_t(g >> 2);
     count = 2;
   }
-  for (int i = 0; i < count && status_ == Status::Running; ++i) {
-    // same run-length handling as full groups
-    const uint8_t b = bytes[i];
-    if (marker_) {
-      marker_ = false;
-      if (b == 0) {
-        Decoded(0x90);
-        last_ = 0x90;
-      } else {
-        for (int k = 1; k < b && status_ == Status::Running; ++k) Decoded(last_);
-      }
-    } else if (b == 0x90) {
-      marker_ = true;
-    } else {
-      Decoded(b);
-      last_ = b;
-    }
-  }
+  for (int i = 0; i < count && status_ == Status::Running; ++i) Unpack(bytes[i]);
   if (status_ == Status::Running) status_ = stage_ == 5 ? Status::Done : Status::Failed;
 }
 
@@ -239,20 +241,7 @@ BinHexDecoder::Status BinHexDecoder::Feed(const char* p, size_t n) {
     group_ = 0;
     for (uint8_t b : bytes) {
       if (status_ != Status::Running) break;
-      if (marker_) {
-        marker_ = false;
-        if (b == 0) {
-          Decoded(0x90);
-          last_ = 0x90;
-        } else {
-          for (int k = 1; k < b && status_ == Status::Running; ++k) Decoded(last_);
-        }
-      } else if (b == 0x90) {
-        marker_ = true;
-      } else {
-        Decoded(b);
-        last_ = b;
-      }
+      Unpack(b);
     }
   }
   return status_;

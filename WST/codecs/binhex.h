@@ -55,6 +55,7 @@ class BinHexDecoder {
   Status status() const { return status_; }
 
  private:
+  void Unpack(uint8_t b);   // run-length expansion, then Decoded
   void Decoded(uint8_t b);  // after run-length expansion
   void Fail() { status_ = Status::Failed; }
   void EndOfStream();

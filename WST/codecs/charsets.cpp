@@ -297,14 +297,15 @@ std::string UrlEncode(std::string_view text, int32_t mode) {
   return out;
 }
 
-std::string UrlDecode(std::string_view text, int32_t mode) {
-  // One pass: a "+" produced by an escape (%2B) stays a "+".
+std::string DecodeHexEscapes(std::string_view text, char escape, bool plusIsSpace) {
+  // One pass: a byte produced by an escape is never read again, so "%2B"
+  // stays a "+".
   std::string out;
   out.reserve(text.size());
   const size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
     const char c = text[i];
-    if (c == '%' && i + 2 < n) {
+    if (c == escape && i + 2 < n) {
       const int hi = HexValue(uint8_t(text[i + 1])), lo = HexValue(uint8_t(text[i + 2]));
       if (hi >= 0 && lo >= 0) {
         out += char(hi * 16 + lo);
@@ -312,8 +313,13 @@ std::string UrlDecode(std::string_view text, int32_t mode) {
         continue;
       }
     }
-    out += (c == '+' && mode == 0) ? ' ' : c;
+    out += (c == '+' && plusIsSpace) ? ' ' : c;
   }
+  return out;
+}
+
+std::string UrlDecode(std::string_view text, int32_t mode) {
+  std::string out = DecodeHexEscapes(text, '%', mode == 0);
   ConvertInPlace(out, Charset::IsoToMac, 1);
   return out;
 }

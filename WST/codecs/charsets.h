@@ -30,6 +30,11 @@ std::string IsoToMac(std::string_view text, int32_t table);
 // after each replacement (a replacement is never searched again).
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
 
+// Every escape character followed by two hexadecimal digits (either case)
+// becomes the byte they give; other bytes are kept, "+" turning into a space
+// when plusIsSpace is set.
+std::string DecodeHexEscapes(std::string_view text, char escape, bool plusIsSpace);
+
 std::string HtmlEncode(std::string_view text, int32_t mode);
 std::string HtmlDecode(std::string_view text, int32_t mode);
 std::string UrlEncode(std::string_view text, int32_t mode);

@@ -34,13 +34,6 @@ constexpr DecodeTable kDecode;
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string Base64Encode(std::string_view text, int32_t mode) {
@@ -156,21 +149,7 @@ std::string QpEncode(std::string_view text, int32_t mode) {
 
 std::string QpDecode(std::string_view text, int32_t mode) {
   const std::string joined = ReplaceAll(ReplaceAll(text, "=\r\n", ""), "=\r", "");
-  std::string out;
-  out.reserve(joined.size());
-  const size_t n = joined.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char ch = joined[i];
-    if (ch == '=' && i + 2 < n) {
-      const int hi = HexValue(uint8_t(joined[i + 1])), lo = HexValue(uint8_t(joined[i + 2]));
-      if (hi >= 0 && lo >= 0) {
-        out += char(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += ch;
-  }
+  std::string out = DecodeHexEscapes(joined, '=', false);
   if (mode == 0) ConvertInPlace(out, Charset::IsoToMac, 1);
   return out;
 }
