@@ -29,3 +29,30 @@ function(gw_fuzz name source)
     endif()
   endif()
 endfunction()
+
+# gw_lua_test(NAME SCRIPT [PLUGIN target...] [ARGS arg...] [TIMEOUT seconds])
+# A Lua test (by convention tests/NAME_test.lua in the folder of what it
+# tests; SCRIPT relative to the calling folder) run by plughost (without its default modules), loading the
+# plug-in modules built by the named targets, with the memory manager's
+# moving mode on. ARGS reach the script as arg[1..n] and as `...`. The test
+# fails when the script raises an error (plughost then exits with 1) or
+# exits with any other non-zero status; it prints what it likes.
+function(gw_lua_test name script)
+  cmake_parse_arguments(T "" "TIMEOUT" "PLUGIN;ARGS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "gw_lua_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TARGET plughost)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  get_filename_component(script ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(plugins)
+  foreach(target ${T_PLUGIN})
+    list(APPEND plugins --plugin $<TARGET_FILE:${target}>)
+  endforeach()
+  add_test(NAME ${name} COMMAND $<TARGET_FILE:plughost> --no-default ${plugins} run ${script} ${T_ARGS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1" TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -41,5 +41,30 @@ check(grd.IsDragAvailable() == 0, "no drag library where the test runs")
 
 win:move_area(g2, {170, 10, 300, 300})
 win:deactivate()
+
+-- A method the area runs during an event opens more areas in the same
+-- window: the areas already there (whose rectangle, name and cell the
+-- plug-in is using) stay where they are, and the window cannot close under
+-- the event.
+local opened, close_error = {}, nil
+host.method("OnEnterGrid", function(name)
+  for i = 1, 20 do
+    opened[#opened + 1] = win:area{kind = i % 2 == 0 and "drop" or "grid", name = name .. i,
+                                   rect = {200 + i, 310, 210 + i, 390}}
+  end
+  local ok, err = pcall(win.close, win)
+  close_error = not ok and err
+end)
+host.array("aFruit", "text", {"Apple", "Pear"})
+check(grd.SetColumnArraysByName(g1, 1, 1, "aFruit") == 0, "column bound")
+grd.SetAreaMethods(g1, "OnEnterGrid", "")
+win:update()
+win:activate()
+check(#opened == 20, "the method opened its areas")
+check(close_error and close_error:find("sending an event", 1, true), "no closing during an event")
+check(win:send(g1, 603) == 603 and win:send(opened[1], 603) == 603 and win:send(opened[2], 603) == 0,
+      "old and new areas answer")
+win:deactivate()
+win:update()
 win:close()
 print("forms: ok")

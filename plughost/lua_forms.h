@@ -1,0 +1,27 @@
+// What the files of the forms' Lua binding share: argument checks and the
+// window methods and host functions that live in their own files.
+#pragma once
+#include <lua.hpp>
+
+#include <cstdint>
+
+#include "plughost/forms.h"
+
+namespace plughost {
+
+// Argument 1 as an open window; raises an error otherwise.
+FormWindow* CheckFormWindow(lua_State* L);
+// A {top, left, bottom, right} table of 16-bit integers at `index`.
+Rect CheckRect(lua_State* L, int index, const char* what);
+// A 16-bit coordinate at `index`.
+int16_t CheckCoord(lua_State* L, int index);
+
+// Drawing into a window from a script (lua_forms_drawing.cpp):
+// win:rect, win:oval, win:line, win:text, win:textbox.
+extern const luaL_Reg kFormDrawingMethods[];
+// win:snapshot (lua_forms_png.cpp).
+extern const luaL_Reg kFormPictureMethods[];
+// host.png_diff (lua_forms_png.cpp).
+int PngDiff(lua_State* L);
+
+}  // namespace plughost
