@@ -32,9 +32,16 @@ EventRecord Send(FormWindow& w, FormArea& a, uint16_t what, uint32_t message = 0
   GetPort(&saved);
   SetPort(w.window);
   int32_t result = 0;
+  // The window keeps what failed during its events apart from the report of
+  // a plug-in command that may be sending this one.
+  Host& h = Host::Get();
+  std::string outerError = std::move(h.pendingError);
+  h.pendingError.clear();
   ++w.sending;
   m->pack(a.grid ? 1 : 2, params, &m->data, &result);
   --w.sending;
+  if (w.failure.empty()) w.failure = std::move(h.pendingError);
+  h.pendingError = std::move(outerError);
   SetPort(saved);
   return ev;
 }

@@ -50,6 +50,9 @@ struct FormWindow {
   int sending = 0;     // events under way (the window must not close then)
   bool hasEvent = false;
   int16_t lastEvent = 0;  // "GridoEvt" as read on the last wake-up
+  // The first host-side failure (a method that failed, say) while the areas
+  // handled events, for the caller to report and clear.
+  std::string failure;
 };
 
 // True when the grid-area module is loaded and initialised.

@@ -203,16 +203,46 @@ int Port(lua_State* L) {
   return 1;
 }
 
+// Runs a window method that sends events, then raises what failed on the
+// host's side while the areas handled them (a method they ran, say).
+// An error of the method itself goes first and the failure is dropped.
+template <lua_CFunction F, const char* name>
+int Reporting(lua_State* L) {
+  auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  int n = 0;
+  try {
+    n = F(L);
+  } catch (...) {
+    w->failure.clear();
+    throw;
+  }
+  if (!w->failure.empty()) {
+    std::string failure = std::move(w->failure);
+    w->failure.clear();
+    Fail("win:%s: %s", name, failure.c_str());
+  }
+  return n;
+}
+
+constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
+               kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
+               kClose[] = "close";
+
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
-  const luaL_Reg methods[] = {
-      {"area", Guarded<AddArea>},          {"update", Guarded<SendAll<updateEvt>>},
-      {"idle", Guarded<SendAll<kFormIdle>>}, {"click", Guarded<Click>},
-      {"key", Guarded<Key>},               {"activate", Guarded<Activate>},
-      {"deactivate", Guarded<SendAll<kFormDeactivate>>}, {"move_area", Guarded<MoveArea>},
-      {"send", Guarded<SendEvent>},        {"close", Guarded<Close>},
-      {"last_event", Guarded<LastEvent>},  {"port", Guarded<Port>},
-      {nullptr, nullptr}};
+  const luaL_Reg methods[] = {{"area", Guarded<Reporting<AddArea, kArea>>},
+                              {"update", Guarded<Reporting<SendAll<updateEvt>, kUpdate>>},
+                              {"idle", Guarded<Reporting<SendAll<kFormIdle>, kIdle>>},
+                              {"click", Guarded<Reporting<Click, kClick>>},
+                              {"key", Guarded<Reporting<Key, kKey>>},
+                              {"activate", Guarded<Reporting<Activate, kActivate>>},
+                              {"deactivate", Guarded<Reporting<SendAll<kFormDeactivate>, kDeactivate>>},
+                              {"move_area", Guarded<Reporting<MoveArea, kMoveArea>>},
+                              {"send", Guarded<Reporting<SendEvent, kSend>>},
+                              {"close", Guarded<Reporting<Close, kClose>>},
+                              {"last_event", Guarded<LastEvent>},
+                              {"port", Guarded<Port>},
+                              {nullptr, nullptr}};
   luaL_newlib(L, methods);
   luaL_setfuncs(L, kFormDrawingMethods, 0);
   luaL_setfuncs(L, kFormPictureMethods, 0);

@@ -65,6 +65,13 @@ check(close_error and close_error:find("sending an event", 1, true), "no closing
 check(win:send(g1, 603) == 603 and win:send(opened[1], 603) == 603 and win:send(opened[2], 603) == 0,
       "old and new areas answer")
 win:deactivate()
+
+-- A method that fails during an event is reported by the call that sent it.
+host.method("OnEnterGrid", function() error("entry refused") end)
+local ok, err = pcall(win.activate, win)
+check(not ok and err:find("win:activate: ExecuteStatement", 1, true) and err:find("entry refused", 1, true),
+      tostring(err))
+win:deactivate()
 win:update()
 win:close()
 print("forms: ok")
