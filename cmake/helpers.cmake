@@ -32,9 +32,9 @@ endfunction()
 
 # gw_lua_test(NAME SCRIPT [PLUGIN target...] [ARGS arg...] [TIMEOUT seconds])
 # A Lua test (by convention tests/NAME_test.lua in the folder of what it
-# tests; SCRIPT relative to the calling folder) run by plughost (without its default modules), loading the
-# plug-in modules built by the named targets, with the memory manager's
-# moving mode on. ARGS reach the script as arg[1..n] and as `...`. The test
+# tests; SCRIPT relative to the calling folder) run by plughost without its
+# default modules, loading the plug-in modules built by the named targets,
+# with the memory manager's moving mode on. ARGS reach the script as arg[1..n] and as `...`. The test
 # fails when the script raises an error (plughost then exits with 1) or
 # exits with any other non-zero status; it prints what it likes.
 function(gw_lua_test name script)
