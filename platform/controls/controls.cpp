@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/controls/controls_internal.h"
 #include "platform/events/events.h"
 #include "platform/text/text.h"
 #include "platform/windows/window_internal.h"
@@ -180,7 +181,6 @@ void Invalidate(ControlRecord& r) { if (r.owner) InvalWindowRect(r.owner, &r.bou
 
 }  // namespace
 
-// Called by DisposeWindow.
 void DisposeWindowControls(WindowPtr window) { KillControls(window); }
 
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, ConstStringPtr title, bool visible,

@@ -1,5 +1,7 @@
-// Files with forks: data forks are host files, resource forks, Finder
-// information and dates live in AppleDouble companions ("._name").
+// Files with forks, their plain operations: file specifications from
+// paths, creating, deleting, renaming and locking files, their Finder
+// information, dates and catalogue information (kept in the companion
+// files), and opening, reading, writing and closing data and resource forks.
 #include "platform/files/files.h"
 
 #include <fcntl.h>
@@ -12,23 +14,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bits/bits.h"
 #include "platform/events/datetime.h"
+#include "platform/files/companion_internal.h"
 #include "platform/strings/macroman.h"
+
+using namespace files;
 
 namespace {
 
-constexpr uint32_t kAppleDoubleMagic = 0x00051607;
-constexpr uint32_t kAppleDoubleVersion2 = 0x00020000;
-constexpr size_t kHeaderSize = 26;  // magic, version, filler, entry count
-constexpr size_t kEntrySize = 12;
-constexpr uint32_t kEntryResourceFork = 2;
-constexpr uint32_t kEntryRealName = 3;
-constexpr uint32_t kEntryDates = 8;
-constexpr uint32_t kEntryFinderInfo = 9;
-constexpr int32_t kUnknownDate = INT32_MIN;  // 0x80000000: no date stored
-constexpr int64_t kUnix2000 = 946684800;     // 2000-01-01 00:00 UTC in Unix seconds
-constexpr size_t kMaxCompanionSize = size_t(INT32_MAX);
 constexpr int kMaxOpenForks = 1024;
 
 // ---- Open forks --------------------------------------------------------------
@@ -63,110 +56,6 @@ bool fileIsOpen(const FSSpec& spec) {
   return false;
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-// ---- Whole-file helpers -----------------------------------------------------
-
-// Reads a whole file; returns 0 or an errno value (EFBIG when too large).
-int readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat sb;
-  if (fstat(fd, &sb) != 0) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
-  if (sb.st_size < 0 || uint64_t(sb.st_size) > kMaxCompanionSize) {
-    ::close(fd);
-    return EFBIG;
-  }
-  out->clear();
-  out->reserve(size_t(sb.st_size));
-  uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return e;
-    }
-    if (n == 0) break;
-    if (out->size() + size_t(n) > kMaxCompanionSize) {
-      ::close(fd);
-      return EFBIG;
-    }
-    out->insert(out->end(), buf, buf + n);
-  }
-  ::close(fd);
-  return 0;
-}
-
-int writeAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    p += w;
-    n -= size_t(w);
-  }
-  return 0;
-}
-
-// ---- Companion files ----------------------------------------------------------
-
-bool finderInfoEmpty(const AppleDoubleData& d) {
-  if (!d.finderInfoTail.empty()) return false;
-  for (uint8_t b : d.finderInfo)
-    if (b != 0) return false;
-  return true;
-}
-
-bool companionNeeded(const AppleDoubleData& d) {
-  return !finderInfoEmpty(d) || d.hasDates || !d.resourceFork.empty() || !d.realName.empty() ||
-         !d.others.empty();
-}
-
-// Loads the companion of spec; an absent companion gives empty data.
-OSErr loadCompanion(const FSSpec& spec, AppleDoubleData* data) {
-  *data = AppleDoubleData{};
-  std::vector<uint8_t> bytes;
-  int e = readWholeFile(AppleDoublePath(spec), &bytes);
-  // A name too long to have a companion has none.
-  if (e == ENOENT || e == ENAMETOOLONG) return noErr;
-  if (e == EFBIG) return ioErr;
-  if (e != 0) return OSErrFromErrno(e);
-  return ParseAppleDouble(bytes.data(), bytes.size(), data);
-}
-
-// Replaces the companion whole: written to a temporary file in the same
-// folder, then renamed over the old one. Removed when nothing is left to keep.
-OSErr storeCompanion(const FSSpec& spec, const AppleDoubleData& data) {
-  const std::string path = AppleDoublePath(spec);
-  if (!companionNeeded(data)) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
-    return noErr;
-  }
-  std::vector<uint8_t> bytes = BuildAppleDouble(data);
-  std::string tmpl = joinPath(spec.folder, "._#tmp#XXXXXX");
-  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return OSErrFromErrno(errno);
-  int e = writeAll(fd, bytes.data(), bytes.size());
-  if (e == 0 && ::fsync(fd) != 0) e = errno;
-  if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    ::unlink(tmpl.c_str());
-    return OSErrFromErrno(e);
-  }
-  return noErr;
-}
-
 // Existence and kind of the data file.
 OSErr statDataFile(const FSSpec& spec, struct stat* sb) {
   if (spec.name.empty()) return bdNamErr;
@@ -189,53 +78,6 @@ bool validLeaf(const std::string& utf8) {
   if (utf8 == "." || utf8 == "..") return false;
   if (utf8.compare(0, 2, "._") == 0) return false;
   return utf8.find('/') == std::string::npos && utf8.find('\0') == std::string::npos;
-}
-
-// ---- Dates ---------------------------------------------------------------------
-
-uint32_t macFromAppleDouble(int32_t secs2000) { return UnixToMacSeconds(int64_t(secs2000) + kUnix2000); }
-
-int32_t appleDoubleFromMac(uint32_t mac) {
-  int64_t v = MacSecondsToUnix(mac) - kUnix2000;
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN + 1, INT32_MAX));
-}
-
-// ---- Finder information bytes -------------------------------------------------
-
-void decodeFInfo(const uint8_t* b, FInfo* f) {
-  f->fdType = ReadBE32(b);
-  f->fdCreator = ReadBE32(b + 4);
-  f->fdFlags = ReadBE16(b + 8);
-  f->fdLocation.v = int16_t(ReadBE16(b + 10));
-  f->fdLocation.h = int16_t(ReadBE16(b + 12));
-  f->fdFldr = int16_t(ReadBE16(b + 14));
-}
-
-void encodeFInfo(const FInfo& f, uint8_t* b) {
-  WriteBE32(b, f.fdType);
-  WriteBE32(b + 4, f.fdCreator);
-  WriteBE16(b + 8, f.fdFlags);
-  WriteBE16(b + 10, uint16_t(f.fdLocation.v));
-  WriteBE16(b + 12, uint16_t(f.fdLocation.h));
-  WriteBE16(b + 14, uint16_t(f.fdFldr));
-}
-
-void decodeFXInfo(const uint8_t* b, FXInfo* x) {
-  x->fdIconID = int16_t(ReadBE16(b));
-  for (int i = 0; i < 3; ++i) x->fdReserved[i] = int16_t(ReadBE16(b + 2 + 2 * i));
-  x->fdScript = int8_t(b[8]);
-  x->fdXFlags = int8_t(b[9]);
-  x->fdComment = int16_t(ReadBE16(b + 10));
-  x->fdPutAway = int32_t(ReadBE32(b + 12));
-}
-
-void encodeFXInfo(const FXInfo& x, uint8_t* b) {
-  WriteBE16(b, uint16_t(x.fdIconID));
-  for (int i = 0; i < 3; ++i) WriteBE16(b + 2 + 2 * i, uint16_t(x.fdReserved[i]));
-  b[8] = uint8_t(x.fdScript);
-  b[9] = uint8_t(x.fdXFlags);
-  WriteBE16(b + 10, uint16_t(x.fdComment));
-  WriteBE32(b + 12, uint32_t(x.fdPutAway));
 }
 
 // ---- Opening --------------------------------------------------------------------
@@ -342,121 +184,6 @@ OSErr OSErrFromErrno(int err) {
     default: return ioErr;
   }
 }
-
-// ---- AppleDouble ------------------------------------------------------------------
-
-OSErr ParseAppleDouble(const uint8_t* bytes, size_t length, AppleDoubleData* out) {
-  if (!out || (!bytes && length > 0)) return paramErr;
-  *out = AppleDoubleData{};
-  if (length < kHeaderSize) return ioErr;
-  if (ReadBE32(bytes) != kAppleDoubleMagic || ReadBE32(bytes + 4) != kAppleDoubleVersion2) return ioErr;
-  const size_t count = ReadBE16(bytes + 24);
-  const size_t tableEnd = kHeaderSize + count * kEntrySize;
-  if (tableEnd > length) return ioErr;
-
-  struct Span {
-    uint32_t id;
-    uint64_t offset;
-    uint64_t length;
-  };
-  std::vector<Span> spans;
-  spans.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* e = bytes + kHeaderSize + i * kEntrySize;
-    Span s{ReadBE32(e), ReadBE32(e + 4), ReadBE32(e + 8)};
-    if (s.id == 0) return ioErr;
-    if (s.offset + s.length > length) return ioErr;
-    if (s.length > 0 && s.offset < tableEnd) return ioErr;
-    for (const Span& o : spans)
-      if (o.id == s.id) return ioErr;
-    spans.push_back(s);
-  }
-  std::vector<Span> sorted = spans;
-  std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
-  uint64_t end = tableEnd;
-  for (const Span& s : sorted) {
-    if (s.length == 0) continue;
-    if (s.offset < end) return ioErr;
-    end = s.offset + s.length;
-  }
-
-  AppleDoubleData d;
-  for (const Span& s : spans) {
-    const uint8_t* p = bytes + s.offset;
-    switch (s.id) {
-      case kEntryFinderInfo:
-        if (s.length < 32) return ioErr;
-        d.hasFinderInfo = true;
-        std::memcpy(d.finderInfo, p, 32);
-        d.finderInfoTail.assign(p + 32, p + s.length);
-        break;
-      case kEntryDates:
-        if (s.length < 16) return ioErr;
-        d.hasDates = true;
-        d.createDate = int32_t(ReadBE32(p));
-        d.modifyDate = int32_t(ReadBE32(p + 4));
-        d.backupDate = int32_t(ReadBE32(p + 8));
-        d.accessDate = int32_t(ReadBE32(p + 12));
-        break;
-      case kEntryResourceFork:
-        d.resourceFork.assign(p, p + s.length);
-        break;
-      case kEntryRealName:
-        d.realName.assign(reinterpret_cast<const char*>(p), size_t(s.length));
-        break;
-      default:
-        d.others.push_back(AppleDoubleData::Other{s.id, std::vector<uint8_t>(p, p + s.length)});
-        break;
-    }
-  }
-  *out = std::move(d);
-  return noErr;
-}
-
-std::vector<uint8_t> BuildAppleDouble(const AppleDoubleData& data) {
-  struct Piece {
-    uint32_t id;
-    const uint8_t* bytes;
-    size_t length;
-  };
-  uint8_t dates[16];
-  WriteBE32(dates, uint32_t(data.createDate));
-  WriteBE32(dates + 4, uint32_t(data.modifyDate));
-  WriteBE32(dates + 8, uint32_t(data.backupDate));
-  WriteBE32(dates + 12, uint32_t(data.accessDate));
-  std::vector<uint8_t> finder(data.finderInfo, data.finderInfo + 32);
-  finder.insert(finder.end(), data.finderInfoTail.begin(), data.finderInfoTail.end());
-
-  std::vector<Piece> pieces;
-  if (data.hasFinderInfo || !finderInfoEmpty(data)) pieces.push_back({kEntryFinderInfo, finder.data(), finder.size()});
-  if (data.hasDates) pieces.push_back({kEntryDates, dates, sizeof dates});
-  if (!data.realName.empty())
-    pieces.push_back({kEntryRealName, reinterpret_cast<const uint8_t*>(data.realName.data()), data.realName.size()});
-  for (const AppleDoubleData::Other& o : data.others) pieces.push_back({o.id, o.bytes.data(), o.bytes.size()});
-  // The resource fork goes last so that it can grow without moving the rest.
-  if (!data.resourceFork.empty())
-    pieces.push_back({kEntryResourceFork, data.resourceFork.data(), data.resourceFork.size()});
-
-  size_t total = kHeaderSize + pieces.size() * kEntrySize;
-  for (const Piece& p : pieces) total += p.length;
-  std::vector<uint8_t> out(total, 0);
-  WriteBE32(out.data(), kAppleDoubleMagic);
-  WriteBE32(out.data() + 4, kAppleDoubleVersion2);
-  // bytes 8..23: filler, zero
-  WriteBE16(out.data() + 24, uint16_t(pieces.size()));
-  size_t offset = kHeaderSize + pieces.size() * kEntrySize;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    uint8_t* e = out.data() + kHeaderSize + i * kEntrySize;
-    WriteBE32(e, pieces[i].id);
-    WriteBE32(e + 4, uint32_t(offset));
-    WriteBE32(e + 8, uint32_t(pieces[i].length));
-    if (pieces[i].length > 0) std::memcpy(out.data() + offset, pieces[i].bytes, pieces[i].length);
-    offset += pieces[i].length;
-  }
-  return out;
-}
-
-std::string AppleDoublePath(const FSSpec& spec) { return joinPath(spec.folder, "._" + spec.name); }
 
 std::string FSSpecPath(const FSSpec& spec) { return joinPath(spec.folder, spec.name); }
 

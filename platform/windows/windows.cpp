@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/controls_internal.h"
 #include "platform/resources/resources.h"
 #include "platform/windows/window_internal.h"
 
@@ -51,7 +52,6 @@ bool IsWindow(WindowPtr window) { return Data(window) != nullptr; }
 void DisposeWindow(WindowPtr window) {
   WindowData* d = Data(window);
   if (!d) return;
-  extern void DisposeWindowControls(WindowPtr);
   DisposeWindowControls(window);
   gOrder.erase(std::find(gOrder.begin(), gOrder.end(), window));
   if (CurrentPort() == window) SetPort(nullptr);

@@ -1,175 +1,23 @@
-// PICT version 2 recording and playback, JPEG pictures, icons.
-#include "platform/pictures/pictures.h"
-
+// Picture playback: the frame of a picture, checking and drawing PICT
+// version 2 opcodes scaled into a destination rectangle (a malformed picture
+// draws nothing and sets QDError), and JPEG data drawn through libjpeg-turbo.
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/graphics/port_internal.h"
-#include "platform/resources/resources.h"
+#include "platform/pictures/pictures.h"
+#include "platform/pictures/pictures_internal.h"
 #include "platform/text/text.h"
 
 namespace {
 
+using pict::kMaxPixels;
+using pict::Reader;
+
 OSErr gQDError = noErr;
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
-
-// ---- Big-endian byte writer -------------------------------------------------
-
-struct Writer {
-  std::vector<uint8_t> b;
-  void u8(uint8_t v) { b.push_back(v); }
-  void u16(uint16_t v) { u8(uint8_t(v >> 8)); u8(uint8_t(v)); }
-  void u32(uint32_t v) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); }
-  void rect(const Rect& r) { u16(uint16_t(r.top)); u16(uint16_t(r.left)); u16(uint16_t(r.bottom)); u16(uint16_t(r.right)); }
-  void pt(Point p) { u16(uint16_t(p.v)); u16(uint16_t(p.h)); }
-  void rgb(RGBColor c) { u16(c.red); u16(c.green); u16(c.blue); }
-  void pad() { if (b.size() % 2) u8(0); }
-};
-
-bool SamePat(const Pattern& a, const Pattern& b) { return std::memcmp(a.pat, b.pat, 8) == 0; }
-bool SameRGB(RGBColor a, RGBColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-
-// Records drawing on a port as PICT version 2 opcodes.
-struct Recorder : qd::PictureSink {
-  Rect frame{};
-  PicHandle handle = 0;
-  GrafPort* port = nullptr;
-  Writer w;
-  // Settings already in the picture.
-  PenState pen{};
-  Pattern fillPat{};
-  Pattern bkPat{};
-  RGBColor fore{0, 0, 0}, back{0xFFFF, 0xFFFF, 0xFFFF};
-  int16_t txFont = 0, txFace = 0, txSize = 0, txMode = srcOr;
-
-  void Begin() {
-    w.u16(0x0011); w.u16(0x02FF);           // version 2
-    w.u16(0x0C00);                           // header
-    w.u16(0xFFFE); w.u16(0);
-    w.u32(0x00480000); w.u32(0x00480000);
-    w.rect(frame);
-    w.u32(0);
-    w.u16(0x001E);                           // default highlight
-    w.u16(0x0001); w.u16(10); w.rect(frame); // clip to the frame
-    pen.pnSize = {1, 1};
-    pen.pnMode = patCopy;
-    pen.pnPat = kBlackPat;
-    bkPat = kWhitePat;
-    fillPat = kBlackPat;
-  }
-
-  void Sync(GrafPort* p, bool withText) {
-    if (p->pen.pnSize.h != pen.pnSize.h || p->pen.pnSize.v != pen.pnSize.v) {
-      w.u16(0x0007); w.pt(p->pen.pnSize);
-      pen.pnSize = p->pen.pnSize;
-    }
-    if (p->pen.pnMode != pen.pnMode) { w.u16(0x0008); w.u16(uint16_t(p->pen.pnMode)); pen.pnMode = p->pen.pnMode; }
-    if (!SamePat(p->pen.pnPat, pen.pnPat)) {
-      w.u16(0x0009);
-      for (uint8_t x : p->pen.pnPat.pat) w.u8(x);
-      pen.pnPat = p->pen.pnPat;
-    }
-    if (!SamePat(p->bkPat, bkPat)) {
-      w.u16(0x0002);
-      for (uint8_t x : p->bkPat.pat) w.u8(x);
-      bkPat = p->bkPat;
-    }
-    if (!SameRGB(p->fore, fore)) { w.u16(0x001A); w.rgb(p->fore); fore = p->fore; }
-    if (!SameRGB(p->back, back)) { w.u16(0x001B); w.rgb(p->back); back = p->back; }
-    if (withText) {
-      if (p->txFont != txFont) { w.u16(0x0003); w.u16(uint16_t(p->txFont)); txFont = p->txFont; }
-      if (p->txFace != txFace) { w.u16(0x0004); w.u8(uint8_t(p->txFace)); w.pad(); txFace = p->txFace; }
-      if (p->txSize != txSize) { w.u16(0x000D); w.u16(uint16_t(p->txSize)); txSize = p->txSize; }
-      if (p->txMode != txMode) { w.u16(0x0005); w.u16(uint16_t(p->txMode)); txMode = p->txMode; }
-    }
-  }
-
-  void Shape(GrafPort* p, uint16_t base, int verb, const Rect& r, const Pattern* pat) {
-    Sync(p, false);
-    if (verb == 4 && pat && !SamePat(*pat, fillPat)) {
-      w.u16(0x000A);
-      for (uint8_t x : pat->pat) w.u8(x);
-      fillPat = *pat;
-    }
-    w.u16(uint16_t(base + verb));
-    w.rect(r);
-  }
-  void RectOp(GrafPort* p, int verb, const Rect& r, const Pattern* pat) override { Shape(p, 0x0030, verb, r, pat); }
-  void OvalOp(GrafPort* p, int verb, const Rect& r, const Pattern* pat) override { Shape(p, 0x0050, verb, r, pat); }
-  void LineOp(GrafPort* p, Point from, Point to) override {
-    Sync(p, false);
-    w.u16(0x0020); w.pt(from); w.pt(to);
-  }
-  void TextOp(GrafPort* p, Point at, const uint8_t* text, int32_t len) override {
-    Sync(p, true);
-    // Long text takes at most 255 characters per opcode.
-    int32_t x = at.h;
-    while (len > 0) {
-      int32_t n = std::min<int32_t>(len, 255);
-      w.u16(0x0028); w.pt(Point{at.v, int16_t(x)});
-      w.u8(uint8_t(n));
-      for (int32_t i = 0; i < n; ++i) w.u8(text[i]);
-      w.pad();
-      x += TextWidth(text, 0, int16_t(n));
-      text += n;
-      len -= n;
-    }
-  }
-  void BitsOp(GrafPort* p, GrafPort* src, const Rect& srcR, const Rect& dstR, int16_t mode) override {
-    Sync(p, false);
-    int32_t wd = srcR.right - srcR.left, ht = srcR.bottom - srcR.top;
-    if (wd <= 0 || ht <= 0 || int64_t(wd) * ht > kMaxPixels || wd * 4 > 0x3FFF) return;
-    w.u16(0x009A);
-    w.u32(0x000000FF);
-    w.u16(uint16_t(0x8000 | (wd * 4)));
-    w.rect(srcR);
-    w.u16(0);            // version
-    w.u16(1);            // pack type 1: rows unpacked
-    w.u32(0);
-    w.u32(0x00480000); w.u32(0x00480000);
-    w.u16(16);           // direct pixels
-    w.u16(32); w.u16(3); w.u16(8);
-    w.u32(0); w.u32(0); w.u32(0);
-    w.rect(srcR);
-    w.rect(dstR);
-    w.u16(uint16_t(mode));
-    for (int32_t y = 0; y < ht; ++y)
-      for (int32_t x = 0; x < wd; ++x) {
-        int32_t sx = srcR.left + x - src->originH, sy = srcR.top + y - src->originV;
-        RGBColor c{0xFFFF, 0xFFFF, 0xFFFF};
-        if (sx >= 0 && sy >= 0 && sx < src->width && sy < src->height) c = qd::ColorOf(src, qd::ReadPixel(src, sx, sy));
-        w.u8(0); w.u8(uint8_t(c.red >> 8)); w.u8(uint8_t(c.green >> 8)); w.u8(uint8_t(c.blue >> 8));
-      }
-  }
-};
-
-Recorder* gRecorder = nullptr;
-
-// ---- Reading ------------------------------------------------------------------
-
-struct Reader {
-  const uint8_t* d;
-  size_t n;
-  size_t pos = 0;
-  bool ok = true;
-  bool need(size_t k) {
-    if (!ok || k > n - pos) { ok = false; return false; }
-    return true;
-  }
-  uint8_t u8() { if (!need(1)) return 0; return d[pos++]; }
-  uint16_t u16() { if (!need(2)) return 0; uint16_t v = uint16_t((d[pos] << 8) | d[pos + 1]); pos += 2; return v; }
-  int16_t s16() { return int16_t(u16()); }
-  uint32_t u32() { uint32_t hi = u16(); return (hi << 16) | u16(); }
-  Rect rect() { Rect r; r.top = s16(); r.left = s16(); r.bottom = s16(); r.right = s16(); return r; }
-  Point pt() { Point p; p.v = s16(); p.h = s16(); return p; }
-  RGBColor rgb() { RGBColor c; c.red = u16(); c.green = u16(); c.blue = u16(); return c; }
-  Pattern pat() { Pattern p{}; if (need(8)) { std::memcpy(p.pat, d + pos, 8); pos += 8; } return p; }
-  void skip(size_t k) { if (need(k)) pos += k; }
-};
 
 bool ValidFrame(const Rect& r) { return r.right > r.left && r.bottom > r.top; }
 
@@ -602,43 +450,6 @@ struct SavedPort {
 
 }  // namespace
 
-PicHandle OpenPicture(const Rect* picFrame) {
-  GrafPort* p = CurrentPort();
-  if (!p || !picFrame || gRecorder || p->picture) return 0;
-  PicHandle h = NewHandleClear(10);
-  if (!h) return 0;
-  gRecorder = new Recorder;
-  gRecorder->frame = *picFrame;
-  gRecorder->handle = h;
-  gRecorder->port = p;
-  gRecorder->Begin();
-  p->picture = gRecorder;
-  return h;
-}
-
-void ClosePicture() {
-  Recorder* rec = gRecorder;
-  if (!rec) return;
-  gRecorder = nullptr;
-  if (rec->port) rec->port->picture = nullptr;
-  rec->w.pad();
-  rec->w.u16(0x00FF);
-  Size total = Size(10 + rec->w.b.size());
-  SetHandleSize(rec->handle, total);
-  if (Ptr d = DerefHandle(rec->handle)) {
-    uint16_t size16 = uint16_t(total & 0xFFFF);
-    std::memcpy(d, &size16, 2);
-    std::memcpy(d + 2, &rec->frame, 8);
-    std::memcpy(d + 10, rec->w.b.data(), rec->w.b.size());
-  }
-  delete rec;
-}
-
-void KillPicture(PicHandle pic) {
-  if (gRecorder && gRecorder->handle == pic) ClosePicture();
-  if (IsValidHandle(pic)) DisposeHandle(pic);
-}
-
 OSErr QDError() { return gQDError; }
 
 bool GetPictureFrame(PicHandle pic, Rect* frame) {
@@ -690,125 +501,4 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
   DisposeRgn(both);
   Playback play{p, frame, *dstRect, true};
   gQDError = play.Run(data.data(), data.size());
-}
-
-// ---- Icons ---------------------------------------------------------------------
-
-namespace {
-Handle CopyResource(ResType type, int16_t id) {
-  Handle h = GetResource(type, id);
-  if (!h) return 0;
-  Handle copy = h;
-  if (HandToHand(&copy) != noErr) return 0;
-  return copy;
-}
-
-// Draws a w x h 1-bit image (rows of rowBytes) scaled into r: set bits in
-// the fore colour, clear bits in the back colour unless masked out.
-void PlotBits(const Rect* r, const uint8_t* bits, int32_t rowBytes, int32_t w, int32_t h,
-              const uint8_t* mask, int32_t maskRowBytes, const std::vector<uint32_t>* colours) {
-  GrafPort* p = CurrentPort();
-  if (!p || EmptyRect(r)) return;
-  Rect b{0, 0, int16_t(h), int16_t(w)};
-  GWorldPtr img = nullptr;
-  if (NewGWorld(&img, 32, &b) != noErr) return;
-  uint32_t fore = qd::PixelFor(img, p->fore), back = qd::PixelFor(img, p->back);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      bool on = (bits[size_t(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1;
-      uint32_t v = colours ? (*colours)[size_t(y) * w + x] : (on ? fore : back);
-      qd::WritePixel(img, x, y, v);
-    }
-  RgnHandle maskRgn = 0;
-  if (mask) {
-    // The mask's set bits, as a region in the destination.
-    std::vector<pixman_box32_t> boxes;
-    int32_t dw = r->right - r->left, dh = r->bottom - r->top;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        if ((mask[size_t(y) * maskRowBytes + x / 8] >> (7 - x % 8)) & 1)
-          boxes.push_back({r->left + x * dw / w, r->top + y * dh / h, r->left + (x + 1) * dw / w,
-                           r->top + (y + 1) * dh / h});
-    pixman_region32_t reg;
-    pixman_region32_init_rects(&reg, boxes.data(), int(boxes.size()));
-    maskRgn = NewRgn();
-    qd::StoreRgn(maskRgn, &reg);
-    pixman_region32_fini(&reg);
-  }
-  CopyBits(img, p, &b, r, srcCopy, maskRgn);
-  if (maskRgn) DisposeRgn(maskRgn);
-  DisposeGWorld(img);
-}
-}  // namespace
-
-Handle GetIcon(int16_t iconId) { return CopyResource(FourCC("ICON"), iconId); }
-
-void PlotIcon(const Rect* r, Handle iconData) {
-  if (!r || GetHandleSize(iconData) < 128) return;
-  std::vector<uint8_t> bits(128);
-  std::memcpy(bits.data(), DerefHandle(iconData), 128);
-  PlotBits(r, bits.data(), 4, 32, 32, nullptr, 0, nullptr);
-}
-
-CIconHandle GetCIcon(int16_t iconId) { return CopyResource(FourCC("cicn"), iconId); }
-void DisposeCIcon(CIconHandle icon) { if (IsValidHandle(icon)) DisposeHandle(icon); }
-
-void PlotCIcon(const Rect* r, CIconHandle icon) {
-  Size n = GetHandleSize(icon);
-  if (n <= 0 || !r) return;
-  std::vector<uint8_t> data(static_cast<size_t>(n));
-  std::memcpy(data.data(), DerefHandle(icon), size_t(n));
-  PlotCIconData(r, data.data(), data.size());
-}
-
-bool PlotCIconData(const Rect* r, const void* bytes, size_t size) {
-  if (!r || !bytes) return false;
-  Reader rd{static_cast<const uint8_t*>(bytes), size};
-  // Pixel map.
-  rd.u32();
-  int32_t rb = rd.u16() & 0x3FFF;
-  Rect bounds = rd.rect();
-  rd.u16(); rd.u16(); rd.u32(); rd.u32(); rd.u32(); rd.u16();
-  int16_t pixelSize = rd.s16();
-  rd.u16(); rd.u16(); rd.u32(); rd.u32(); rd.u32();
-  // Mask and 1-bit image bitmaps, then the icon data handle.
-  rd.u32();
-  int32_t maskRb = rd.u16();
-  Rect maskBounds = rd.rect();
-  rd.u32();
-  int32_t bmRb = rd.u16();
-  rd.rect();
-  rd.u32();
-  if (!rd.ok) return false;
-  int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
-  if (w <= 0 || h <= 0 || w > 256 || h > 256) return false;
-  if (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8) return false;
-  if (rb * 8 < w * pixelSize || maskRb * 8 < w || (bmRb && bmRb * 8 < w)) return false;
-  if (maskBounds.bottom - maskBounds.top != h) return false;
-  if (!rd.need(size_t(maskRb) * h)) return false;
-  const uint8_t* mask = rd.d + rd.pos;
-  rd.pos += size_t(maskRb) * h;
-  rd.skip(size_t(bmRb) * h);
-  rd.u32();
-  rd.u16();
-  int32_t ctSize = rd.s16();
-  if (!rd.ok || ctSize < 0 || ctSize > 255) return false;
-  std::vector<uint32_t> ctab(256, 0);
-  for (int32_t i = 0; i <= ctSize; ++i) {
-    uint16_t value = rd.u16();
-    RGBColor c = rd.rgb();
-    ctab[value & 0xFF] = (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
-  }
-  if (!rd.need(size_t(rb) * h)) return false;
-  const uint8_t* pix = rd.d + rd.pos;
-  std::vector<uint32_t> colours(size_t(w) * h);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      int32_t bit = x * pixelSize;
-      uint32_t idx = (pix[size_t(y) * rb + bit / 8] >> (8 - pixelSize - bit % 8)) & ((1u << pixelSize) - 1);
-      colours[size_t(y) * w + x] = ctab[idx];
-    }
-  std::vector<uint8_t> dummy(size_t((w + 7) / 8) * h, 0);
-  PlotBits(r, dummy.data(), (w + 7) / 8, w, h, mask, maskRb, &colours);
-  return true;
 }
