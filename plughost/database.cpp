@@ -42,8 +42,10 @@ DbValue Column(sqlite3_stmt* s, int i) {
   }
 }
 
-std::string T(int table) { return "t" + std::to_string(table); }
-std::string F(int field) { return "f" + std::to_string(field); }
+// Table and column names. Built by appending: GCC 12 reports a false
+// -Wrestrict overlap for `"literal" + std::string&&` in optimised builds.
+std::string T(int table) { return std::string("t").append(std::to_string(table)); }
+std::string F(int field) { return std::string("f").append(std::to_string(field)); }
 
 }  // namespace
 
@@ -212,7 +214,8 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
       *error = "field " + d->name + "." + d->fields[fno - 1].name + ": value of the wrong kind";
       return 0;
     }
-    cols += (cols.empty() ? "" : ",") + F(fno);
+    if (!cols.empty()) cols += ',';
+    cols += F(fno);
     marks += marks.empty() ? "?" : ",?";
     bound.push_back(v);
   }
@@ -351,7 +354,11 @@ int16_t Database::Save(int process, int table) {
   Cursor& c = Cur(process, table);
   if (c.pending.empty()) return 0;
   std::string sets;
-  for (auto& [f, v] : c.pending) sets += (sets.empty() ? "" : ",") + F(f) + "=?";
+  for (auto& [f, v] : c.pending) {
+    if (!sets.empty()) sets += ',';
+    sets += F(f);
+    sets += "=?";
+  }
   Stmt s(db_, "UPDATE " + T(table) + " SET " + sets + " WHERE rowid=?");
   int i = 1;
   for (auto& [f, v] : c.pending) s.Bind(i++, v);

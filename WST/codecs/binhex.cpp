@@ -6,6 +6,7 @@
 
 #include "WST/codecs/crc16.h"
 #include "WST/codecs/open_fork.h"
+#include "WST/codecs/same_file.h"
 #include "WST/codecs/uucode.h"
 #include "platform/files/files.h"
 
@@ -328,6 +329,7 @@ int32_t BinHexEncodeFile(const std::string& source, const std::string& target) {
   FSSpec src;
   OSErr err = FSMakeFSSpecFromPath(source.c_str(), &src);
   if (err != noErr) return err;
+  if (SameFile(src, target)) return fBsyErr;  // it would be emptied before it is read
   CatInfo info;
   if ((err = FSpGetCatInfo(&src, &info)) != noErr) return err;
   FSSpec dst;
@@ -357,6 +359,7 @@ int32_t BinHexDecodeFile(const std::string& source, const std::string& target) {
   FSSpec src;
   OSErr err = FSMakeFSSpecFromPath(source.c_str(), &src);
   if (err != noErr) return err;
+  if (SameFile(src, target)) return fBsyErr;  // it would be emptied before it is read
   Fork in;
   if ((err = FSpOpenDF(&src, fsRdPerm, &in.ref)) != noErr) return err;
   FileSink sink(target);

@@ -83,7 +83,8 @@ class BinHexDecoder {
 
 // File commands. Results are the platform's error codes; a failed decoding
 // (bad CRC, a character outside the table, a truncated stream, a file error)
-// gives a non-zero result (ioErr when no file error is known).
+// gives a non-zero result (ioErr when no file error is known). A target that
+// is the source itself (under any name or link) gives fBsyErr, untouched.
 int32_t BinHexEncodeFile(const std::string& source, const std::string& target);
 int32_t BinHexDecodeFile(const std::string& source, const std::string& target);
 

@@ -253,33 +253,89 @@ TEST_F(WstFileCodecs, UuencodedFiles) {
   EXPECT_EQ(uu.substr(uu.size() - 6), "`\rend\r");
   ASSERT_EQ(UudecodeFile(P("src.uu"), P("back")), 0);
   EXPECT_EQ(ReadFile(P("back")), data);
-  // CR LF line ends decode too; LF alone does not.
-  std::string crlf, lf;
-  for (char c : uu) {
-    crlf += c;
-    lf += c == '\r' ? '\n' : c;
-    if (c == '\r') crlf += '\n';
-  }
-  WriteFile(P("crlf.uu"), crlf);
-  ASSERT_EQ(UudecodeFile(P("crlf.uu"), P("back2")), 0);
-  EXPECT_EQ(ReadFile(P("back2")), data);
-  WriteFile(P("lf.uu"), lf);
-  ASSERT_EQ(UudecodeFile(P("lf.uu"), P("back3")), 0);
-  EXPECT_EQ(ReadFile(P("back3")), "");
 
   EXPECT_EQ(UuencodeFile(P("missing"), P("x.uu"), "x"), ENOENT);
   EXPECT_EQ(UudecodeFile(P("missing"), P("x")), ENOENT);
   EXPECT_EQ(UuencodeFile(P("src"), P("no/such/dir/x.uu"), "x"), ENOENT);
+  // A folder, or a source with nothing to decode, is an error and leaves the
+  // target as it was.
+  Shell("mkdir '" + P("folder") + "'");
+  WriteFile(P("kept"), "kept");
+  const std::string shortLines = "begin 644 s\r" + UuencodeString(data.substr(0, 10)) + UuencodeString(data.substr(10, 100)) + "`\rend\r";
+  for (const auto& [name, text] : {std::pair{"nothing", std::string("hello\r")}, {"no lines", std::string("begin 644 x\r")},
+                                   {"bad first line", std::string("begin 644 x\r~~~~\r`\rend\r")}}) {
+    WriteFile(P("bad.uu"), text);
+    EXPECT_EQ(UudecodeFile(P("bad.uu"), P("kept")), EINVAL) << name;
+  }
+  EXPECT_EQ(UudecodeFile(P("folder"), P("kept")), EISDIR);
+  EXPECT_EQ(UuencodeFile(P("folder"), P("kept"), "x"), EISDIR);
+  EXPECT_EQ(ReadFile(P("kept")), "kept");
 
-  if (std::system("python3 -W ignore -c 'import uu' 2>/dev/null") != 0) GTEST_SKIP() << "python3 uu missing";
-  // Python's uu reads lines ending in LF: it decodes ours once CR becomes LF.
-  ASSERT_EQ(Shell("cd '" + dir_ + "' && python3 -W ignore -c \"import uu;uu.decode('lf.uu','py.out')\""), 0);
-  EXPECT_EQ(ReadFile(P("py.out")), data);
-  // Python writes LF line ends, which ours rejects; as CR LF they decode.
-  ASSERT_EQ(Shell("cd '" + dir_ + "' && python3 -W ignore -c \"import uu;uu.encode('src','py.uu')\""), 0);
-  std::string py = ReadFile(P("py.uu")), pyCrlf;
-  for (char c : py) pyCrlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  WriteFile(P("py_crlf.uu"), pyCrlf);
-  ASSERT_EQ(UudecodeFile(P("py_crlf.uu"), P("frompy")), 0);
-  EXPECT_EQ(ReadFile(P("frompy")), data);
+  // Line ends: CR (ours), LF alone (python3's uu) and CR LF; encoded lines
+  // may be shorter than full length before the last one.
+  struct Source {
+    const char* name;
+    std::string text, bytes;
+  };
+  std::vector<Source> sources = {{"ours", uu, data}, {"short lines", shortLines, data.substr(0, 110)}};
+  if (std::system("python3 -W ignore -c 'import uu' 2>/dev/null") == 0) {
+    // Python's uu reads ours once its line ends are LF, and writes LF.
+    std::string lf = uu;
+    for (char& c : lf) c = c == '\r' ? '\n' : c;
+    WriteFile(P("lf.uu"), lf);
+    ASSERT_EQ(Shell("cd '" + dir_ + "' && python3 -W ignore -c \"import uu;uu.decode('lf.uu','py.out')\""), 0);
+    EXPECT_EQ(ReadFile(P("py.out")), data);
+    ASSERT_EQ(Shell("cd '" + dir_ + "' && python3 -W ignore -c \"import uu;uu.encode('src','py.uu')\""), 0);
+    sources.push_back({"python3", ReadFile(P("py.uu")), data});
+  }
+  for (const Source& s : sources) {
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+      std::string text;
+      for (char c : s.text) text += c == '\r' || c == '\n' ? std::string(end) : std::string(1, c);
+      WriteFile(P("in.uu"), text);
+      Shell("rm -f '" + P("out") + "'");
+      EXPECT_EQ(UudecodeFile(P("in.uu"), P("out")), 0) << s.name << " " << int(end[0]) << int(end[1]);
+      EXPECT_EQ(ReadFile(P("out")), s.bytes) << s.name << " " << int(end[0]) << int(end[1]);
+    }
+  }
+}
+
+// A target that is the source itself, however it is spelled, is refused
+// before anything is written, and the file stays as it was.
+TEST_F(WstFileCodecs, TargetThatIsTheSourceIsRefused) {
+  MakeMacFile(P("orig"), sample_);
+  ASSERT_EQ(BinHexEncodeFile(P("orig"), P("orig.hqx")), 0);
+  ASSERT_EQ(MacBinaryEncodeFile(P("orig"), P("orig.bin")), 0);
+  ASSERT_EQ(UuencodeFile(P("orig"), P("orig.uu"), "orig"), 0);
+  using Run = int32_t (*)(const std::string&, const std::string&);
+  const struct {
+    const char* name;
+    Run run;
+    std::string input;
+    int32_t refused;
+  } commands[] = {
+      {"BinHexEncode", BinHexEncodeFile, sample_.data, fBsyErr},
+      {"BinHexDecode", BinHexDecodeFile, ReadFile(P("orig.hqx")), fBsyErr},
+      {"MacBinaryEncode", MacBinaryEncodeFile, sample_.data, fBsyErr},
+      {"MacBinaryDecode", MacBinaryDecodeFile, ReadFile(P("orig.bin")), fBsyErr},
+      {"UuencodeFile", [](const std::string& s, const std::string& t) { return UuencodeFile(s, t, "x"); }, sample_.data, EBUSY},
+      {"UudecodeFile", UudecodeFile, ReadFile(P("orig.uu")), EBUSY},
+  };
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  WriteFile("f", "");
+  ASSERT_EQ(symlink("f", "link"), 0);
+  ASSERT_EQ(link("f", "hard"), 0);
+  Shell("mkdir sub");
+  const std::pair<std::string, std::string> spellings[] = {
+      {"f", "f"}, {"f", "./f"}, {"./f", "f"}, {"f", "link"}, {"link", "f"}, {"f", "hard"}, {dir_ + "/sub/../f", "f"}};
+  for (const auto& c : commands) {
+    for (const auto& [source, target] : spellings) {
+      WriteFile("f", c.input);  // in place: the links keep pointing at it
+      EXPECT_EQ(c.run(source, target), c.refused) << c.name << " " << source << " -> " << target;
+      EXPECT_TRUE(ReadFile("f") == c.input) << c.name << " " << source << " -> " << target;
+    }
+  }
+  ASSERT_EQ(chdir(cwd), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "WST/codecs/crc16.h"
 #include "WST/codecs/open_fork.h"
+#include "WST/codecs/same_file.h"
 #include "WST/codecs/uucode.h"
 #include "platform/files/files.h"
 
@@ -113,6 +114,7 @@ int32_t MacBinaryEncodeFile(const std::string& source, const std::string& target
   FSSpec src;
   OSErr err = FSMakeFSSpecFromPath(source.c_str(), &src);
   if (err != noErr) return err;
+  if (SameFile(src, target)) return fBsyErr;  // it would be emptied before it is read
   CatInfo info;
   if ((err = FSpGetCatInfo(&src, &info)) != noErr) return err;
   MacBinaryHeader h;
@@ -151,6 +153,7 @@ int32_t MacBinaryDecodeFile(const std::string& source, const std::string& target
   FSSpec src;
   OSErr err = FSMakeFSSpecFromPath(source.c_str(), &src);
   if (err != noErr) return err;
+  if (SameFile(src, target)) return fBsyErr;  // it would be emptied before it is read
   Fork in;
   if ((err = FSpOpenDF(&src, fsRdPerm, &in.ref)) != noErr) return err;
   uint8_t header[kMacBinaryHeaderSize];

@@ -23,7 +23,8 @@ void BuildMacBinaryHeader(const MacBinaryHeader& h, uint8_t out[kMacBinaryHeader
 int ParseMacBinaryHeader(const uint8_t in[kMacBinaryHeaderSize], MacBinaryHeader* h);
 
 // File commands: 0, or the platform's error code (paramErr when the source
-// is not MacBinary, eofErr when it ends before its forks do).
+// is not MacBinary, eofErr when it ends before its forks do, fBsyErr, with
+// nothing touched, when the target is the source itself under any name).
 int32_t MacBinaryEncodeFile(const std::string& source, const std::string& target);
 int32_t MacBinaryDecodeFile(const std::string& source, const std::string& target);
 

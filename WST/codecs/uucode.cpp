@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
+#include "WST/codecs/same_file.h"
+
 namespace wst {
 namespace {
 
@@ -110,20 +114,63 @@ std::string UudecodeString(std::string_view lines) {
   return out;
 }
 
+namespace {
+
+int32_t Errno() { return errno ? errno : -1; }
+
+// Opens a command's source and checks it before the target is touched: a
+// folder gives EISDIR, a target that is the source itself EBUSY.
+int32_t OpenSource(const std::string& source, const std::string& target, File& in) {
+  in.reset(std::fopen(source.c_str(), "rb"));
+  if (!in) return Errno();
+  struct stat st;
+  if (::fstat(fileno(in.get()), &st) != 0) return Errno();
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (SameFile(fileno(in.get()), target)) return EBUSY;
+  return 0;
+}
+
+// Reads one line without its end, which is LF, CR or CR LF. False at the end
+// of the file. Characters past any valid line's length are dropped (the line
+// is malformed anyway).
+bool ReadLine(FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if ((c = std::fgetc(f)) != '\n' && c != EOF) std::ungetc(c, f);
+      return true;
+    }
+    if (line.size() < 4096) line += char(c);
+  }
+  return !line.empty();
+}
+
+// Decodes one line read by ReadLine: its count, or -1 when malformed.
+int DecodeFileLine(std::string& line, std::string& bytes) {
+  line += '\r';
+  bytes.clear();
+  size_t pos = 0;
+  return DecodeLine(line, pos, bytes);
+}
+
+}  // namespace
+
 int32_t UuencodeFile(const std::string& source, const std::string& target, std::string_view headerName) {
-  File in(std::fopen(source.c_str(), "rb"));
-  if (!in) return errno ? errno : -1;
+  File in;
+  if (int32_t err = OpenSource(source, target, in)) return err;
   File out(std::fopen(target.c_str(), "wb"));
-  if (!out) return errno ? errno : -1;
+  if (!out) return Errno();
   std::string text = "\rbegin 700 ";
   text.append(headerName);
   text += '\r';
-  if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size()) return errno ? errno : -1;
+  if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size()) return Errno();
   uint8_t piece[kUuLineBytes * 64];
   for (;;) {
     const size_t got = std::fread(piece, 1, sizeof piece, in.get());
     if (got == 0) {
-      if (std::ferror(in.get())) return errno ? errno : -1;
+      if (std::ferror(in.get())) return Errno();
       break;
     }
     text.clear();
@@ -132,56 +179,43 @@ int32_t UuencodeFile(const std::string& source, const std::string& target, std::
     CodecYield();
   }
   static constexpr char kClosing[] = "`\rend\r";
-  if (std::fwrite(kClosing, 1, 6, out.get()) != 6) return errno ? errno : -1;
-  if (std::fclose(out.release()) != 0) return errno ? errno : -1;
+  if (std::fwrite(kClosing, 1, 6, out.get()) != 6) return Errno();
+  if (std::fclose(out.release()) != 0) return Errno();
   return 0;
 }
 
 int32_t UudecodeFile(const std::string& source, const std::string& target) {
-  File in(std::fopen(source.c_str(), "rb"));
-  if (!in) return errno ? errno : -1;
-  File out(std::fopen(target.c_str(), "wb"));
-  if (!out) return errno ? errno : -1;
+  File in;
+  if (int32_t err = OpenSource(source, target, in)) return err;
   FILE* f = in.get();
   // Find "begin ", then the end of that line.
   char last[6] = {};
   int c;
-  for (;;) {
-    c = std::fgetc(f);
-    if (c == EOF) return 0;
+  do {
+    if ((c = std::fgetc(f)) == EOF) return std::ferror(f) ? Errno() : EINVAL;
     std::memmove(last, last + 1, 5);
     last[5] = char(c);
-    if (std::memcmp(last, "begin ", 6) == 0) break;
-  }
-  do {
-    c = std::fgetc(f);
-  } while (c != EOF && c != '\r' && c != '\n');
-  if (c == EOF) return 0;
-  const bool crlf = c == '\r' && (c = std::fgetc(f)) == '\n';
-  if (!crlf && c != EOF && c != '\n') std::ungetc(c, f);
-  // Lines are read whole (up to their CR) rather than as fixed-size records,
-  // so a short line before the last one does not shift every later line.
+  } while (std::memcmp(last, "begin ", 6) != 0);
+  // Lines are read whole rather than as fixed-size records, so a short line
+  // before the last one does not shift every later line. The first is
+  // decoded before the target is created: a source with nothing to decode
+  // leaves the target as it was.
   std::string line, bytes;
-  for (;;) {
-    line.clear();
-    while ((c = std::fgetc(f)) != EOF) {
-      line += char(c);
-      if (c == '\r') break;
-      if (line.size() > 4096) break;  // no valid line is this long
-    }
-    if (line.empty()) break;
-    if (crlf) {
-      c = std::fgetc(f);
-      if (c != '\n' && c != EOF) std::ungetc(c, f);
-    }
-    size_t pos = 0;
-    bytes.clear();
-    const int count = DecodeLine(line, pos, bytes);
-    if (count <= 0) break;
-    if (std::fwrite(bytes.data(), 1, size_t(count), out.get()) != size_t(count)) return errno ? errno : -1;
+  ReadLine(f, line);  // the rest of the "begin" line
+  if (!ReadLine(f, line)) return std::ferror(f) ? Errno() : EINVAL;
+  int count = DecodeFileLine(line, bytes);
+  if (count < 0) return EINVAL;
+  File out(std::fopen(target.c_str(), "wb"));
+  if (!out) return Errno();
+  // Decoding stops at the closing line (count 0), at a malformed line (what
+  // was written stays) or at the end of the source.
+  while (count > 0) {
+    if (std::fwrite(bytes.data(), 1, size_t(count), out.get()) != size_t(count)) return Errno();
     CodecYield();
+    count = ReadLine(f, line) ? DecodeFileLine(line, bytes) : 0;
   }
-  if (std::fclose(out.release()) != 0) return errno ? errno : -1;
+  if (std::ferror(f)) return Errno();
+  if (std::fclose(out.release()) != 0) return Errno();
   return 0;
 }
 

@@ -23,7 +23,11 @@ void SetCodecYield(YieldProc proc);
 void CodecYield();
 
 // File commands. Results: 0, or the system's error number (errno) of the
-// failed open or write; a failed write of an encoded line gives -1.
+// failed open, read or write; a failed write of an encoded line gives -1.
+// Checked before the target is created: EISDIR for a folder as the source,
+// EBUSY for a target that is the source itself (under any name or link), and
+// for decoding EINVAL when the source holds no "begin" line followed by a
+// decodable line. Decoding accepts lines ending in CR, LF or CR LF.
 int32_t UuencodeFile(const std::string& source, const std::string& target, std::string_view headerName);
 int32_t UudecodeFile(const std::string& source, const std::string& target);
 

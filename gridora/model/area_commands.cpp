@@ -273,8 +273,14 @@ bool RunAreaOptionCommand(int32_t selector, const CommandParams& p) {
       return true;
     case 62: SetResizable(p); return true;
     case 63:
-      SizeWindow(a, a->requestedWindowWidth, a->requestedWindowHeight);
-      a = CurrentArea();
+      // Only a pending request (from an update below the minimum size) sizes
+      // the window, once; with none the window keeps its size.
+      if (a->requestedWindowWidth > 0 && a->requestedWindowHeight > 0) {
+        const int16_t w = a->requestedWindowWidth, h = a->requestedWindowHeight;
+        a->requestedWindowWidth = a->requestedWindowHeight = 0;
+        SizeWindow(a, w, h);
+        a = CurrentArea();
+      }
       a->windowResized = 1;
       if (!a->cellSelectionMode) {
         if (a->rowSelectionMode) a->keepSelection = 1;

@@ -7,6 +7,7 @@
 #include "gridora/model/area_record.h"
 #include "gridora/model/command_params.h"
 #include "platform/memory/handles.h"
+#include "platform/windows/windows.h"
 
 using namespace gridora;
 
@@ -129,3 +130,27 @@ TEST_F(AreaCommands, QueriesAnswerOneBased) {
 }
 
 }  // namespace
+
+// ApplyWindowSize sizes the window to a pending request once; with nothing
+// requested the window keeps its size (it used to become 0 x 0).
+TEST_F(AreaCommands, ApplyWindowSizeUsesOnlyAPendingRequest) {
+  Rect bounds{40, 40, 340, 540};
+  WindowPtr w = NewWindow(&bounds, reinterpret_cast<const unsigned char*>("\x01W"), true, false, 1);
+  CurrentArea()->window = w;
+  auto size = [w] {
+    Rect r;
+    GetPortBounds(w, &r);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+  run(63, {});
+  EXPECT_EQ(size(), std::pair(500, 300));
+  CurrentArea()->requestedWindowWidth = 620;
+  CurrentArea()->requestedWindowHeight = 410;
+  run(63, {});
+  EXPECT_EQ(size(), std::pair(620, 410));
+  EXPECT_EQ(CurrentArea()->windowResized, 1);
+  ::SizeWindow(w, 700, 450, true);  // a later resize by the user stays
+  run(63, {});
+  EXPECT_EQ(size(), std::pair(700, 450));
+  DisposeWindow(w);
+}

@@ -110,6 +110,8 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool update) {
   old.pixels.swap(window->pixels);
   qd::InitPort(window, 32, w, h);
   int32_t cw = std::min<int32_t>(w, old.width), ch = std::min<int32_t>(h, old.height);
+  // A window of zero width or height has no pixels to keep.
+  if (cw <= 0 || old.pixels.empty()) ch = 0;
   for (int32_t y = 0; y < ch; ++y)
     std::memcpy(window->pixels.data() + size_t(y) * window->rowBytes,
                 old.pixels.data() + size_t(y) * old.rowBytes, size_t(cw) * 4);

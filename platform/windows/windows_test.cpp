@@ -41,6 +41,34 @@ TEST(Windows, FindWindowFollowsFrontToBackOrder) {
   EXPECT_FALSE(IsWindow(wa));
 }
 
+// A window of zero width or height has no pixels; growing it again gives
+// white pixels (nothing is copied from the empty buffer) and keeps those of
+// a window that had some.
+TEST(Windows, SizeWindowThroughZeroWidthOrHeight) {
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindow(&bounds, kTitle, true, false, 1);
+  SetPort(w);
+  const RGBColor red{0xFFFF, 0, 0};
+  auto size = [w] {
+    Rect r;
+    GetPortBounds(w, &r);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+  for (const auto& [zw, zh] : {std::pair{0, 80}, {150, 0}, {0, 0}}) {
+    SetCPixel(0, 0, &red);
+    SizeWindow(w, int16_t(zw), int16_t(zh), true);
+    EXPECT_EQ(size(), std::pair(zw, zh));
+    SizeWindow(w, 120, 90, true);
+    const std::vector<uint32_t> pixels = PortPixelsRGB(w);
+    ASSERT_EQ(pixels.size(), size_t(120 * 90));
+    EXPECT_EQ(pixels[0], 0xFFFFFFu) << zw << " x " << zh;
+  }
+  SetCPixel(0, 0, &red);
+  SizeWindow(w, 60, 40, true);
+  EXPECT_EQ(PortPixelsRGB(w)[0], 0xFF0000u);
+  DisposeWindow(w);
+}
+
 TEST(Windows, UpdateRegionsLimitDrawingBetweenBeginAndEnd) {
   Rect b{50, 60, 90, 100};
   WindowPtr w = NewWindow(&b, nullptr, true, false, 0);
