@@ -22,7 +22,6 @@ void RunListCommand(int32_t selector, void* params, void* result) {
 void RunDragOptionCommand(int32_t, void*, void*) {}
 void RunFieldModeCommand(int32_t, void*, void*) {}
 void SetDropAreaValues(void*) {}
-void RefreshPropertiesDialog() {}
 
 void RunDragHandler(int32_t selector, void* params, void* result) {
   // Tracking (-5, -3): (pointer to message, window, reference, pointer to

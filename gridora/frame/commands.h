@@ -16,8 +16,6 @@ void RunDragOptionCommand(int32_t selector, void* params, void* result);
 void RunFieldModeCommand(int32_t selector, void* params, void* result);
 // 3: the two values of a drop area.
 void SetDropAreaValues(void* params);
-// 6: refresh the open advanced-properties dialog.
-void RefreshPropertiesDialog();
 // -6..-3: the drag handlers with their FourDPack parameters; the 16-bit result
 // goes to *result.
 void RunDragHandler(int32_t selector, void* params, void* result);

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "gridora/drag/w4d_drag.h"
+#include "w4d_drag/w4d_drag.h"
 
 namespace gridora {
 

@@ -6,6 +6,7 @@
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/commands.h"
 #include "gridora/frame/drag_binding.h"
+#include "gridora/model/properties_dialog.h"
 #include "gridora/model/area_record.h"
 #include "host/host_bridge.h"
 #include "platform/alerts/alerts.h"
@@ -22,11 +23,6 @@ struct GlobalsState {
   PluginGlobals* record;
 };
 GlobalsState gGlobals = {0, nullptr};
-
-uint16_t BigEndian16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t BigEndian32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // The first declared parameter, read as the 32-bit area reference.
 uint32_t FirstParameter(void* params) {
@@ -99,22 +95,6 @@ AreaCheckResult CheckArea(uint32_t ref) {
     return size >= AreaBlockSize(0) ? kAreaValid : kAreaNotAGrid;
   }
   return tag == kSiblingAreaTag ? kAreaSibling : kAreaNotAGrid;
-}
-
-int16_t LookupBundleId(OSType type, int16_t localId) {
-  static const unsigned char kBundleName[] = "\x13Gridora\xAA Pkg Bundle";
-  Handle map = GetNamedResource(FourCC("4BNX"), kBundleName);
-  if (!map) return 0;
-  Size size = GetHandleSize(map);
-  const auto* p = reinterpret_cast<const unsigned char*>(DerefHandle(map));
-  if (!p || size < 2) return 0;
-  int n = int16_t(BigEndian16(p));
-  for (int i = 0; i < n && 2 + (i + 1) * 8 <= size; ++i) {
-    const unsigned char* e = p + 2 + i * 8;
-    if (BigEndian32(e) == type && int16_t(BigEndian16(e + 4)) == localId)
-      return int16_t(BigEndian16(e + 6));
-  }
-  return 0;
 }
 
 void ShowPluginAlert(const unsigned char* message) {

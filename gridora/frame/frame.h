@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gridora/model/plugin_globals.h"
 #include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 
@@ -9,25 +10,7 @@ struct EventRecord;
 
 namespace gridora {
 
-constexpr int kRegistrySlots = 100;
-
-// One relocatable block per host process, held by the host between calls.
-struct PluginGlobals {
-  Rect screenBounds;
-  int16_t cursorId;
-  int16_t stringsId4;
-  int16_t stringsId5;
-  int16_t hasColor;
-  int16_t dragAvailable;
-  int16_t realsAre8Bytes;
-  int16_t sortEditorOpen;
-  int16_t declarationsRun;
-  uint32_t dialogContext;
-  Handle areas[kRegistrySlots];  // AreaRegistry; 0 = free slot
-};
-
-// The globals of the call that is running (locked), and their handle.
-PluginGlobals* Globals();
+// The handle of the running call's globals (Globals() gives the record).
 Handle GlobalsHandle();
 
 // The body of FourDPack.
@@ -64,10 +47,6 @@ enum AreaCheckResult : int16_t {
   kAreaSibling = 4,
 };
 AreaCheckResult CheckArea(uint32_t ref);
-
-// Real id of the resource with the plug-in's local id, from the bundle map;
-// 0 when there is no map or no such entry.
-int16_t LookupBundleId(OSType type, int16_t localId);
 
 // Shows the alert of a rejected command: its name (up to "(") and the text of
 // the error code.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gridora/drag/w4d_drag.h"
+#include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/scroll_bars.h"
+#include "gridora/paint/area_window.h"
+#include "gridora/select/sort_editor.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
 #include "gridora/model/color_lookup.h"

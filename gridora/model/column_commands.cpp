@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
-#include "gridora/frame/frame.h"
+#include "gridora/model/plugin_globals.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/model/area_record.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/model/command_params.h"

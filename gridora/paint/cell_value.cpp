@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "gridora/frame/frame.h"
+#include "gridora/model/plugin_globals.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
@@ -60,7 +60,7 @@ void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFor
       std::memcpy(&v, value, sizeof v);
       b.put<double>(hcb::real, v);
       // The host converts the double into its own real first.
-      hostbridge::CallHost(154, b.data());
+      hostbridge::CallHost(kHostRealToHost, b.data());
       break;
     }
     case 4: std::memcpy(b.data() + hcb::date, value, 6); b.put<int32_t>(hcb::arg2, dateFormat); break;
@@ -70,7 +70,7 @@ void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFor
   }
   b.putString(hcb::text, format, 88);
   b.put<int16_t>(hcb::error, 0);
-  hostbridge::CallHost(47, b.data());
+  hostbridge::CallHost(kHostValueToText, b.data());
   // Whatever text the block holds is shown, even after a host error.
   int n = std::min<int>(b.data()[hcb::text], 87);
   out[0] = uint8_t(n);

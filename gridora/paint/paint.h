@@ -43,6 +43,10 @@ void PaintFooters(AreaRecord* a);
 
 // Rows and cells.
 void PaintList(AreaRecord* a);
+// The whole area: frame, border, bands, rows, and its scroll bars shown.
+void PaintArea(AreaRecord* a);
+// The focus frame of an area that shows it, on or off.
+void DrawFocusFrame(AreaRecord* a, bool on);
 void PaintRows(AreaRecord* a, bool full);
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
 void HighlightRow(AreaRecord* a, int row);

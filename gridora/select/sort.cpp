@@ -5,7 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/cursors.h"
+#include "gridora/layout/field_mode_state.h"
 #include "gridora/layout/layout.h"
 #include "host/host_bridge.h"
 #include "platform/memory/handles.h"
@@ -320,7 +321,7 @@ bool SortRecords(AreaRecord* a, int keyCount) {
     PutField<int16_t>(level, 2, field);
     level[6] = a->sortOrder[k] > 0 ? 3 : 5;
   }
-  hostbridge::CallHost(13, block.data());
+  hostbridge::CallHost(kHostSort, block.data());
   return GetField<int16_t>(block.data(), hcb::error) == 0;
 }
 
