@@ -9,7 +9,7 @@
 #include "WST/codecs/mime.h"
 #include "WST/codecs/rfc822.h"
 #include "WST/codecs/uucode.h"
-#include "WST/net/command_args.h"
+#include "host/command_args.h"
 #include "WST/net/net_layer.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/queues.h"

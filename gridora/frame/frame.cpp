@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/commands.h"
+#include "gridora/frame/command_table.h"
 #include "gridora/frame/drag_binding.h"
-#include "gridora/model/properties_dialog.h"
 #include "gridora/model/area_record.h"
 #include "host/host_bridge.h"
 #include "platform/alerts/alerts.h"
@@ -66,20 +65,12 @@ Route RouteForSelector(int32_t s) {
     case -1: return Route::kInitialise;
     case 1: return Route::kGridAreaProc;
     case 2: return Route::kDropAreaProc;
-    case 3: return Route::kSetDropAreaValues;
-    case 4: return Route::kIsDragAvailable;
-    case 5: return Route::kSetDropAreaCodes;
-    case 6: return Route::kRefreshDialog;
     default: break;
   }
-  if (s >= 8 && s <= 63) return Route::kAreaCommand;
-  if (s >= 64 && s <= 76) return Route::kListCommand;
-  if (s >= 77 && s <= 85) return Route::kDragCommand;
-  if (s >= 86 && s <= 91) return Route::kFieldCommand;
-  if (s >= 92) return Route::kIgnoredCommand;
-  // 0 and below -6 reach the second-level switch of 64..76, which has no case
-  // for them; 7 has no route.
-  return Route::kNone;
+  if ((s >= 3 && s <= 6) || (s >= 8 && s <= kLastCommand)) return Route::kCommand;
+  if (s > kLastCommand) return Route::kIgnoredCommand;
+  return Route::kNone;  // 0, 7 and below -6
+
 }
 
 AreaCheckResult CheckArea(uint32_t ref) {
@@ -181,34 +172,10 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
     case Route::kDropAreaProc:
       RunAreaProcedure(selector, params);
       break;
-    case Route::kSetDropAreaValues:
-      SetDropAreaValues(params);
-      break;
-    case Route::kIsDragAvailable:
-      if (params && static_cast<void**>(params)[0])
-        PutField<int16_t>(static_cast<void**>(params)[0], 0, g->dragAvailable);
-      break;
-    case Route::kSetDropAreaCodes:
-      RunDragOptionCommand(selector, params, result);
-      break;
-    case Route::kRefreshDialog:
-      if (g->dialogContext) RefreshPropertiesDialog();
-      break;
-    case Route::kAreaCommand:
-      RunAreaCommand(selector, params, result);
-      break;
-    case Route::kListCommand:
-      RunListCommand(selector, params, result);
-      break;
-    case Route::kDragCommand:
-      RunDragOptionCommand(selector, params, result);
-      break;
-    case Route::kFieldCommand:
-      RunFieldModeCommand(selector, params, result);
+    case Route::kCommand:
+      RunCommand(selector, params, result);
       break;
     case Route::kNone:
-      if (selector <= 0) RunListCommand(selector, params, result);
-      break;
     case Route::kIgnoredCommand:
       break;
   }

@@ -18,7 +18,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result);
 
 // Where a selector goes.
 enum class Route {
-  kNone,              // nothing to do (7; the second-level switch for 0 and below -6)
+  kNone,              // nothing to do (0, 7, below -6)
   kDropReceive,       // -6
   kDropTracking,      // -5
   kGridReceive,       // -4
@@ -27,14 +27,7 @@ enum class Route {
   kInitialise,        // -1
   kGridAreaProc,      // 1
   kDropAreaProc,      // 2
-  kSetDropAreaValues, // 3
-  kIsDragAvailable,   // 4
-  kSetDropAreaCodes,  // 5
-  kRefreshDialog,     // 6
-  kAreaCommand,       // 8..63
-  kListCommand,       // 64..76
-  kDragCommand,       // 77..85
-  kFieldCommand,      // 86..91
+  kCommand,           // 3..6 and 8..91: the command table
   kIgnoredCommand,    // 92 and above, after validation
 };
 Route RouteForSelector(int32_t selector);

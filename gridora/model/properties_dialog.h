@@ -11,7 +11,5 @@ namespace gridora {
 void ApplyStoredProperties(AreaRecord* a, uint32_t block);
 // True when the user accepted the dialog.
 bool RunPropertiesDialog(uint32_t block);
-// Refreshes the open dialog.
-void RefreshPropertiesDialog();
 
 }  // namespace gridora
