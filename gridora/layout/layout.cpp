@@ -7,6 +7,7 @@
 #include "gridora/paint/paint.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
+#include "host/host_calls.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
@@ -177,26 +178,26 @@ int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
       case kTypeRealArray:
       case hostbridge::kKindReal8: {
         double v = 444333.333444;
-        FormatValue(1, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeReal, &v, c.format, 0, text);
         sample = TextWidthOf(text) + 14;
         break;
       }
       case kTypeIntegerArray: {
         int16_t v = -32768;
-        FormatValue(8, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeInteger, &v, c.format, 0, text);
         sample = TextWidthOf(text) + 14;
         break;
       }
       case kTypeLongintArray: {
         bool time = IsTimeFormat(c.format);
         int32_t v = time ? 45030 : INT32_MIN;
-        FormatValue(9, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeLongint, &v, c.format, 0, text);
         sample = TextWidthOf(text) + (time ? 0 : 14);
         break;
       }
       case kTypeDateArray: {
         int16_t v[3] = {24, 9, 1958};
-        FormatValue(4, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
+        hostbridge::ValueToText(kTypeDate, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
         sample = TextWidthOf(text);
         break;
       }

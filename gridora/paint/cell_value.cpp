@@ -9,6 +9,7 @@
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
+#include "host/host_calls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/pictures/pictures.h"
@@ -46,36 +47,10 @@ void DrawCounted(ConstStringPtr s, const Rect& r, int just, int baseline, int in
 
 bool Bit(const ColumnArray& d, int e) {
   if (e < 0 || e / 8 >= d.bytes) return false;
-  return (uint8_t(d.data[e / 8]) >> (e % 8)) & 1;
+  return hostbridge::BooleanElement(d.data, e);
 }
 
 }  // namespace
-
-void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFormat, unsigned char* out) {
-  hostbridge::CallBlock b;
-  b.put<int32_t>(hcb::arg1, kind);
-  switch (kind) {
-    case 1: {
-      double v;
-      std::memcpy(&v, value, sizeof v);
-      b.put<double>(hcb::real, v);
-      // The host converts the double into its own real first.
-      hostbridge::CallHost(kHostRealToHost, b.data());
-      break;
-    }
-    case 4: std::memcpy(b.data() + hcb::date, value, 6); b.put<int32_t>(hcb::arg2, dateFormat); break;
-    case 8: b.put<int16_t>(hcb::shortValue, GetField<int16_t>(value, 0)); break;
-    case 9: b.put<int32_t>(hcb::longValue, GetField<int32_t>(value, 0)); break;
-    default: out[0] = 0; return;
-  }
-  b.putString(hcb::text, format, 88);
-  b.put<int16_t>(hcb::error, 0);
-  hostbridge::CallHost(kHostValueToText, b.data());
-  // Whatever text the block holds is shown, even after a host error.
-  int n = std::min<int>(b.data()[hcb::text], 87);
-  out[0] = uint8_t(n);
-  std::memcpy(out + 1, b.data() + hcb::text + 1, size_t(n));
-}
 
 void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline, int inset,
                    int lines) {
@@ -258,13 +233,13 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
     case kTypeRealArray:
     case hostbridge::kKindReal8:
       if (hostbridge::HasElement(d, e)) {
-        FormatValue(1, d.data + e * 8, c.format, 0, text);
+        hostbridge::ValueToText(kTypeReal, d.data + e * 8, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
     case kTypeIntegerArray:
       if (hostbridge::HasElement(d, e)) {
-        FormatValue(8, d.data + e * 2, c.format, 0, text);
+        hostbridge::ValueToText(kTypeInteger, d.data + e * 2, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
@@ -273,7 +248,7 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
         int32_t v = GetField<int32_t>(d.data, e * 4);
         bool blank = c.format[0] >= 4 && c.format[1] == '&' && c.format[2] == '/' && c.format[4] == '-' && v == 0;
         if (!blank) {
-          FormatValue(9, &v, c.format, 0, text);
+          hostbridge::ValueToText(kTypeLongint, &v, c.format, 0, text);
           DrawCounted(text, r, just, base, inset, 1);
         }
       }
@@ -283,7 +258,7 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
         const char* v = d.data + e * 6;
         bool null = GetField<int16_t>(v, 0) == 0 && GetField<int16_t>(v, 2) == 0 && GetField<int16_t>(v, 4) == 0;
         if (!(c.format[0] >= 2 && c.format[2] == '-' && null)) {
-          FormatValue(4, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
+          hostbridge::ValueToText(kTypeDate, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
           DrawCounted(text, r, just, base, inset, 1);
         }
       }
