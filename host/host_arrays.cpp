@@ -38,6 +38,11 @@ bool HasElement(const ArrayDescriptor& d, int32_t index) {
   return e > 0 && (int64_t(index) + 1) * e <= d.bytes;
 }
 
+char* ElementAt(const ArrayDescriptor& d, int32_t index) {
+  if (d.kind == kTypeBooleanArray || !HasElement(d, index)) return nullptr;
+  return d.data + int64_t(index) * ElementBytes(d);
+}
+
 namespace {
 
 // Moves a handle-valued element (text or picture): the target's old handle is

@@ -62,6 +62,11 @@ int32_t ElementBytes(const ArrayDescriptor& d);
 // Whether element `index` lies within the described data.
 bool HasElement(const ArrayDescriptor& d, int32_t index);
 
+// The bytes of element `index` (of a kind with whole-byte elements), or
+// nullptr when it lies outside the described data. Values are little-endian
+// in the host's layouts: read them with GetField.
+char* ElementAt(const ArrayDescriptor& d, int32_t index);
+
 // Copies element si of src into element ti of dst when both arrays are of the
 // same kind; other pairs, and elements outside the data, are left alone. Text
 // and picture elements get their own copy of the source's handle; when that

@@ -55,8 +55,8 @@ void FontFor(int16_t font, int16_t size, int16_t style) {
 }
 
 Handle PictureAt(const ColumnArray& d, int row) {
-  if (!d.data || !hostbridge::HasElement(d, row)) return 0;
-  return GetField<uint32_t>(d.data, row * 4);
+  const char* v = hostbridge::ElementAt(d, row);
+  return v ? Handle(GetField<uint32_t>(v, 0)) : Handle(0);
 }
 
 // Places or removes a scroll-bar control at `r`.

@@ -229,33 +229,33 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
   int just = c.listJustification, base = a->rowBaseline, inset = a->rowInset;
   unsigned char text[256];
   text[0] = 0;
+  const char* v = hostbridge::ElementAt(d, e);
   switch (d.kind) {
     case kTypeRealArray:
     case hostbridge::kKindReal8:
-      if (hostbridge::HasElement(d, e)) {
-        hostbridge::ValueToText(kTypeReal, d.data + e * 8, c.format, 0, text);
+      if (v) {
+        hostbridge::ValueToText(kTypeReal, v, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
     case kTypeIntegerArray:
-      if (hostbridge::HasElement(d, e)) {
-        hostbridge::ValueToText(kTypeInteger, d.data + e * 2, c.format, 0, text);
+      if (v) {
+        hostbridge::ValueToText(kTypeInteger, v, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
     case kTypeLongintArray:
-      if (hostbridge::HasElement(d, e)) {
-        int32_t v = GetField<int32_t>(d.data, e * 4);
-        bool blank = c.format[0] >= 4 && c.format[1] == '&' && c.format[2] == '/' && c.format[4] == '-' && v == 0;
+      if (v) {
+        int32_t n = GetField<int32_t>(v, 0);
+        bool blank = c.format[0] >= 4 && c.format[1] == '&' && c.format[2] == '/' && c.format[4] == '-' && n == 0;
         if (!blank) {
-          hostbridge::ValueToText(kTypeLongint, &v, c.format, 0, text);
+          hostbridge::ValueToText(kTypeLongint, &n, c.format, 0, text);
           DrawCounted(text, r, just, base, inset, 1);
         }
       }
       break;
     case kTypeDateArray:
-      if (hostbridge::HasElement(d, e)) {
-        const char* v = d.data + e * 6;
+      if (v) {
         bool null = GetField<int16_t>(v, 0) == 0 && GetField<int16_t>(v, 2) == 0 && GetField<int16_t>(v, 4) == 0;
         if (!(c.format[0] >= 2 && c.format[2] == '-' && null)) {
           hostbridge::ValueToText(kTypeDate, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
@@ -264,9 +264,9 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
       }
       break;
     case kTypeTextArray:
-      if (hostbridge::HasElement(d, e)) {
-        int len = GetField<int16_t>(d.data, e * 6);
-        Handle h = GetField<uint32_t>(d.data, e * 6 + 2);
+      if (v) {
+        int len = GetField<int16_t>(v, 0);
+        Handle h = GetField<uint32_t>(v, 2);
         Size n = h ? GetHandleSize(h) : 0;
         if (h && n > 0 && len > 0) {
           int8_t state = HGetState(h);
@@ -277,19 +277,18 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
       }
       break;
     case kTypePictureArray:
-      if (hostbridge::HasElement(d, e)) {
+      if (v) {
         Rect p = r;
         p.left = int16_t(p.left + a->rowInset);
         if (column + 1 == a->lockedColumns) p.right = int16_t(p.right - 1);
         p.top = int16_t(p.top + a->rowPadding / 2);
         p.bottom = int16_t(p.bottom - (a->rowPadding + 1) / 2 - (a->rowDividerPatternSet ? 1 : 0));
-        DrawPictureInCell(GetField<uint32_t>(d.data, e * 4), p, c.format);
+        DrawPictureInCell(GetField<uint32_t>(v, 0), p, c.format);
       }
       break;
     case kTypeStringArray:
-      if (d.elementSize > 0 && hostbridge::HasElement(d, e)) {
+      if (v) {
         unsigned char value[256];
-        const char* v = d.data + e * d.elementSize;
         value[0] = uint8_t(std::min<int>(uint8_t(v[0]), d.elementSize - 1));
         std::memcpy(value + 1, v + 1, value[0]);
         if (c.format[0]) {
