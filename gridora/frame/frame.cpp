@@ -70,7 +70,6 @@ Route RouteForSelector(int32_t s) {
   if ((s >= 3 && s <= 6) || (s >= 8 && s <= kLastCommand)) return Route::kCommand;
   if (s > kLastCommand) return Route::kIgnoredCommand;
   return Route::kNone;  // 0, 7 and below -6
-
 }
 
 AreaCheckResult CheckArea(uint32_t ref) {
