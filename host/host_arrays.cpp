@@ -27,23 +27,8 @@ bool DescribeArray(Handle data, int32_t kind, ArrayDescriptor* out) {
 }
 
 int32_t ElementBytes(const ArrayDescriptor& d) {
-  switch (d.kind) {
-    case kTypeRealArray:
-    case kKindReal8:
-      return 8;
-    case kTypeIntegerArray:
-      return 2;
-    case kTypeLongintArray:
-    case kTypePictureArray:
-      return 4;
-    case kTypeDateArray:
-    case kTypeTextArray:
-      return 6;
-    case kTypeStringArray:
-      return d.elementSize > 0 ? d.elementSize : 0;
-    default:
-      return 0;
-  }
+  if (d.kind == kTypeStringArray) return d.elementSize > 0 ? d.elementSize : 0;
+  return ElementBytesOfKind(d.kind);
 }
 
 bool HasElement(const ArrayDescriptor& d, int32_t index) {
@@ -51,6 +36,11 @@ bool HasElement(const ArrayDescriptor& d, int32_t index) {
   if (d.kind == kTypeBooleanArray) return int64_t(index / 8) < d.bytes;
   int32_t e = ElementBytes(d);
   return e > 0 && (int64_t(index) + 1) * e <= d.bytes;
+}
+
+char* ElementAt(const ArrayDescriptor& d, int32_t index) {
+  if (d.kind == kTypeBooleanArray || !HasElement(d, index)) return nullptr;
+  return d.data + int64_t(index) * ElementBytes(d);
 }
 
 namespace {
@@ -74,11 +64,7 @@ void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescrip
                       int32_t ti) {
   if (src.kind != dst.kind || !HasElement(src, si) || !HasElement(dst, ti)) return;
   if (src.kind == kTypeBooleanArray) {
-    uint8_t bit = uint8_t(1u << (si % 8));
-    bool on = uint8_t(src.data[si / 8]) & bit;
-    uint8_t tbit = uint8_t(1u << (ti % 8));
-    char& t = dst.data[ti / 8];
-    t = char(on ? (uint8_t(t) | tbit) : (uint8_t(t) & ~tbit));
+    SetBooleanElement(dst.data, ti, BooleanElement(src.data, si));
     return;
   }
   int32_t se = ElementBytes(src), te = ElementBytes(dst);

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 
 namespace hostbridge {
@@ -14,6 +15,34 @@ namespace hostbridge {
 // Array kind of the plug-ins' own for real arrays whose elements are 8-byte
 // doubles.
 constexpr int32_t kKindReal8 = 114;
+
+// Bytes of one element of an array kind: the one table of element sizes.
+// 0 for booleans (one bit each), string arrays (their size heads the data)
+// and unknown kinds.
+constexpr int32_t ElementBytesOfKind(int32_t kind) {
+  switch (kind) {
+    case kTypeRealArray:
+    case kKindReal8: return 8;
+    case kTypeIntegerArray: return 2;
+    case kTypeLongintArray:
+    case kTypePictureArray: return 4;
+    case kTypeDateArray:
+    case kTypeTextArray: return kTextBlockSize;
+    case kType2DArray: return kVarRecordSize;
+    default: return 0;
+  }
+}
+
+// Boolean array elements are bits, the least significant bit of each byte
+// first. `data` is element 0's byte; the caller checks the bounds.
+inline bool BooleanElement(const void* data, int32_t index) {
+  return (static_cast<const uint8_t*>(data)[index / 8] >> (index % 8)) & 1;
+}
+inline void SetBooleanElement(void* data, int32_t index, bool on) {
+  uint8_t& byte = static_cast<uint8_t*>(data)[index / 8];
+  const uint8_t bit = uint8_t(1u << (index % 8));
+  byte = uint8_t(on ? (byte | bit) : (byte & ~bit));
+}
 
 struct ArrayDescriptor {
   char* data = nullptr;
@@ -32,6 +61,11 @@ bool DescribeArray(Handle data, int32_t kind, ArrayDescriptor* out);
 int32_t ElementBytes(const ArrayDescriptor& d);
 // Whether element `index` lies within the described data.
 bool HasElement(const ArrayDescriptor& d, int32_t index);
+
+// The bytes of element `index` (of a kind with whole-byte elements), or
+// nullptr when it lies outside the described data. Values are little-endian
+// in the host's layouts: read them with GetField.
+char* ElementAt(const ArrayDescriptor& d, int32_t index);
 
 // Copies element si of src into element ti of dst when both arrays are of the
 // same kind; other pairs, and elements outside the data, are left alone. Text

@@ -40,7 +40,7 @@ void CallHost(int16_t selector, void* block) {
 
 HostInfo GetHostInfo() {
   CallBlock b;
-  CallHost(56, b.data());
+  CallHost(kHostInfo, b.data());
   HostInfo info;
   info.error = b.error();
   if (info.error == 0) {
@@ -58,7 +58,7 @@ uint16_t NormalizedHostVersion(uint16_t version) {
 int32_t GetTypeSize(OSType type) {
   CallBlock b;
   b.put<uint32_t>(hcb::longValue, type);
-  CallHost(153, b.data());
+  CallHost(kHostTypeSize, b.data());
   if (b.error() != 0) return -1;
   return b.get<int16_t>(hcb::shortValue);
 }
@@ -69,13 +69,13 @@ int16_t GetHostParameter91() {
   if (info.error != 0 || info.version < 0x200 || NormalizedHostVersion(info.version) < 0x300)
     return 1;
   CallBlock b;
-  CallHost(91, b.data());
+  CallHost(kHostParameter91, b.data());
   return int16_t(b.get<uint32_t>(hcb::arg1) & 0xFFFF);
 }
 
 int16_t GetFormPage() {
   CallBlock b;
-  CallHost(80, b.data());
+  CallHost(kHostFormPage, b.data());
   if (b.error() != 0) return 0;
   return int16_t(b.get<int32_t>(hcb::arg1));
 }

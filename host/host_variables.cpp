@@ -68,15 +68,15 @@ VarRecord ResolveVariable(const unsigned char* pname) {
       n = open;
     }
   }
-  int16_t selector = 19;
+  int16_t selector = kHostResolveVariable;
   if (n >= 2 && name[0] == 0xD7) {
     name += 1;
     n -= 1;
-    selector = 125;
+    selector = kHostResolveShared;
   } else if (n >= 3 && name[0] == '<' && name[1] == '>') {
     name += 2;
     n -= 2;
-    selector = 125;
+    selector = kHostResolveShared;
   }
   VarRecord rec = CallResolve(selector, name, n);
   if (index < 0) return rec;
@@ -104,7 +104,7 @@ int16_t AssignVariable(const unsigned char* name, const VarRecord& value) {
   uint32_t token = NewAddressToken(copy.bytes);
   b.put<uint32_t>(hcb::handle, token);
   b.bytes[hcb::assignFlag] = 1;
-  CallHost(20, b.data());
+  CallHost(kHostAssignVariable, b.data());
   ReleaseAddressToken(token);
   return b.error();
 }
@@ -139,7 +139,7 @@ void ExecuteStatement(Handle text) {
   if (!text) return;
   CallBlock b;
   b.put<uint32_t>(hcb::handle, text);
-  CallHost(30, b.data());
+  CallHost(kHostExecute, b.data());
   DisposeHandle(text);
 }
 
@@ -153,7 +153,7 @@ bool EvaluateFunction(Handle text, VarRecord* result) {
   rec.setUndefined();
   uint32_t token = NewAddressToken(rec.bytes);
   b.put<uint32_t>(hcb::arg1, token);
-  CallHost(31, b.data());
+  CallHost(kHostEvaluate, b.data());
   ReleaseAddressToken(token);
   DisposeHandle(text);
   if (result) *result = rec;

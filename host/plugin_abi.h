@@ -25,6 +25,35 @@ using FourDPackProc = void (*)(int32_t selector, void* params, Handle* data, voi
 using HostCallbackProc = void (*)(int16_t selector, void* block);
 }
 
+// What a plug-in asks of the host through the HostCallback.
+enum HostSelector : int16_t {
+  kHostSaveRecord = 2,         // saves the current record of a table
+  kHostGotoRecord = 5,         // makes a record number current
+  kHostRecordCount = 6,        // records in a table's current selection
+  kHostTableName = 11,         // the name of a table
+  kHostFieldInfo = 12,         // name, type and flags of a field
+  kHostSort = 13,              // sorts a table's selection by 1..n levels
+  kHostSetField = 18,          // stores a value into a field of the current record
+  kHostResolveVariable = 19,   // a process variable's record, by name
+  kHostAssignVariable = 20,    // assigns a value to a variable
+  kHostExecute = 30,           // runs a statement
+  kHostEvaluate = 31,          // runs a statement and returns its value
+  kHostRecordLocked = 40,      // whether the current record is locked
+  kHostValueToText = 47,       // formats a value with a display format
+  kHostInfo = 56,              // host flags, version and folder
+  kHostSetOption = 57,         // sets a host option
+  kHostFormPage = 80,          // the page of the form on screen
+  kHostSetDelay = 89,          // delays the current process by ticks
+  kHostParameter91 = 91,       // the host's process parameter
+  kHostYield = 93,             // yields to the other processes
+  kHostResolveShared = 125,    // an interprocess variable's record, by name
+  kHostTypeSize = 153,         // the byte size of a host type ('real', 'long'...)
+  kHostRealToHost = 154,       // converts a double into the host's own real
+  kHostLoadRecordRange = 166,  // loads a range of records of a selection
+  kHostDialogFirst = 200,      // 200..212: the host's dialog calls
+  kHostDialogLast = 212,
+};
+
 // Initialisation block (selector -1).
 constexpr int kInitBlockSize = 20;
 constexpr int kInitInterfaceLevel = 4;  // 32-bit interface level

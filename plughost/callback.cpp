@@ -280,19 +280,19 @@ extern "C" void HostCallback(int16_t selector, void* block) {
   int pid = ProcessId();
   int16_t table = GetField<int16_t>(b, hcb::table);
   switch (selector) {
-    case 2: return SetError(b, h.db->Save(pid, table));
-    case 5: return SetError(b, h.db->Goto(pid, table, GetField<int32_t>(b, hcb::record)));
-    case 6:
+    case kHostSaveRecord: return SetError(b, h.db->Save(pid, table));
+    case kHostGotoRecord: return SetError(b, h.db->Goto(pid, table, GetField<int32_t>(b, hcb::record)));
+    case kHostRecordCount:
       PutField<int32_t>(b, hcb::arg1, h.db->Count(pid, table));
       return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);
-    case 11: {
+    case kHostTableName: {
       const TableDef* td = h.db->Table(table);
       PutCounted(b + hcb::name, td ? td->name : "");
       return SetError(b, td ? 0 : kErrNoSuchTable);
     }
-    case 12: return FieldInfo(b);
-    case 13: return Sort(b);
-    case 18: {
+    case kHostFieldInfo: return FieldInfo(b);
+    case kHostSort: return Sort(b);
+    case kHostSetField: {
       const TableDef* td = h.db->Table(table);
       int f = GetField<int16_t>(b, hcb::field);
       if (!td) return SetError(b, kErrNoSuchTable);
@@ -301,32 +301,32 @@ extern "C" void HostCallback(int16_t selector, void* block) {
       if (!BlockValue(b, td->fields[f - 1].type, &v)) return SetError(b, kErrBadValue);
       return SetError(b, h.db->SetField(pid, table, f, v));
     }
-    case 19: return ResolveVariable(b, false);
-    case 125: return ResolveVariable(b, true);
-    case 20: return AssignVariable(b);
-    case 30: return RunStatement(b, false);
-    case 31: return RunStatement(b, true);
-    case 40:
+    case kHostResolveVariable: return ResolveVariable(b, false);
+    case kHostResolveShared: return ResolveVariable(b, true);
+    case kHostAssignVariable: return AssignVariable(b);
+    case kHostExecute: return RunStatement(b, false);
+    case kHostEvaluate: return RunStatement(b, true);
+    case kHostRecordLocked:
       PutField<int32_t>(b, hcb::arg1, h.db->IsLocked(pid, table) ? 1 : 0);
       return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);
-    case 47: return ValueToText(b);
-    case 56:
+    case kHostValueToText: return ValueToText(b);
+    case kHostInfo:
       PutField<int32_t>(b, hcb::arg1, h.hostFlags);
       PutField<int32_t>(b, hcb::arg2, h.hostVersion);
       PutCounted(b + hcb::name, h.hostFolder);
       return SetError(b, 0);
-    case 57: h.hostOption57 = GetField<int32_t>(b, hcb::arg1); return;
-    case 80:
+    case kHostSetOption: h.hostOption57 = GetField<int32_t>(b, hcb::arg1); return;
+    case kHostFormPage:
       PutField<int32_t>(b, hcb::arg1, h.formPage);
       return SetError(b, 0);
-    case 89: {
+    case kHostSetDelay: {
       Process* p = Scheduler::Get().Current();
       int32_t ticks = GetField<int32_t>(b, hcb::arg2);
       if (p) h.pendingDelay[p->id] = std::max(0, ticks);
       return SetError(b, 0);
     }
-    case 91: PutField<int32_t>(b, hcb::arg1, h.parameter91); return SetError(b, 0);
-    case 93: {
+    case kHostParameter91: PutField<int32_t>(b, hcb::arg1, h.parameter91); return SetError(b, 0);
+    case kHostYield: {
       Process* p = Scheduler::Get().Current();
       double ticks = 0;
       if (p && h.pendingDelay.count(p->id)) {
@@ -336,16 +336,16 @@ extern "C" void HostCallback(int16_t selector, void* block) {
       Scheduler::Get().Yield(ticks);
       return SetError(b, 0);
     }
-    case 153: {
+    case kHostTypeSize: {
       uint32_t t = GetField<uint32_t>(b, hcb::longValue);
       int16_t size = t == FourCC("real") ? 8 : t == FourCC("long") ? 4 : t == FourCC("shor") ? 2 : t == FourCC("date") ? 6 : 0;
       PutField<int16_t>(b, hcb::shortValue, size);
       return SetError(b, size ? 0 : -1);
     }
-    case 154: return SetError(b, 0);  // host reals are 8-byte doubles already
-    case 166: return LoadRecordRange(b);
+    case kHostRealToHost: return SetError(b, 0);  // host reals are 8-byte doubles already
+    case kHostLoadRecordRange: return LoadRecordRange(b);
     default:
-      if (selector >= 200 && selector <= 212) return DialogSelector(selector, b);
+      if (selector >= kHostDialogFirst && selector <= kHostDialogLast) return DialogSelector(selector, b);
       return SetError(b, -1);
   }
 }

@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/host_arrays.h"
+
 namespace plughost {
 
 bool IsArrayType(uint8_t t) { return t == kType2DArray || (t >= kTypeRealArray && t <= kTypeBooleanArray && t != 20); }
 
-int ElementSize(uint8_t t) {
-  switch (t) {
-    case kTypeRealArray: return 8;
-    case kTypeIntegerArray: return 2;
-    case kTypeLongintArray: return 4;
-    case kTypeDateArray: return 6;
-    case kTypeTextArray: return kTextBlockSize;
-    case kTypePictureArray: return 4;
-    case kType2DArray: return kVarRecordSize;
-    default: return 0;
-  }
-}
+int ElementSize(uint8_t t) { return hostbridge::ElementBytesOfKind(t); }
 
 int32_t ArrayDataSize(uint8_t t, int32_t count, int16_t stringSize) {
   if (t == kTypeBooleanArray) return (count + 1 + 7) / 8;
@@ -118,7 +109,7 @@ bool GetBoolElement(const VarRecord& rec, int32_t i, bool* v) {
   if (rec.type() != kTypeBooleanArray || i < 0 || i > ArrayCount(rec)) return false;
   Handle h = ArrayData(rec);
   if (GetHandleSize(h) <= i / 8) return false;
-  *v = (reinterpret_cast<uint8_t*>(DerefHandle(h))[i / 8] >> (i % 8)) & 1;
+  *v = hostbridge::BooleanElement(DerefHandle(h), i);
   return true;
 }
 
@@ -126,11 +117,7 @@ bool SetBoolElement(const VarRecord& rec, int32_t i, bool v) {
   if (rec.type() != kTypeBooleanArray || i < 0 || i > ArrayCount(rec)) return false;
   Handle h = ArrayData(rec);
   if (GetHandleSize(h) <= i / 8) return false;
-  uint8_t& byte = reinterpret_cast<uint8_t*>(DerefHandle(h))[i / 8];
-  if (v)
-    byte |= static_cast<uint8_t>(1u << (i % 8));
-  else
-    byte &= static_cast<uint8_t>(~(1u << (i % 8)));
+  hostbridge::SetBooleanElement(DerefHandle(h), i, v);
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include "WST/codecs/mime.h"
 #include "WST/codecs/rfc822.h"
 #include "WST/codecs/uucode.h"
-#include "WST/net/command_args.h"
+#include "host/command_args.h"
 #include "WST/net/net_layer.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/queues.h"
@@ -327,12 +327,12 @@ int32_t AddStream(NetGlobals* g, StreamRecord* record) {
 void HostYield(int32_t ticks) {
   if (ticks > 0 && gHostCallback) {
     alignas(8) uint8_t block[hcb::kSize] = {};
-    gHostCallback(91, block);
+    gHostCallback(kHostParameter91, block);
     const int32_t value = GetField<int32_t>(block, hcb::arg1);
     PutField<int32_t>(block, hcb::arg1, value);
     PutField<int32_t>(block, hcb::arg2, ticks);
-    gHostCallback(89, block);
-    gHostCallback(93, block);
+    gHostCallback(kHostSetDelay, block);
+    gHostCallback(kHostYield, block);
   }
   YieldToOtherTasks();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "WST/net/command_args.h"
+#include "host/command_args.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/stream_record.h"
 
@@ -66,8 +66,6 @@ int32_t PushBack(StreamRecord* record, std::string_view text, bool front);
 
 // Var arguments of the host's layouts.
 std::string TextVar(const CommandCall& c, int i);
-void SetTextVar(const CommandCall& c, int i, std::string_view s);
-void SetBlobVar(const CommandCall& c, int i, std::string_view s);
 // A text argument given as a file name: shorter than 255 characters, else empty.
 std::string FileNameArg(const CommandCall& c, int i);
 

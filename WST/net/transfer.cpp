@@ -68,39 +68,6 @@ bool IsNetworkLoss(int e) {
 
 std::string TextVar(const CommandCall& c, int i) { return c.Text(i); }
 
-void SetTextVar(const CommandCall& c, int i, std::string_view s) {
-  void* block = c.params[i];
-  const Size n = Size(std::min<size_t>(s.size(), 0x7FFF));
-  Handle h = GetField<uint32_t>(block, 2);
-  if (h && IsValidHandle(h)) {
-    SetHandleSize(h, n);
-    if (MemError() != noErr) return;
-  } else {
-    h = NewHandle(n);
-    if (!h) return;
-    PutField<uint32_t>(block, 2, h);
-  }
-  if (n > 0) std::memcpy(DerefHandle(h), s.data(), size_t(n));
-  PutField<int16_t>(block, 0, int16_t(n));
-}
-
-void SetBlobVar(const CommandCall& c, int i, std::string_view s) {
-  Handle h = c.HandleArg(i);
-  if (h && IsValidHandle(h)) {
-    const int8_t state = HGetState(h);
-    HUnlock(h);
-    SetHandleSize(h, Size(s.size()));
-    const bool ok = MemError() == noErr;
-    if (ok && !s.empty()) std::memcpy(DerefHandle(h), s.data(), s.size());
-    HSetState(h, state);
-    return;
-  }
-  h = NewHandle(Size(s.size()));
-  if (!h) return;
-  if (!s.empty()) std::memcpy(DerefHandle(h), s.data(), s.size());
-  PutField<uint32_t>(c.params[i], 0, h);
-}
-
 std::string FileNameArg(const CommandCall& c, int i) {
   std::string s = c.Text(i);
   return s.size() < 255 ? s : std::string();
@@ -235,7 +202,7 @@ void TcpSendCmd(const CommandCall& c) {
   std::string text = c.Text(1);
   if (const int32_t filters = c.Long(3)) {
     ApplyFilters(text, filters);
-    SetTextVar(c, 1, text);
+    c.SetText(1, text);
   }
   c.ResultLong(SendBuffered(r, text, c.Int(2)));
 }
@@ -418,7 +385,7 @@ void TcpReceiveCmd(const CommandCall& c) {
     if (got == 0) WaitReadable(r->socket, 2);
   }
   ApplyFilters(text, filters);
-  SetTextVar(c, 1, text);
+  c.SetText(1, text);
   c.ResultLong(released ? -1 : int32_t(text.size()));
 }
 
@@ -479,7 +446,7 @@ void TcpReceiveBlobCmd(const CommandCall& c) {
       break;
     }
   }
-  SetBlobVar(c, 1, blob);
+  c.SetBlob(1, blob);
   if (!(options & 2) && FindStream(g, id)) ReleaseStream(g, id, 0);
   c.ResultLong(int32_t(std::min<int64_t>(total, INT32_MAX)));
 }

@@ -168,7 +168,7 @@ void UdpReceiveCmd(const CommandCall& c) {
                                reinterpret_cast<sockaddr*>(&from), &len);
     if (n >= 0) {
       if (size_t(n) > kDatagramBuffer) return c.ResultLong(-1);
-      SetTextVar(c, 1, std::string_view(buffer.data(), size_t(n)));
+      c.SetText(1, std::string_view(buffer.data(), size_t(n)));
       c.SetLong(2, int32_t(ntohl(from.sin_addr.s_addr)));
       c.SetLong(3, ntohs(from.sin_port));
       return c.ResultLong(0);

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
 #ifdef GW_BENCH_QT
 #include "qt_peer.h"
 #endif

@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/cell_entry.h"
+#include "gridora/input/clicks.h"
+#include "gridora/input/cursors.h"
+#include "gridora/input/drag_drop.h"
+#include "gridora/input/entry_editing.h"
+#include "gridora/input/keyboard.h"
+#include "gridora/input/scroll_bars.h"
+#include "gridora/layout/design_placeholder.h"
+#include "gridora/layout/field_mode_state.h"
+#include "gridora/layout/layout.h"
+#include "gridora/layout/row_attributes.h"
+#include "gridora/model/cell_attributes.h"
+#include "gridora/model/copy_rows.h"
+#include "gridora/model/properties_dialog.h"
+#include "gridora/paint/area_window.h"
+#include "gridora/paint/paint.h"
+#include "gridora/select/row_selection.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"
 #include "host/host_bridge.h"
@@ -120,7 +136,7 @@ void Update(AreaRecord* a, const AreaArgs& args) {
     if (portWidth < a->minWidth || portHeight < a->minHeight) {
       a->requestedWindowWidth = std::max(portWidth, a->minWidth);
       a->requestedWindowHeight = std::max(portHeight, a->minHeight);
-      a->pendingEvent = -9;
+      a->pendingEvent = kPendingWindowResize;
       PostCommandKey(a);
       return;
     }
@@ -196,7 +212,7 @@ void PlatformEvent(AreaRecord* a, const AreaArgs& args) {
     case updateEvt:
       Update(a, args);
       break;
-    case 32:
+    case kAreaCopy:
       if (!EntryCopy(a)) CopySelectedRows(a);
       break;
     default:
@@ -215,7 +231,7 @@ void Idle(AreaRecord* a) {
     a->drawnSinceIdle = 0;
   }
   if (a->lastClickTime && TickCount() - uint32_t(a->lastClickTime) >= GetDblTime()) {
-    a->pendingEvent = 1;
+    a->pendingEvent = kPendingSingleClick;
     a->lastClickTime = 0;
     PostCommandKey(a);
   }
@@ -248,7 +264,7 @@ void MoveArea(AreaRecord* a, const AreaArgs& args) {
   if (oldW == newW && oldH == newH) {
     OffsetArea(a, int16_t(n.left - o.left), int16_t(n.top - o.top));
   } else {
-    EndEntry(a, 8);
+    EndEntry(a, kEntryFocusLost);
     a = CurrentArea();
     Rect r = a->areaRect;
     InsetRect(&r, -4, -4);
@@ -262,7 +278,7 @@ void MoveArea(AreaRecord* a, const AreaArgs& args) {
 void RouteEvent(AreaRecord* a, const AreaArgs& args) {
   EventRecord& ev = *args.ev;
   uint16_t what = ev.what;
-  if ((what >= 1 && what <= 15) || what == 32) {
+  if ((what >= 1 && what <= 15) || what == kAreaCopy) {
     if ((a->reinitPending || a->layoutPending || a->windowResized) && what != updateEvt) return;
     if ((what == keyDown || what == autoKey) && (ev.modifiers & cmdKey)) {
       if ((ev.message & charCodeMask) == a->commandKey) {
@@ -279,13 +295,13 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
     return;
   }
   switch (what) {
-    case 0:
+    case kAreaIdle:
       Idle(a);
       break;
-    case 18:
+    case kAreaCursor:
       Cursor(a, ev);
       break;
-    case 20: {
+    case kAreaFirstDisplay: {
       ev.message = kAnswerFirstDisplay;
       GrafPtr port = nullptr;
       GetPort(&port);
@@ -296,12 +312,12 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       a->pixelWidthShown = 0;
       a->lastClickTime = 0;
       a->lastClickV = a->lastClickH = 0;
-      a->pendingEvent = 0;
+      a->pendingEvent = kPendingNone;
       ReportAreaEvent(a);
       InstallWindowDragHandlers(CurrentArea()->window);
       break;
     }
-    case 21:
+    case kAreaActivate:
       a->hasFocus = 1;
       if (!a->reinitPending && ev.message != 1) {
         if (a->areaSelectedMode > 0) DrawFocusFrame(a, true);
@@ -310,8 +326,8 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
                                     : Handle(0));
       }
       break;
-    case 22:
-      if (!EndEntry(a, 8)) {
+    case kAreaDeactivate:
+      if (!EndEntry(a, kEntryFocusLost)) {
         ev.message = kAnswerKeepFocus;
         break;
       }
@@ -326,30 +342,30 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       }
       if (a->pendingEvent) PostCommandKey(a);
       break;
-    case 25:
+    case kAreaMoved:
       MoveArea(a, args);
       break;
-    case 27:
+    case kAreaAnswerZero:
       ev.message = 0;
       break;
-    case 30:
-    case 31:
-    case 33:
-    case 34:
+    case kAreaUndo:
+    case kAreaCut:
+    case kAreaPaste:
+    case kAreaClear:
       EntryEditCommand(a, what);
       break;
-    case 35:
+    case kAreaSelectAll:
       if (a->layoutPending || EntryTakesSelectAll(a)) break;
       SelectAll(a);
       a = CurrentArea();
       InvalidateRect(a, &a->listRect);
-      a->pendingEvent = -2;
+      a->pendingEvent = kPendingAllSelected;
       PostCommandKey(a);
       break;
-    case 43:
+    case kAreaMenuUpdate:
       if (!EntryTakesMenuUpdate(a, ev.message)) UpdateEditMenu(a, ev.message);
       break;
-    case 71:
+    case kAreaPageShown:
       // The page number travels in the point (byte 12 of the packed record).
       if (ev.where.h == a->formPage) ShowScrollBars(a);
       break;
@@ -361,28 +377,28 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
 void GridAreaProc(const AreaArgs& args) {
   EventRecord& ev = *args.ev;
   switch (ev.what) {
-    case 16:
+    case kAreaCreate:
       CreateArea(args, false);
       return;
-    case 602:
+    case kAreaCreateStored:
       CreateArea(args, true);
       return;
-    case 17:
+    case kAreaDestroy:
       DestroyArea(args);
       return;
-    case 26:
+    case kAreaDesignPlaceholder:
       ev.message = kAnswerPlaceholder;
       DrawDesignPlaceholder(args.rect, args.name);
       return;
-    case 600:
+    case kAreaPropertiesDialog:
       ev.modifiers = RunPropertiesDialog(ev.message) ? uint16_t(kAnswerDone) : uint16_t(0);
       return;
-    case 601:
+    case kAreaReleaseProperties:
       // The property block is a fixed block the host hands over by address.
       DisposePtr(static_cast<Ptr>(TokenAddress(ev.message)));
       ev.modifiers = uint16_t(kAnswerDone);
       return;
-    case 603:
+    case kAreaAdvancedQuery:
       ev.message = kAnswerAdvanced;
       return;
     default:
@@ -407,7 +423,7 @@ void DropAreaProc(const AreaArgs& args) {
   EventRecord& ev = *args.ev;
   Handle h = *args.cell;
   switch (ev.what) {
-    case 16: {
+    case kAreaCreate: {
       int16_t hostValue = hostbridge::GetHostParameter91();
       Handle d = NewHandleClear(Size(sizeof(DropAreaRecord)));
       *args.cell = d;
@@ -419,7 +435,7 @@ void DropAreaProc(const AreaArgs& args) {
       RegisterArea(d);
       return;
     }
-    case 17:
+    case kAreaDestroy:
       if (!IsDropArea(h)) return;
       if (void* w = reinterpret_cast<DropAreaRecord*>(DerefHandle(h))->window)
         RemoveDropAreaDragHandlers(w);
@@ -427,11 +443,11 @@ void DropAreaProc(const AreaArgs& args) {
       DisposeHandle(h);
       *args.cell = 0;
       return;
-    case 26:
+    case kAreaDesignPlaceholder:
       ev.message = kAnswerPlaceholder;
       DrawDropAreaPlaceholder(args.rect, args.name);
       return;
-    case 603:
+    case kAreaAdvancedQuery:
       ev.message = 0;
       return;
     default:
@@ -439,7 +455,7 @@ void DropAreaProc(const AreaArgs& args) {
   }
   if (!IsDropArea(h)) return;
   auto* r = reinterpret_cast<DropAreaRecord*>(DerefHandle(h));
-  if (ev.what == 20) {
+  if (ev.what == kAreaFirstDisplay) {
     ev.message = 0;
     GrafPtr port = nullptr;
     GetPort(&port);
@@ -513,6 +529,12 @@ void PostCommandKey(AreaRecord* a) {
 }
 
 void ReportAreaEvent(AreaRecord* a) { hostbridge::AssignInteger(kEventVariable, a->pendingEvent); }
+
+// The platform's desktop has no size of its own; a port opened on it covers
+// the desktop this host lays its windows out on.
+constexpr Rect kDesktopBounds = {0, 0, 768, 1024};
+
+Rect ScreenPortBounds() { return kDesktopBounds; }
 
 int32_t MeasuredHeight(const AreaRecord* a) {
   if (a->currentRow < a->firstRow || a->currentRow > a->lastRow) return 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gridora/input/cursors.h"
 #include "gridora/model/area_record.h"
 #include "platform/events/events.h"
 
@@ -50,11 +51,6 @@ void ReportAreaEvent(AreaRecord* a);
 
 // The measuring cursor: a small arrow and the last three digits of the area
 // height down to the current row.
-struct CursorBits {
-  uint16_t data[16];
-  uint16_t mask[16];
-  Point hotSpot;
-};
 int32_t MeasuredHeight(const AreaRecord* a);
 CursorBits MeasuringCursor(int32_t number);
 

@@ -147,4 +147,16 @@ void RemoveDropAreaDragHandlers(void* window) {
   DragRemoveReceiveHandler(DropReceiveHandler, window);
 }
 
+void IsDragAvailableCmd(const CommandCall& c) {
+  if (PluginGlobals* g = Globals()) c.SetInt(0, g->dragAvailable);
+}
+
+void RunDragHandler(int32_t selector, void* params, void* result) {
+  // Tracking (-5, -3): (pointer to message, window, reference, pointer to
+  // drag); receive (-6, -4): (window, reference, pointer to drag).
+  int16_t answer = (selector == -6 || selector == -4) ? kDragNotAccepted : int16_t(0);
+  (void)params;
+  if (result) PutField<int16_t>(result, 0, answer);
+}
+
 }  // namespace gridora

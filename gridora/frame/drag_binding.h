@@ -3,7 +3,9 @@
 #pragma once
 #include <string>
 
-#include "gridora/drag/w4d_drag.h"
+#include "host/command_args.h"
+
+#include "w4d_drag/w4d_drag.h"
 
 namespace gridora {
 
@@ -41,5 +43,11 @@ void InstallWindowDragHandlers(void* window);
 void RemoveWindowDragHandlers(void* window);
 void InstallDropAreaDragHandlers(void* window);
 void RemoveDropAreaDragHandlers(void* window);
+
+// Command 4: whether the drag library is loaded, into the first parameter.
+void IsDragAvailableCmd(const CommandCall& c);
+// -6..-3: the drag handlers with their FourDPack parameters; the 16-bit result
+// goes to *result.
+void RunDragHandler(int32_t selector, void* params, void* result);
 
 }  // namespace gridora

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/commands.h"
+#include "gridora/frame/command_table.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/model/area_record.h"
 #include "host/host_bridge.h"
@@ -22,11 +22,6 @@ struct GlobalsState {
   PluginGlobals* record;
 };
 GlobalsState gGlobals = {0, nullptr};
-
-uint16_t BigEndian16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t BigEndian32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // The first declared parameter, read as the 32-bit area reference.
 uint32_t FirstParameter(void* params) {
@@ -70,20 +65,11 @@ Route RouteForSelector(int32_t s) {
     case -1: return Route::kInitialise;
     case 1: return Route::kGridAreaProc;
     case 2: return Route::kDropAreaProc;
-    case 3: return Route::kSetDropAreaValues;
-    case 4: return Route::kIsDragAvailable;
-    case 5: return Route::kSetDropAreaCodes;
-    case 6: return Route::kRefreshDialog;
     default: break;
   }
-  if (s >= 8 && s <= 63) return Route::kAreaCommand;
-  if (s >= 64 && s <= 76) return Route::kListCommand;
-  if (s >= 77 && s <= 85) return Route::kDragCommand;
-  if (s >= 86 && s <= 91) return Route::kFieldCommand;
-  if (s >= 92) return Route::kIgnoredCommand;
-  // 0 and below -6 reach the second-level switch of 64..76, which has no case
-  // for them; 7 has no route.
-  return Route::kNone;
+  if ((s >= 3 && s <= 6) || (s >= 8 && s <= kLastCommand)) return Route::kCommand;
+  if (s > kLastCommand) return Route::kIgnoredCommand;
+  return Route::kNone;  // 0, 7 and below -6
 }
 
 AreaCheckResult CheckArea(uint32_t ref) {
@@ -99,22 +85,6 @@ AreaCheckResult CheckArea(uint32_t ref) {
     return size >= AreaBlockSize(0) ? kAreaValid : kAreaNotAGrid;
   }
   return tag == kSiblingAreaTag ? kAreaSibling : kAreaNotAGrid;
-}
-
-int16_t LookupBundleId(OSType type, int16_t localId) {
-  static const unsigned char kBundleName[] = "\x13Gridora\xAA Pkg Bundle";
-  Handle map = GetNamedResource(FourCC("4BNX"), kBundleName);
-  if (!map) return 0;
-  Size size = GetHandleSize(map);
-  const auto* p = reinterpret_cast<const unsigned char*>(DerefHandle(map));
-  if (!p || size < 2) return 0;
-  int n = int16_t(BigEndian16(p));
-  for (int i = 0; i < n && 2 + (i + 1) * 8 <= size; ++i) {
-    const unsigned char* e = p + 2 + i * 8;
-    if (BigEndian32(e) == type && int16_t(BigEndian16(e + 4)) == localId)
-      return int16_t(BigEndian16(e + 6));
-  }
-  return 0;
 }
 
 void ShowPluginAlert(const unsigned char* message) {
@@ -201,34 +171,10 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
     case Route::kDropAreaProc:
       RunAreaProcedure(selector, params);
       break;
-    case Route::kSetDropAreaValues:
-      SetDropAreaValues(params);
-      break;
-    case Route::kIsDragAvailable:
-      if (params && static_cast<void**>(params)[0])
-        PutField<int16_t>(static_cast<void**>(params)[0], 0, g->dragAvailable);
-      break;
-    case Route::kSetDropAreaCodes:
-      RunDragOptionCommand(selector, params, result);
-      break;
-    case Route::kRefreshDialog:
-      if (g->dialogContext) RefreshPropertiesDialog();
-      break;
-    case Route::kAreaCommand:
-      RunAreaCommand(selector, params, result);
-      break;
-    case Route::kListCommand:
-      RunListCommand(selector, params, result);
-      break;
-    case Route::kDragCommand:
-      RunDragOptionCommand(selector, params, result);
-      break;
-    case Route::kFieldCommand:
-      RunFieldModeCommand(selector, params, result);
+    case Route::kCommand:
+      RunCommand(selector, params, result);
       break;
     case Route::kNone:
-      if (selector <= 0) RunListCommand(selector, params, result);
-      break;
     case Route::kIgnoredCommand:
       break;
   }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gridora/model/plugin_globals.h"
 #include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 
@@ -9,25 +10,7 @@ struct EventRecord;
 
 namespace gridora {
 
-constexpr int kRegistrySlots = 100;
-
-// One relocatable block per host process, held by the host between calls.
-struct PluginGlobals {
-  Rect screenBounds;
-  int16_t cursorId;
-  int16_t stringsId4;
-  int16_t stringsId5;
-  int16_t hasColor;
-  int16_t dragAvailable;
-  int16_t realsAre8Bytes;
-  int16_t sortEditorOpen;
-  int16_t declarationsRun;
-  uint32_t dialogContext;
-  Handle areas[kRegistrySlots];  // AreaRegistry; 0 = free slot
-};
-
-// The globals of the call that is running (locked), and their handle.
-PluginGlobals* Globals();
+// The handle of the running call's globals (Globals() gives the record).
 Handle GlobalsHandle();
 
 // The body of FourDPack.
@@ -35,7 +18,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result);
 
 // Where a selector goes.
 enum class Route {
-  kNone,              // nothing to do (7; the second-level switch for 0 and below -6)
+  kNone,              // nothing to do (0, 7, below -6)
   kDropReceive,       // -6
   kDropTracking,      // -5
   kGridReceive,       // -4
@@ -44,14 +27,7 @@ enum class Route {
   kInitialise,        // -1
   kGridAreaProc,      // 1
   kDropAreaProc,      // 2
-  kSetDropAreaValues, // 3
-  kIsDragAvailable,   // 4
-  kSetDropAreaCodes,  // 5
-  kRefreshDialog,     // 6
-  kAreaCommand,       // 8..63
-  kListCommand,       // 64..76
-  kDragCommand,       // 77..85
-  kFieldCommand,      // 86..91
+  kCommand,           // 3..6 and 8..91: the command table
   kIgnoredCommand,    // 92 and above, after validation
 };
 Route RouteForSelector(int32_t selector);
@@ -64,10 +40,6 @@ enum AreaCheckResult : int16_t {
   kAreaSibling = 4,
 };
 AreaCheckResult CheckArea(uint32_t ref);
-
-// Real id of the resource with the plug-in's local id, from the bundle map;
-// 0 when there is no map or no such entry.
-int16_t LookupBundleId(OSType type, int16_t localId);
 
 // Shows the alert of a rejected command: its name (up to "(") and the text of
 // the error code.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gridora/drag/w4d_drag.h"
+#include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"
@@ -525,11 +525,8 @@ TEST(Routing, EverySelectorReachesItsRoute) {
       {-3, -3, Route::kGridTracking},  {-2, -2, Route::kTerminate},
       {-1, -1, Route::kInitialise},    {0, 0, Route::kNone},
       {1, 1, Route::kGridAreaProc},    {2, 2, Route::kDropAreaProc},
-      {3, 3, Route::kSetDropAreaValues}, {4, 4, Route::kIsDragAvailable},
-      {5, 5, Route::kSetDropAreaCodes}, {6, 6, Route::kRefreshDialog},
-      {7, 7, Route::kNone},            {8, 63, Route::kAreaCommand},
-      {64, 76, Route::kListCommand},   {77, 85, Route::kDragCommand},
-      {86, 91, Route::kFieldCommand},  {92, 1000, Route::kIgnoredCommand},
+      {3, 6, Route::kCommand},         {7, 7, Route::kNone},
+      {8, 91, Route::kCommand},        {92, 1000, Route::kIgnoredCommand},
   };
   for (const auto& c : cases)
     for (int32_t s = c.from; s <= c.to; ++s) EXPECT_EQ(RouteForSelector(s), c.route) << s;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/layout/field_mode_state.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
+#include "host/host_calls.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
@@ -54,8 +55,8 @@ void FontFor(int16_t font, int16_t size, int16_t style) {
 }
 
 Handle PictureAt(const ColumnArray& d, int row) {
-  if (!d.data || !hostbridge::HasElement(d, row)) return 0;
-  return GetField<uint32_t>(d.data, row * 4);
+  const char* v = hostbridge::ElementAt(d, row);
+  return v ? Handle(GetField<uint32_t>(v, 0)) : Handle(0);
 }
 
 // Places or removes a scroll-bar control at `r`.
@@ -177,26 +178,26 @@ int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
       case kTypeRealArray:
       case hostbridge::kKindReal8: {
         double v = 444333.333444;
-        FormatValue(1, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeReal, &v, c.format, 0, text);
         sample = TextWidthOf(text) + 14;
         break;
       }
       case kTypeIntegerArray: {
         int16_t v = -32768;
-        FormatValue(8, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeInteger, &v, c.format, 0, text);
         sample = TextWidthOf(text) + 14;
         break;
       }
       case kTypeLongintArray: {
         bool time = IsTimeFormat(c.format);
         int32_t v = time ? 45030 : INT32_MIN;
-        FormatValue(9, &v, c.format, 0, text);
+        hostbridge::ValueToText(kTypeLongint, &v, c.format, 0, text);
         sample = TextWidthOf(text) + (time ? 0 : 14);
         break;
       }
       case kTypeDateArray: {
         int16_t v[3] = {24, 9, 1958};
-        FormatValue(4, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
+        hostbridge::ValueToText(kTypeDate, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
         sample = TextWidthOf(text);
         break;
       }
@@ -278,7 +279,7 @@ int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
 }
 
 void ComputeLayout(AreaRecord* a) {
-  // 1-2.
+  // Form page and last indexes.
   if (a->reinitPending) {
     int16_t page = hostbridge::GetFormPage();
     a->formPage = page > 0 ? page : 1;
@@ -289,19 +290,19 @@ void ComputeLayout(AreaRecord* a) {
   ColumnArray* arrays = ColumnArrays(a);
   int total = TotalColumns(a);
 
-  // 3-4. Horizontal frame, insets and baselines.
+  // Horizontal frame, insets and baselines.
   a->footerRect.left = a->listRect.left = a->headerRect.left = a->areaRect.left;
   a->headerRect.right = Clamp16(a->areaRect.right - 1 - (a->verticalBarShown ? kScrollBarWidth : 0));
   a->footerRect.right = a->listRect.right = a->headerRect.right;
   a->footerInset = a->rowInset = a->headerInset = kTextInset;
   a->footerBaseline = a->rowBaseline = a->headerBaseline = 0;
 
-  // 5. Header height.
+  // Header height.
   int headerHeight = 0;
   if (a->hideHeaders) a->columnResize = 0;
   else headerHeight = BandHeight(a, true, &a->headerBaseline);
 
-  // 6-7. Row height.
+  // Row height and baseline: pictures by their frames, text by its fonts.
   int rowsToScan = a->rowCount;
   int rowHeight = 0, rowBaseline = 0;
   for (int i = 0; cols && i < a->columnCount; ++i) {
@@ -332,17 +333,17 @@ void ComputeLayout(AreaRecord* a) {
   if (a->rowDividerPatternSet) rowHeight += 1;
   a->rowBaseline = Clamp16(rowBaseline);
 
-  // 8. Footer height.
+  // Footer height.
   int footerHeight = a->showFooters ? BandHeight(a, false, &a->footerBaseline) : 0;
 
-  // 9. Default formats.
+  // Default formats of columns changed since the last pass.
   for (int i = 0; cols && i < total; ++i)
     if (cols[i].dirty) {
       DefaultColumnFormat(a, i);
       cols[i].dirty = 0;
     }
 
-  // 10. Column edges and widths.
+  // Column edges and widths.
   int listWidth = a->listRect.right - a->listRect.left;
   a->columnEdge[0] = a->listRect.left;
   for (int i = 0; cols && i < total && i < kMaxColumns - 1; ++i) {
@@ -367,7 +368,7 @@ void ComputeLayout(AreaRecord* a) {
   }
   a->widthResetPending = 0;
 
-  // 11. Re-sort check.
+  // Re-sort when the sort order asks for it.
   if (a->sortCheckSkip) {
     a->sortCheckSkip = 0;
   } else if (a->sortInDuring && !a->reinitPending) {
@@ -381,7 +382,7 @@ void ComputeLayout(AreaRecord* a) {
     }
   }
 
-  // 12-14. Horizontal bar, upper-right box, header band.
+  // Horizontal bar, upper-right box, header band.
   if (!a->horizontalBarFixed)
     a->hScrollShown = (a->columnResize || a->columnEdge[std::max<int>(a->columnCount, 0)] > a->listRect.right) ? 1 : 0;
   a->upperRightBox.left = a->headerRect.right;
@@ -398,7 +399,7 @@ void ComputeLayout(AreaRecord* a) {
   a->upperRightBox.top = a->headerRect.top;
   a->upperRightBox.bottom = a->headerRect.bottom;
 
-  // 15. List height: whole rows. A row needs at least one pixel; an area
+  // List height: whole rows. A row needs at least one pixel; an area
   // without room for one row shows none.
   int listHeight = a->areaRect.bottom - a->listRect.top - footerHeight - (a->showFooters ? 1 : 0) -
                    (a->hScrollShown ? kScrollBarWidth : 0);
@@ -409,7 +410,7 @@ void ComputeLayout(AreaRecord* a) {
   a->rowHeight = Clamp16(rowHeight);
   a->listRect.bottom = Clamp16(a->listRect.top + listHeight);
 
-  // 16. Footer band.
+  // Footer band.
   if (a->showFooters) {
     a->footerRect.top = Clamp16(a->listRect.bottom + 1);
     a->footerRect.bottom = Clamp16(a->footerRect.top + footerHeight);
@@ -417,14 +418,14 @@ void ComputeLayout(AreaRecord* a) {
     a->footerRect.top = a->footerRect.bottom = a->listRect.bottom;
   }
 
-  // 17. Visible rows.
+  // Visible rows.
   a->visibleRows = Clamp16(std::min<int>(listHeight / a->rowHeight, std::max<int>(a->rowCount, 0)));
   a->firstColumn = 0;
   a->firstRow = 0;
   a->lastColumn = int16_t(LastVisibleColumn(a));
   a->lastRow = int16_t(a->visibleRows - 1);
 
-  // 18. Lower-right box.
+  // Lower-right box.
   bool middle = false;
   a->lowerRightBox.left = Clamp16(a->footerRect.right + 1);
   a->lowerRightBox.right = Clamp16(a->footerRect.right + kScrollBarWidth);
@@ -439,7 +440,7 @@ void ComputeLayout(AreaRecord* a) {
     a->lowerRightBox.top = a->lowerRightBox.bottom = Clamp16(a->footerRect.bottom + 1);
   }
 
-  // 19. Vertical scroll bar.
+  // Vertical scroll bar.
   Rect vr;
   vr.left = a->listRect.right;
   vr.right = Clamp16(vr.left + 16);
@@ -447,14 +448,14 @@ void ComputeLayout(AreaRecord* a) {
   vr.bottom = middle ? a->lowerRightBox.top : Clamp16(a->listRect.bottom + 1);
   PlaceScrollBar(a, &a->vScrollBar, vr, a->verticalBarShown != 0, true);
 
-  // 20. Vertical range.
+  // Vertical scroll-bar maximum and value.
   SetScrollMax(a, true, Clamp16(std::max(a->rowCount - a->visibleRows, 0)));
   a->vScrollValue = std::clamp<int16_t>(a->vScrollValue, 0, a->vScrollMax);
   int16_t v = a->vScrollValue;
   a->vScrollValue = 0;
   ScrollRows(a, v);
 
-  // 21. Column lock.
+  // Column lock.
   if (a->columnCount <= 2) {
     a->allowColumnLock = 0;
     a->lockedColumns = 0;
@@ -463,25 +464,25 @@ void ComputeLayout(AreaRecord* a) {
   }
   a->firstScrollColumn = a->lockedColumns;
 
-  // 22. Lock box.
+  // Lock box.
   a->lockBox.left = Clamp16(a->columnEdge[a->firstScrollColumn] - 1);
   a->lockBox.right = Clamp16(a->lockBox.left + (a->allowColumnLock && a->hScrollShown ? 5 : 0));
   a->lockBox.top = a->footerRect.bottom;
   a->lockBox.bottom = Clamp16(a->lockBox.top + 16);
 
-  // 23. Horizontal scroll bar.
+  // Horizontal scroll bar.
   Rect hr = {a->footerRect.bottom, a->lockBox.right, Clamp16(a->footerRect.bottom + 16),
              Clamp16(a->footerRect.right + 1)};
   PlaceScrollBar(a, &a->hScrollBar, hr, a->hScrollShown != 0, false);
 
-  // 24. Horizontal range.
+  // Horizontal scroll-bar maximum and value.
   SetScrollMax(a, false, Clamp16(HorizontalScrollMax(a)));
   int16_t h = std::clamp<int16_t>(a->hScrollValue, 0, a->hScrollMax);
   a->hScrollValue = 0;
   if (h) ScrollColumns(a, h);
   else SetScrollValue(a, false, 0);
 
-  // 25. Selection.
+  // Selection: kept, cleared, or the pending current row.
   if (a->rowSelectionMode) {
     if (a->keepSelection) {
       a->keepSelection = 0;
@@ -500,13 +501,20 @@ void ComputeLayout(AreaRecord* a) {
     a->pendingRow = -2;
   }
 
-  // 26.
+  // The pixel-width display goes with its option.
   if (!a->displayPixelWidth) a->pixelWidthShown = 0;
 }
 
 void RunLayoutPass(AreaRecord* a) {
   if (a->window) SetPort(a->window);
   ComputeLayout(a);
+}
+
+void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
+  for (Rect* r : {&a->listRect, &a->headerRect, &a->upperRightBox, &a->lowerRightBox,
+                  &a->footerRect, &a->lockBox})
+    OffsetRect(r, dh, dv);
+  for (int16_t& edge : a->columnEdge) edge = int16_t(edge + dh);
 }
 
 }  // namespace gridora

@@ -21,5 +21,9 @@ void SetScrollMax(AreaRecord* a, bool vertical, int16_t n);
 void SetScrollValue(AreaRecord* a, bool vertical, int16_t n);
 // Scrolls by whole columns and rows and repaints what the scroll exposes.
 void ScrollBy(AreaRecord* a, int columns, int rows);
+// Lays the area out in its window's port.
+void RunLayoutPass(AreaRecord* a);
+// Moves the area's rectangles and column edges by (dh, dv).
+void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv);
 
 }  // namespace gridora

@@ -3,22 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/scroll_bars.h"
+#include "gridora/paint/area_window.h"
+#include "gridora/select/sort_editor.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
 #include "gridora/model/color_lookup.h"
-#include "gridora/model/command_params.h"
+#include "gridora/model/area_commands.h"
+#include "host/plugin_abi.h"
 #include "gridora/select/sort.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/handles.h"
 
 namespace gridora {
-namespace {
 
 constexpr int kMethodMax = 31;
 
 // The smallest element count of the column arrays (their common size).
-int CommonArraySize(AreaRecord* a) {
+static int CommonArraySize(AreaRecord* a) {
   int total = TotalColumns(a);
   ColumnRecord* cols = Columns(a);
   int common = -1;
@@ -40,7 +42,7 @@ int CommonArraySize(AreaRecord* a) {
   return std::max(common, 0);
 }
 
-void ResizeBits(Handle* h, int bits) {
+static void ResizeBits(Handle* h, int bits) {
   Size bytes = (Size(std::max(bits, 0)) + 7) / 8;
   if (!*h) {
     *h = NewHandleClear(bytes);
@@ -51,10 +53,10 @@ void ResizeBits(Handle* h, int bits) {
   if (MemError() == noErr && bytes > old) std::memset(DerefHandle(*h) + old, 0, size_t(bytes - old));
 }
 
-void SetRowCount(const CommandParams& p) {
+void SetRowCountCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return;
-  int rows = p.i(1);
+  int rows = p.Int(1);
   bool set = false;
   if (rows != -1 && !a->inEntryMethod) {
     int common = CommonArraySize(a);
@@ -72,16 +74,16 @@ void SetRowCount(const CommandParams& p) {
   }
 }
 
-int16_t Toggle(int16_t value, int16_t code, int16_t current) {
+static int16_t Toggle(int16_t value, int16_t code, int16_t current) {
   if (code == -1) return current ? 0 : 1;
   if (code == -2) return 1;
   if (code == -3) return 0;
   return value;
 }
 
-void ScrollTo(const CommandParams& p) {
+void ScrollToCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
-  int row = p.i(1), column = p.i(2);
+  int row = p.Int(1), column = p.Int(2);
   if (row == 0 && column == 0) {
     DrawScrollBars(a);
     return;
@@ -113,10 +115,10 @@ void ScrollTo(const CommandParams& p) {
   if (dv || dh) ScrollBy(a, dh, dv);
 }
 
-void SetCurrentRow(const CommandParams& p) {
+void SetCurrentRowCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (a->rowSelectionMode != 0) return;
-  a->pendingRow = int16_t(std::max(p.i(1) - 1, -1));
+  a->pendingRow = int16_t(std::max(p.Int(1) - 1, -1));
   if (a->reinitPending || a->layoutPending) return;
   int16_t row = std::min<int16_t>(a->pendingRow, int16_t(a->rowCount - 1));
   if (row != a->currentRow) {
@@ -126,47 +128,47 @@ void SetCurrentRow(const CommandParams& p) {
   a->pendingRow = -2;
 }
 
-void SetColumnOptions(const CommandParams& p) {
+void SetColumnOptionsCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   int total = TotalColumns(a);
-  a->columnResize = p.i(1);
-  a->inDuring = p.i(2);
-  a->allowColumnLock = p.i(3);
-  a->hiddenColumns = int16_t(std::clamp<int>(p.i(4), 0, std::max(total - 1, 0)));
+  a->columnResize = p.Int(1);
+  a->inDuring = p.Int(2);
+  a->allowColumnLock = p.Int(3);
+  a->hiddenColumns = int16_t(std::clamp<int>(p.Int(4), 0, std::max(total - 1, 0)));
   a->columnCount = int16_t(total - a->hiddenColumns);
-  a->displayPixelWidth = p.i(5);
-  a->columnMoveMode = p.i(6);
-  a->acceptsColumnMoves = p.i(7);
+  a->displayPixelWidth = p.Int(5);
+  a->columnMoveMode = p.Int(6);
+  a->acceptsColumnMoves = p.Int(7);
 }
 
-void SetDividers(const CommandParams& p) {
+void SetDividersCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
-  a->columnDividerPatternSet = LookupPatternSpec(p.s(1), a->columnDividerPattern) ? 1 : 0;
-  a->rowDividerPatternSet = LookupPatternSpec(p.s(4), a->rowDividerPattern) ? 1 : 0;
+  a->columnDividerPatternSet = LookupPatternSpec(p.Counted(1), a->columnDividerPattern) ? 1 : 0;
+  a->rowDividerPatternSet = LookupPatternSpec(p.Counted(4), a->rowDividerPattern) ? 1 : 0;
   if (ColorAvailable()) {
-    LookupColorSpec(p.s(2), p.i(3), &a->columnDividerColor);
-    LookupColorSpec(p.s(5), p.i(6), &a->rowDividerColor);
+    LookupColorSpec(p.Counted(2), p.Int(3), &a->columnDividerColor);
+    LookupColorSpec(p.Counted(5), p.Int(6), &a->rowDividerColor);
   }
 }
 
-void SetResizable(const CommandParams& p) {
+void SetResizableCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
-  a->userResizable = p.i(1);
+  a->userResizable = p.Int(1);
   if (!a->userResizable) return;
   a->resizeStarted = 0;
-  a->minWidth = p.i(2);
-  a->minHeight = p.i(3);
-  a->maxWidth = p.i(4);
-  a->maxHeight = p.i(5);
+  a->minWidth = p.Int(2);
+  a->minHeight = p.Int(3);
+  a->maxWidth = p.Int(4);
+  a->maxHeight = p.Int(5);
   if (a->maxWidth < a->minWidth) std::swap(a->maxWidth, a->minWidth);
   if (a->maxHeight < a->minHeight) std::swap(a->maxHeight, a->minHeight);
 }
 
-void SetSortOrder(const CommandParams& p) {
+void SetSortOrderCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   int16_t before[15];
   std::memcpy(before, a->sortOrder, sizeof before);
-  for (int k = 0; k < 15; ++k) a->sortOrder[k] = p.i(1 + k);
+  for (int k = 0; k < 15; ++k) a->sortOrder[k] = p.Int(1 + k);
   bool laidOut = !a->reinitPending && !a->layoutPending;
   if (laidOut && std::memcmp(before, a->sortOrder, sizeof before) != 0) {
     bool locked = LockColumnArrays(a);
@@ -179,117 +181,126 @@ void SetSortOrder(const CommandParams& p) {
   }
 }
 
-}  // namespace
 
-bool RunAreaOptionCommand(int32_t selector, const CommandParams& p) {
+void SetRowOptionsCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
-  switch (selector) {
-    case 13: SetRowCount(p); return true;
-    case 18:
-      if (a->rowSelectionMode != p.i(1)) {
-        a->rowSelectionMode = p.i(1);
-        if (a->rowSelectionMode) ResizeBits(&a->selectionBits, a->rowCount);
-      }
-      a->noSelection = p.i(2);
-      a->rowMoveMode = p.i(3);
-      a->acceptsRowMoves = p.i(4);
-      a->rowMoveWithData = p.i(5);
-      a->disableRowHighlight = p.i(6);
-      return true;
-    case 19: SetColumnOptions(p); return true;
-    case 20:
-      a->hideHeaders = p.i(1);
-      a->areaSelectedMode = p.i(2);
-      if (p.s(3)[0]) a->commandKey = p.s(3)[1];
-      a->showFooters = p.i(4);
-      a->useModernLook = p.i(5);
-      return true;
-    case 21:
-      a->includeHiddenColumns = p.i(1);
-      if (p.s(2)[0]) a->fieldDelimiter = p.s(2)[1];
-      if (p.s(3)[0]) a->recordDelimiter = p.s(3)[1];
-      a->fieldWrapper = p.s(4)[0] ? p.s(4)[1] : 0;
-      return true;
-    case 23: ScrollTo(p); return true;
-    case 24: SetCurrentRow(p); return true;
-    case 26: a->lockedColumns = int16_t(std::max<int>(p.i(1), 0)); return true;
-    case 31: {
-      if (!ColorAvailable()) return true;
-      RGBColor* corners[] = {&a->upperRightColor, &a->nextToFooterColor, &a->lowerLeftColor,
-                             &a->lowerRightColor};
-      int which = p.i(1);
-      if (which >= 0 && which <= 3) LookupColorSpec(p.s(2), p.i(3), corners[which]);
-      return true;
-    }
-    case 32: SetDividers(p); return true;
-    case 33:
-      a->sortInDuring = p.i(1);
-      a->allowUserSort = p.i(2);
-      a->sortEditor = p.i(3);
-      StoreCounted(a->sortEditorPrompt, sizeof a->sortEditorPrompt, p.s(4), 81);
-      a->showSortOrder = p.i(5);
-      a->showSortDirIndicator = p.i(6);
-      return true;
-    case 34: SetSortOrder(p); return true;
-    case 36:
-      p.putI(1, int16_t(a->vScrollValue + 1));
-      p.putI(2, int16_t(a->lockedColumns + a->hScrollValue + 1));
-      return true;
-    case 37:
-      if (a->pendingRow >= 0) p.answer(a->pendingRow + 1);
-      else if (a->rowCount > 0) p.answer(a->currentRow + 1);
-      else p.answer(0);
-      return true;
-    case 39: p.answer(a->clickedColumn + 1); return true;
-    case 40: p.answer(a->lockedColumns); return true;
-    case 43:
-      for (int k = 0; k < 15; ++k) p.putI(1 + k, a->sortOrder[k]);
-      return true;
-    case 44: {
-      bool sorted = false;
-      if (!a->reinitPending && TotalColumns(a) > 0) {
-        sorted = RunSortEditorDialog(a);
-        a = CurrentArea();
-        if (sorted) {
-          Rect r = a->areaRect;
-          InsetRect(&r, -4, -4);
-          InvalidateRect(a, &r);
-        }
-      }
-      p.answer(sorted ? 1 : 0);
-      return true;
-    }
-    case 45:
-      if (p.i(1) > 0) a->headerLines = p.i(1);
-      if (p.i(2) >= 0) a->headerPadding = p.i(2);
-      if (p.i(3) > 0) a->rowLines = p.i(3);
-      if (p.i(4) >= 0) a->rowPadding = p.i(4);
-      if (p.i(5) > 0) a->footerLines = p.i(5);
-      if (p.i(6) >= 0) a->footerPadding = p.i(6);
-      return true;
-    case 61:
-      StoreCounted(a->onAreaEntryMethod, sizeof a->onAreaEntryMethod, p.s(1), kMethodMax);
-      StoreCounted(a->onAreaExitMethod, sizeof a->onAreaExitMethod, p.s(2), kMethodMax);
-      return true;
-    case 62: SetResizable(p); return true;
-    case 63:
-      // Only a pending request (from an update below the minimum size) sizes
-      // the window, once; with none the window keeps its size.
-      if (a->requestedWindowWidth > 0 && a->requestedWindowHeight > 0) {
-        const int16_t w = a->requestedWindowWidth, h = a->requestedWindowHeight;
-        a->requestedWindowWidth = a->requestedWindowHeight = 0;
-        SizeWindow(a, w, h);
-        a = CurrentArea();
-      }
-      a->windowResized = 1;
-      if (!a->cellSelectionMode) {
-        if (a->rowSelectionMode) a->keepSelection = 1;
-        else a->pendingRow = a->currentRow;
-      }
-      return true;
-    default:
-      return false;
+  if (a->rowSelectionMode != p.Int(1)) {
+    a->rowSelectionMode = p.Int(1);
+    if (a->rowSelectionMode) ResizeBits(&a->selectionBits, a->rowCount);
   }
+  a->noSelection = p.Int(2);
+  a->rowMoveMode = p.Int(3);
+  a->acceptsRowMoves = p.Int(4);
+  a->rowMoveWithData = p.Int(5);
+  a->disableRowHighlight = p.Int(6);
 }
 
+void SetHeaderOptionsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  a->hideHeaders = p.Int(1);
+  a->areaSelectedMode = p.Int(2);
+  if (p.Counted(3)[0]) a->commandKey = p.Counted(3)[1];
+  a->showFooters = p.Int(4);
+  a->useModernLook = p.Int(5);
+}
+
+void SetCopyOptionsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  a->includeHiddenColumns = p.Int(1);
+  if (p.Counted(2)[0]) a->fieldDelimiter = p.Counted(2)[1];
+  if (p.Counted(3)[0]) a->recordDelimiter = p.Counted(3)[1];
+  a->fieldWrapper = p.Counted(4)[0] ? p.Counted(4)[1] : 0;
+}
+
+void SetLockedColumnsCmd(const CommandCall& p) {
+  CurrentArea()->lockedColumns = int16_t(std::max<int>(p.Int(1), 0));
+}
+
+void SetCornerColorCmd(const CommandCall& p) {
+  if (!ColorAvailable()) return;
+  AreaRecord* a = CurrentArea();
+  RGBColor* corners[] = {&a->upperRightColor, &a->nextToFooterColor, &a->lowerLeftColor,
+                         &a->lowerRightColor};
+  int which = p.Int(1);
+  if (which >= 0 && which <= 3) LookupColorSpec(p.Counted(2), p.Int(3), corners[which]);
+}
+
+void SetSortOptionsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  a->sortInDuring = p.Int(1);
+  a->allowUserSort = p.Int(2);
+  a->sortEditor = p.Int(3);
+  StoreCounted(a->sortEditorPrompt, sizeof a->sortEditorPrompt, p.Counted(4), 81);
+  a->showSortOrder = p.Int(5);
+  a->showSortDirIndicator = p.Int(6);
+}
+
+void GetScrollPositionCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  p.SetInt(1, int16_t(a->vScrollValue + 1));
+  p.SetInt(2, int16_t(a->lockedColumns + a->hScrollValue + 1));
+}
+
+void GetCurrentRowCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  if (a->pendingRow >= 0) p.ResultLong(a->pendingRow + 1);
+  else if (a->rowCount > 0) p.ResultLong(a->currentRow + 1);
+  else p.ResultLong(0);
+}
+
+void GetClickedColumnCmd(const CommandCall& p) { p.ResultLong(CurrentArea()->clickedColumn + 1); }
+void GetLockedColumnsCmd(const CommandCall& p) { p.ResultLong(CurrentArea()->lockedColumns); }
+
+void GetSortOrderCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  for (int k = 0; k < 15; ++k) p.SetInt(1 + k, a->sortOrder[k]);
+}
+
+void RunSortEditorCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  bool sorted = false;
+  if (!a->reinitPending && TotalColumns(a) > 0) {
+    sorted = RunSortEditorDialog(a);
+    a = CurrentArea();
+    if (sorted) {
+      Rect r = a->areaRect;
+      InsetRect(&r, -4, -4);
+      InvalidateRect(a, &r);
+    }
+  }
+  p.ResultLong(sorted ? 1 : 0);
+}
+
+void SetLinesAndPaddingCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  if (p.Int(1) > 0) a->headerLines = p.Int(1);
+  if (p.Int(2) >= 0) a->headerPadding = p.Int(2);
+  if (p.Int(3) > 0) a->rowLines = p.Int(3);
+  if (p.Int(4) >= 0) a->rowPadding = p.Int(4);
+  if (p.Int(5) > 0) a->footerLines = p.Int(5);
+  if (p.Int(6) >= 0) a->footerPadding = p.Int(6);
+}
+
+void SetAreaMethodsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  StoreCounted(a->onAreaEntryMethod, sizeof a->onAreaEntryMethod, p.Counted(1), kMethodMax);
+  StoreCounted(a->onAreaExitMethod, sizeof a->onAreaExitMethod, p.Counted(2), kMethodMax);
+}
+
+void ApplyWindowSizeCmd(const CommandCall&) {
+  AreaRecord* a = CurrentArea();
+  // Only a pending request (from an update below the minimum size) sizes
+  // the window, once; with none the window keeps its size.
+  if (a->requestedWindowWidth > 0 && a->requestedWindowHeight > 0) {
+    const int16_t w = a->requestedWindowWidth, h = a->requestedWindowHeight;
+    a->requestedWindowWidth = a->requestedWindowHeight = 0;
+    SizeWindow(a, w, h);
+    a = CurrentArea();
+  }
+  a->windowResized = 1;
+  if (!a->cellSelectionMode) {
+    if (a->rowSelectionMode) a->keepSelection = 1;
+    else a->pendingRow = a->currentRow;
+  }
+}
 }  // namespace gridora

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gridora/model/area_record.h"
-#include "gridora/model/command_params.h"
+#include "gridora/model/area_commands.h"
 #include "platform/memory/handles.h"
 #include "platform/windows/windows.h"
 
@@ -36,11 +36,11 @@ struct AreaCommands : ::testing::Test {
   };
   static Arg I(int v) { return Arg{int16_t(v), {}}; }
   static Arg S(const std::string& t) { return Arg{0, std::string(1, char(t.size())) + t}; }
-  int32_t run(int32_t selector, std::vector<Arg> args) {
+  int32_t run(void (*command)(const CommandCall&), std::vector<Arg> args) {
     std::vector<void*> ptrs{nullptr};  // the area reference, already checked
     for (Arg& a : args) ptrs.push_back(a.text.empty() ? static_cast<void*>(&a.value) : a.text.data());
     int32_t result = -99;
-    EXPECT_TRUE(RunAreaOptionCommand(selector, CommandParams{ptrs.data(), &result})) << selector;
+    command(CommandCall{ptrs.data(), &result});
     return result;
   }
   Handle area = 0;
@@ -49,53 +49,53 @@ struct AreaCommands : ::testing::Test {
 TEST_F(AreaCommands, ScrollBarTogglesFixTheHorizontalBar) {
   AreaRecord* a = CurrentArea();
   int16_t shown = a->hScrollShown;
-  run(23, {I(0), I(-1)});
+  run(ScrollToCmd, {I(0), I(-1)});
   EXPECT_EQ(a->hScrollShown, !shown);
   EXPECT_EQ(a->horizontalBarFixed, 1);
-  run(23, {I(0), I(-1)});
+  run(ScrollToCmd, {I(0), I(-1)});
   EXPECT_EQ(a->hScrollShown, shown);
   EXPECT_EQ(a->horizontalBarFixed, 1);
-  run(23, {I(-3), I(0)});
+  run(ScrollToCmd, {I(-3), I(0)});
   EXPECT_EQ(a->verticalBarShown, 0);
-  run(23, {I(-2), I(0)});
+  run(ScrollToCmd, {I(-2), I(0)});
   EXPECT_EQ(a->verticalBarShown, 1);
   // Before the first layout a position is stored, 1-based to 0-based.
-  run(23, {I(8), I(0)});
+  run(ScrollToCmd, {I(8), I(0)});
   EXPECT_EQ(a->vScrollValue, 7);
 }
 
 TEST_F(AreaCommands, StoredOptionsWithTheirClamps) {
   AreaRecord* a = CurrentArea();
-  run(45, {I(0), I(-1), I(0), I(-1), I(0), I(-1)});
+  run(SetLinesAndPaddingCmd, {I(0), I(-1), I(0), I(-1), I(0), I(-1)});
   EXPECT_EQ(a->headerLines * 100 + a->headerPadding * 10 + a->rowLines, 1 * 100 + 2 * 10 + 1);
   EXPECT_EQ(a->footerPadding, 2);
-  run(45, {I(2), I(0), I(3), I(4), I(2), I(1)});
+  run(SetLinesAndPaddingCmd, {I(2), I(0), I(3), I(4), I(2), I(1)});
   EXPECT_EQ(a->headerLines, 2);
   EXPECT_EQ(a->headerPadding, 0);
   EXPECT_EQ(a->rowLines, 3);
   EXPECT_EQ(a->rowPadding, 4);
 
-  run(62, {I(1), I(300), I(100), I(200), I(400)});
+  run(SetResizableCmd, {I(1), I(300), I(100), I(200), I(400)});
   EXPECT_EQ(a->minWidth, 200);
   EXPECT_EQ(a->maxWidth, 300);
   EXPECT_EQ(a->minHeight, 100);
   EXPECT_EQ(a->maxHeight, 400);
 
-  run(26, {I(-4)});
+  run(SetLockedColumnsCmd, {I(-4)});
   EXPECT_EQ(a->lockedColumns, 0);
 
-  run(20, {I(1), I(2), S(""), I(1), I(1)});
+  run(SetHeaderOptionsCmd, {I(1), I(2), S(""), I(1), I(1)});
   EXPECT_EQ(a->commandKey, '\\');  // an empty text keeps the key
-  run(20, {I(0), I(0), S("k"), I(0), I(0)});
+  run(SetHeaderOptionsCmd, {I(0), I(0), S("k"), I(0), I(0)});
   EXPECT_EQ(a->commandKey, 'k');
-  run(21, {I(1), S(";"), S(""), S("")});
+  run(SetCopyOptionsCmd, {I(1), S(";"), S(""), S("")});
   EXPECT_EQ(a->fieldDelimiter, ';');
   EXPECT_EQ(a->recordDelimiter, '\r');
   EXPECT_EQ(a->fieldWrapper, 0);
 
-  run(33, {I(0), I(1), I(0), S(std::string(100, 'p')), I(1), I(1)});
+  run(SetSortOptionsCmd, {I(0), I(1), I(0), S(std::string(100, 'p')), I(1), I(1)});
   EXPECT_EQ(a->sortEditorPrompt[0], 81);
-  run(61, {S(std::string(40, 'm')), S("Exit")});
+  run(SetAreaMethodsCmd, {S(std::string(40, 'm')), S("Exit")});
   EXPECT_EQ(a->onAreaEntryMethod[0], 31);
   EXPECT_EQ(a->onAreaExitMethod[0], 4);
 }
@@ -107,25 +107,25 @@ TEST_F(AreaCommands, QueriesAnswerOneBased) {
   a->lockedColumns = 1;
   int16_t row = 0, column = 0;
   std::vector<void*> ptrs{nullptr, &row, &column};
-  RunAreaOptionCommand(36, CommandParams{ptrs.data(), nullptr});
+  GetScrollPositionCmd(CommandCall{ptrs.data(), nullptr});
   EXPECT_EQ(row, 5);
   EXPECT_EQ(column, 4);
   a->rowCount = 3;
   a->currentRow = 1;
-  EXPECT_EQ(run(37, {}), 2);
+  EXPECT_EQ(run(GetCurrentRowCmd, {}), 2);
   a->pendingRow = 6;
-  EXPECT_EQ(run(37, {}), 7);
+  EXPECT_EQ(run(GetCurrentRowCmd, {}), 7);
   a->pendingRow = -2;
   a->rowCount = 0;
-  EXPECT_EQ(run(37, {}), 0);
+  EXPECT_EQ(run(GetCurrentRowCmd, {}), 0);
   // The current row only in single-row selection; pending until laid out.
   a->rowSelectionMode = 1;
-  run(24, {I(3)});
+  run(SetCurrentRowCmd, {I(3)});
   EXPECT_EQ(a->pendingRow, -2);
   a->rowSelectionMode = 0;
-  run(24, {I(3)});
+  run(SetCurrentRowCmd, {I(3)});
   EXPECT_EQ(a->pendingRow, 2);
-  run(24, {I(-5)});
+  run(SetCurrentRowCmd, {I(-5)});
   EXPECT_EQ(a->pendingRow, -1);
 }
 

@@ -251,4 +251,9 @@ void InitAreaRecord(AreaRecord* a, const unsigned char* name) {
   a->upperRightColor = a->nextToFooterColor = a->lowerLeftColor = a->lowerRightColor = kWhite;
 }
 
+void ReleaseHandle(Handle* h) {
+  if (*h) DisposeHandle(*h);
+  *h = 0;
+}
+
 }  // namespace gridora

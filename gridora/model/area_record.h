@@ -24,6 +24,64 @@ constexpr int kDragCodesPerSet = 10;
 
 using ColumnArray = hostbridge::ArrayDescriptor;
 
+// The `what` of the events the host sends to an area procedure; 1 to 15 are
+// the platform's own events.
+enum AreaEvent : uint16_t {
+  kAreaIdle = 0,               // idle time
+  kAreaCreate = 16,            // a new area
+  kAreaDestroy = 17,           // the area goes away
+  kAreaCursor = 18,            // set the cursor for the pointer
+  kAreaFirstDisplay = 20,      // first display in a window
+  kAreaActivate = 21,          // the area gets the keyboard focus
+  kAreaDeactivate = 22,        // the area loses the keyboard focus
+  kAreaMoved = 25,             // the area moved or was resized
+  kAreaDesignPlaceholder = 26, // draw the form editor's placeholder
+  kAreaAnswerZero = 27,        // answered with 0
+  kAreaUndo = 30,              // Edit menu: undo
+  kAreaCut = 31,               // Edit menu: cut
+  kAreaCopy = 32,              // Edit menu: copy
+  kAreaPaste = 33,             // Edit menu: paste
+  kAreaClear = 34,             // Edit menu: clear
+  kAreaSelectAll = 35,         // Edit menu: select all
+  kAreaMenuUpdate = 43,        // adjust the Edit menu (message: the menu)
+  kAreaPageShown = 71,         // a form page is shown (page in `where.h`)
+  kAreaPropertiesDialog = 600, // run the advanced-properties dialog
+  kAreaReleaseProperties = 601,// release a property block
+  kAreaCreateStored = 602,     // a new area from stored properties
+  kAreaAdvancedQuery = 603,    // does the area have advanced properties?
+};
+
+// What happened, in `pendingEvent`, for the host to read after the wake-up key.
+enum PendingEvent : int16_t {
+  kPendingNone = 0,            // nothing waiting
+  kPendingSingleClick = 1,     // a single click
+  kPendingDoubleClick = 2,     // a double click
+  kPendingHeaderSort = -1,     // sorted by a header click
+  kPendingAllSelected = -2,    // every row or cell selected
+  kPendingColumnResized = -3,  // a column resized
+  kPendingColumnsLocked = -4,  // columns locked by the user
+  kPendingRowsMoved = -5,      // rows moved
+  kPendingEditorSort = -6,     // sorted through the sort editor
+  kPendingColumnMoved = -7,    // a column moved
+  kPendingCellMoved = -8,      // a cell moved
+  kPendingWindowResize = -9,   // a window size requested
+};
+
+// Why a cell entry opens or closes; the entry and exit methods get the code.
+enum EntryReason : int16_t {
+  kEntryClick = 1,             // a click on the cell, or elsewhere
+  kEntryNext = 2,              // Tab: the next cell
+  kEntryPrevious = 3,          // Shift-Tab: the previous cell
+  kEntryBelow = 4,             // Return: the cell below
+  kEntryAbove = 5,             // Shift-Return: the cell above
+  kEntryGoTo = 6,              // a go-to command or a pending go-to
+  kEntryCommandEnd = 7,        // closed by command
+  kEntryFocusLost = 8,         // the area lost the keyboard focus
+  kEntryAfterSkip = 9,         // moved here after a skip
+  kEntryPopupOpened = 10,      // a pop-up choice that opened the entry
+  kEntryPopupChoice = 11,      // a pop-up choice in an open entry
+};
+
 struct AreaRecord {
   // Identity and host linkage.
   OSType tag;
@@ -243,6 +301,9 @@ extern CurrentAreaState gCurrentArea;
 inline AreaRecord* CurrentArea() { return gCurrentArea.record; }
 // Makes a locked area block current.
 void SetCurrentArea(Handle area);
+
+// Disposes of the block *h when there is one and clears *h.
+void ReleaseHandle(Handle* h);
 
 // Total columns, shown and hidden.
 inline int TotalColumns(const AreaRecord* a) { return a->columnCount + a->hiddenColumns; }

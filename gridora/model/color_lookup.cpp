@@ -1,6 +1,6 @@
 #include "gridora/model/color_lookup.h"
 
-#include "gridora/frame/frame.h"
+#include "gridora/model/plugin_globals.h"
 #include "gridora/model/area_record.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"

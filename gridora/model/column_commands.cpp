@@ -4,11 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
-#include "gridora/frame/frame.h"
+#include "gridora/model/plugin_globals.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/model/area_record.h"
 #include "gridora/model/color_lookup.h"
-#include "gridora/model/command_params.h"
+#include "gridora/model/area_commands.h"
+#include "host/plugin_abi.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
@@ -85,16 +86,16 @@ struct Accepted {
   unsigned char name[40];
 };
 
-int32_t SetArrays(const CommandParams& p, bool inserting, bool byName) {
+int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return kArraysOk;
   int total = TotalColumns(a);
   a->columnCount = int16_t(total);
   bool hadNone = total == 0;
   int16_t oldRows = a->rowCount;
-  int first = p.i(1) - 1;
+  int first = p.Int(1) - 1;
   first = std::clamp(first, 0, total);
-  int count = std::clamp<int>(p.i(2), 1, kMaxListCount);
+  int count = std::clamp<int>(p.Int(2), 1, kMaxListCount);
 
   PluginGlobals* g = Globals();
   bool reals8 = g ? g->realsAre8Bytes != 0 : true;
@@ -103,8 +104,8 @@ int32_t SetArrays(const CommandParams& p, bool inserting, bool byName) {
   for (int k = 0; k < count; ++k) {
     hostbridge::VarRecord rec;
     if (byName) {
-      rec = hostbridge::ResolveVariable(p.s(3 + k));
-    } else if (void* v = p.var(3 + k)) {
+      rec = hostbridge::ResolveVariable(p.Counted(3 + k));
+    } else if (void* v = p.Arg(3 + k)) {
       std::memcpy(rec.bytes, v, kVarRecordSize);
     } else {
       rec.setUndefined();
@@ -138,7 +139,7 @@ int32_t SetArrays(const CommandParams& p, bool inserting, bool byName) {
       break;
     }
     Accepted acc{rec.arrayData(), kind, {}};
-    if (byName) StoreCounted(acc.name, sizeof acc.name, p.s(3 + k), 39);
+    if (byName) StoreCounted(acc.name, sizeof acc.name, p.Counted(3 + k), 39);
     arrays.push_back(acc);
   }
 
@@ -185,14 +186,14 @@ int32_t SetArrays(const CommandParams& p, bool inserting, bool byName) {
   return code;
 }
 
-void DeleteColumns(const CommandParams& p) {
+void DeleteColumns(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return;
   int total = TotalColumns(a);
   if (total <= 0) return;
   a->columnCount = int16_t(total);
-  int first = std::clamp(p.i(1) - 1, 0, total - 1);
-  int count = std::clamp<int>(p.i(2), 1, total - first);
+  int first = std::clamp(p.Int(1) - 1, 0, total - 1);
+  int count = std::clamp<int>(p.Int(2), 1, total - first);
   FreeColumns(a, first, first + count - 1);
   int rest = total - first - count;
   if (rest > 0) {
@@ -209,9 +210,9 @@ void DeleteColumns(const CommandParams& p) {
 
 // Commands that take a list of values, one per column from `first`.
 template <class F>
-void ForColumnList(const CommandParams& p, F f) {
+void ForColumnList(const CommandCall& p, F f) {
   AreaRecord* a = CurrentArea();
-  int first = p.i(1) - 1, count = p.i(2);
+  int first = p.Int(1) - 1, count = p.Int(2);
   ClampColumnRange(a, &first, &count);
   ColumnRecord* cols = Columns(a);
   for (int k = 0; k < count; ++k) f(cols[first + k], 3 + k);
@@ -227,9 +228,9 @@ void ForColumnRange(int16_t column, F f) {
   for (int i = first; i <= last; ++i) f(cols[i]);
 }
 
-RGBColor SpecOr(const CommandParams& p, int nameAt, RGBColor fallback) {
+RGBColor SpecOr(const CommandCall& p, int nameAt, RGBColor fallback) {
   RGBColor c = fallback;
-  LookupColorSpec(p.s(nameAt), p.i(nameAt + 1), &c);
+  LookupColorSpec(p.Counted(nameAt), p.Int(nameAt + 1), &c);
   return c;
 }
 
@@ -251,126 +252,129 @@ void RefreshArea(AreaRecord* a) {
   a->layoutPending = 1;
 }
 
-bool RunColumnCommand(int32_t selector, const CommandParams& p) {
-  switch (selector) {
-    case 8: p.answer(SetArrays(p, false, false)); return true;
-    case 9: p.answer(SetArrays(p, true, false)); return true;
-    case 10: p.answer(SetArrays(p, false, true)); return true;
-    case 11: p.answer(SetArrays(p, true, true)); return true;
-    case 12: DeleteColumns(p); return true;
-    case 14: {
-      AreaRecord* a = CurrentArea();
-      int first = p.i(1) - 1, count = p.i(2);
-      ClampColumnRange(a, &first, &count);
-      ForColumnList(p, [&](ColumnRecord& c, int at) { c.requestedWidth = p.i(at); });
-      if (count > 0) a->widthResetPending = 1;
-      return true;
-    }
-    case 15:
-      ForColumnList(p, [&](ColumnRecord& c, int at) {
-        StoreCounted(c.headerText, sizeof c.headerText, p.s(at), kTextMax);
-      });
-      return true;
-    case 50:
-      ForColumnList(p, [&](ColumnRecord& c, int at) {
-        StoreCounted(c.footerText, sizeof c.footerText, p.s(at), kTextMax);
-      });
-      return true;
-    case 35: {
-      AreaRecord* a = CurrentArea();
-      int first = p.i(1) - 1, count = p.i(2);
-      ClampColumnRange(a, &first, &count);
-      ColumnRecord* cols = Columns(a);
-      for (int k = 0; k < count; ++k) p.putI(3 + k, cols[first + k].width);
-      return true;
-    }
-    case 16:
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        StoreCounted(c.format, sizeof c.format, p.s(2), kTextMax);
-        c.dirty = 1;
-        c.listJustification = p.i(3);
-        c.headerJustification = p.i(4);
-        c.footerJustification = p.i(5);
-        c.usePictHeight = p.i(6);
-      });
-      return true;
-    case 17:
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        SetFont(p.s(2), p.i(3), p.i(4), &c.listFont, &c.listSize, &c.listStyle);
-      });
-      return true;
-    case 22:
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        SetFont(p.s(2), p.i(3), p.i(4), &c.headerFont, &c.headerSize, &c.headerStyle);
-      });
-      return true;
-    case 51:
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        SetFont(p.s(2), p.i(3), p.i(4), &c.footerFont, &c.footerSize, &c.footerStyle);
-      });
-      return true;
-    case 27:
-    case 28:
-      if (!ColorAvailable()) return true;
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        c.headerForeColor = SpecOr(p, 2, kBlack);
-        c.listForeColor = SpecOr(p, 4, kBlack);
-        c.footerForeColor = SpecOr(p, 6, kBlack);
-      });
-      return true;
-    case 29:
-      if (!ColorAvailable()) return true;
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        c.headerBackColor = SpecOr(p, 2, kWhite);
-        c.listBackColor = SpecOr(p, 4, kWhite);
-        c.footerBackColor = SpecOr(p, 6, kWhite);
-      });
-      return true;
-    case 30: {
-      if (!ColorAvailable()) return true;
-      AreaRecord* a = CurrentArea();
-      RGBColor header = SpecOr(p, 1, kWhite), list = SpecOr(p, 3, kWhite), footer = SpecOr(p, 5, kWhite);
-      ForColumnRange(0, [&](ColumnRecord& c) {
-        c.headerBackColor = header;
-        c.listBackColor = list;
-        c.footerBackColor = footer;
-      });
-      a->upperRightColor = header;
-      a->nextToFooterColor = footer;
-      return true;
-    }
-    case 64: {
-      // Modes 2 and 3 open a pop-up, which booleans and pictures do not have.
-      hostbridge::VarRecord source;
-      if (void* v = p.var(3)) std::memcpy(source.bytes, v, kVarRecordSize);
-      uint8_t type = source.type();
-      bool list = (type >= kTypeRealArray && type <= kTypeDateArray) || type == kTypeTextArray ||
-                  type == kTypeStringArray;
-      Handle menu = Handle(p.l(4));
-      bool menuSet = menu && IsValidHandle(menu) && GetHandleSize(menu) >= 4 &&
-                     std::memcmp(DerefHandle(menu), "HRKB", 4) == 0;
-      AreaRecord* a = CurrentArea();
-      ColumnArray* desc = ColumnArrays(a);
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) {
-        int16_t mode = p.i(2);
-        int32_t kind = desc[&c - Columns(a)].kind;
-        if ((mode == 2 || mode == 3) && (kind == kTypeBooleanArray || kind == kTypePictureArray)) mode = 1;
-        c.enterabilityMode = mode;
-        // The choice list stays the host's array: reals are 8-byte doubles
-        // here, so the list is read in place and never copied.
-        c.popupData = list ? source.arrayData() : 0;
-        c.popupKind = list ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
-        c.popupCount = list ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
-        c.popupMenu = menuSet ? menu : 0;
-      });
-      return true;
-    }
-    case 76:
-      ForColumnRange(p.i(1), [&](ColumnRecord& c) { c.booleanControls = p.i(2); });
-      return true;
-    default:
-      return false;
-  }
+void SetColumnArraysCmd(const CommandCall& p) { p.ResultLong(SetArrays(p, false, false)); }
+void InsertColumnArraysCmd(const CommandCall& p) { p.ResultLong(SetArrays(p, true, false)); }
+void SetColumnArraysByNameCmd(const CommandCall& p) { p.ResultLong(SetArrays(p, false, true)); }
+void InsertColumnArraysByNameCmd(const CommandCall& p) { p.ResultLong(SetArrays(p, true, true)); }
+void DeleteColumnsCmd(const CommandCall& p) { DeleteColumns(p); }
+
+void SetColumnWidthsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  int first = p.Int(1) - 1, count = p.Int(2);
+  ClampColumnRange(a, &first, &count);
+  ForColumnList(p, [&](ColumnRecord& c, int at) { c.requestedWidth = p.Int(at); });
+  if (count > 0) a->widthResetPending = 1;
+}
+
+void SetColumnHeadersCmd(const CommandCall& p) {
+  ForColumnList(p, [&](ColumnRecord& c, int at) {
+    StoreCounted(c.headerText, sizeof c.headerText, p.Counted(at), kTextMax);
+  });
+}
+
+void SetColumnFootersCmd(const CommandCall& p) {
+  ForColumnList(p, [&](ColumnRecord& c, int at) {
+    StoreCounted(c.footerText, sizeof c.footerText, p.Counted(at), kTextMax);
+  });
+}
+
+void GetColumnWidthsCmd(const CommandCall& p) {
+  AreaRecord* a = CurrentArea();
+  int first = p.Int(1) - 1, count = p.Int(2);
+  ClampColumnRange(a, &first, &count);
+  ColumnRecord* cols = Columns(a);
+  for (int k = 0; k < count; ++k) p.SetInt(3 + k, cols[first + k].width);
+}
+
+void SetColumnFormatCmd(const CommandCall& p) {
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    StoreCounted(c.format, sizeof c.format, p.Counted(2), kTextMax);
+    c.dirty = 1;
+    c.listJustification = p.Int(3);
+    c.headerJustification = p.Int(4);
+    c.footerJustification = p.Int(5);
+    c.usePictHeight = p.Int(6);
+  });
+}
+
+void SetColumnListFontCmd(const CommandCall& p) {
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    SetFont(p.Counted(2), p.Int(3), p.Int(4), &c.listFont, &c.listSize, &c.listStyle);
+  });
+}
+
+void SetColumnHeaderFontCmd(const CommandCall& p) {
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    SetFont(p.Counted(2), p.Int(3), p.Int(4), &c.headerFont, &c.headerSize, &c.headerStyle);
+  });
+}
+
+void SetColumnFooterFontCmd(const CommandCall& p) {
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    SetFont(p.Counted(2), p.Int(3), p.Int(4), &c.footerFont, &c.footerSize, &c.footerStyle);
+  });
+}
+
+// Both fore-colour commands set the same three colours.
+void SetColumnForeColorsCmd(const CommandCall& p) {
+  if (!ColorAvailable()) return;
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    c.headerForeColor = SpecOr(p, 2, kBlack);
+    c.listForeColor = SpecOr(p, 4, kBlack);
+    c.footerForeColor = SpecOr(p, 6, kBlack);
+  });
+}
+
+void SetColumnBackColorsCmd(const CommandCall& p) {
+  if (!ColorAvailable()) return;
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    c.headerBackColor = SpecOr(p, 2, kWhite);
+    c.listBackColor = SpecOr(p, 4, kWhite);
+    c.footerBackColor = SpecOr(p, 6, kWhite);
+  });
+}
+
+void SetAllBackColorsCmd(const CommandCall& p) {
+  if (!ColorAvailable()) return;
+  AreaRecord* a = CurrentArea();
+  RGBColor header = SpecOr(p, 1, kWhite), list = SpecOr(p, 3, kWhite), footer = SpecOr(p, 5, kWhite);
+  ForColumnRange(0, [&](ColumnRecord& c) {
+    c.headerBackColor = header;
+    c.listBackColor = list;
+    c.footerBackColor = footer;
+  });
+  a->upperRightColor = header;
+  a->nextToFooterColor = footer;
+}
+
+void SetCellEnterabilityCmd(const CommandCall& p) {
+  // Modes 2 and 3 open a pop-up, which booleans and pictures do not have.
+  hostbridge::VarRecord source;
+  if (void* v = p.Arg(3)) std::memcpy(source.bytes, v, kVarRecordSize);
+  uint8_t type = source.type();
+  bool list = (type >= kTypeRealArray && type <= kTypeDateArray) || type == kTypeTextArray ||
+              type == kTypeStringArray;
+  Handle menu = Handle(p.Long(4));
+  bool menuSet = menu && IsValidHandle(menu) && GetHandleSize(menu) >= 4 &&
+                 std::memcmp(DerefHandle(menu), "HRKB", 4) == 0;
+  AreaRecord* a = CurrentArea();
+  ColumnArray* desc = ColumnArrays(a);
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
+    int16_t mode = p.Int(2);
+    int32_t kind = desc[&c - Columns(a)].kind;
+    if ((mode == 2 || mode == 3) && (kind == kTypeBooleanArray || kind == kTypePictureArray)) mode = 1;
+    c.enterabilityMode = mode;
+    // The choice list stays the host's array: reals are 8-byte doubles
+    // here, so the list is read in place and never copied.
+    c.popupData = list ? source.arrayData() : 0;
+    c.popupKind = list ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
+    c.popupCount = list ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
+    c.popupMenu = menuSet ? menu : 0;
+  });
+}
+
+void SetBooleanControlsCmd(const CommandCall& p) {
+  ForColumnRange(p.Int(1), [&](ColumnRecord& c) { c.booleanControls = p.Int(2); });
 }
 
 }  // namespace gridora

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <optional>
 
-#include "gridora/frame/frame.h"
+#include "gridora/model/plugin_globals.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
+#include "host/host_calls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/pictures/pictures.h"
@@ -46,36 +47,10 @@ void DrawCounted(ConstStringPtr s, const Rect& r, int just, int baseline, int in
 
 bool Bit(const ColumnArray& d, int e) {
   if (e < 0 || e / 8 >= d.bytes) return false;
-  return (uint8_t(d.data[e / 8]) >> (e % 8)) & 1;
+  return hostbridge::BooleanElement(d.data, e);
 }
 
 }  // namespace
-
-void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFormat, unsigned char* out) {
-  hostbridge::CallBlock b;
-  b.put<int32_t>(hcb::arg1, kind);
-  switch (kind) {
-    case 1: {
-      double v;
-      std::memcpy(&v, value, sizeof v);
-      b.put<double>(hcb::real, v);
-      // The host converts the double into its own real first.
-      hostbridge::CallHost(154, b.data());
-      break;
-    }
-    case 4: std::memcpy(b.data() + hcb::date, value, 6); b.put<int32_t>(hcb::arg2, dateFormat); break;
-    case 8: b.put<int16_t>(hcb::shortValue, GetField<int16_t>(value, 0)); break;
-    case 9: b.put<int32_t>(hcb::longValue, GetField<int32_t>(value, 0)); break;
-    default: out[0] = 0; return;
-  }
-  b.putString(hcb::text, format, 88);
-  b.put<int16_t>(hcb::error, 0);
-  hostbridge::CallHost(47, b.data());
-  // Whatever text the block holds is shown, even after a host error.
-  int n = std::min<int>(b.data()[hcb::text], 87);
-  out[0] = uint8_t(n);
-  std::memcpy(out + 1, b.data() + hcb::text + 1, size_t(n));
-}
 
 void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline, int inset,
                    int lines) {
@@ -254,44 +229,44 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
   int just = c.listJustification, base = a->rowBaseline, inset = a->rowInset;
   unsigned char text[256];
   text[0] = 0;
+  const char* v = hostbridge::ElementAt(d, e);
   switch (d.kind) {
     case kTypeRealArray:
     case hostbridge::kKindReal8:
-      if (hostbridge::HasElement(d, e)) {
-        FormatValue(1, d.data + e * 8, c.format, 0, text);
+      if (v) {
+        hostbridge::ValueToText(kTypeReal, v, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
     case kTypeIntegerArray:
-      if (hostbridge::HasElement(d, e)) {
-        FormatValue(8, d.data + e * 2, c.format, 0, text);
+      if (v) {
+        hostbridge::ValueToText(kTypeInteger, v, c.format, 0, text);
         DrawCounted(text, r, just, base, inset, 1);
       }
       break;
     case kTypeLongintArray:
-      if (hostbridge::HasElement(d, e)) {
-        int32_t v = GetField<int32_t>(d.data, e * 4);
-        bool blank = c.format[0] >= 4 && c.format[1] == '&' && c.format[2] == '/' && c.format[4] == '-' && v == 0;
+      if (v) {
+        int32_t n = GetField<int32_t>(v, 0);
+        bool blank = c.format[0] >= 4 && c.format[1] == '&' && c.format[2] == '/' && c.format[4] == '-' && n == 0;
         if (!blank) {
-          FormatValue(9, &v, c.format, 0, text);
+          hostbridge::ValueToText(kTypeLongint, &n, c.format, 0, text);
           DrawCounted(text, r, just, base, inset, 1);
         }
       }
       break;
     case kTypeDateArray:
-      if (hostbridge::HasElement(d, e)) {
-        const char* v = d.data + e * 6;
+      if (v) {
         bool null = GetField<int16_t>(v, 0) == 0 && GetField<int16_t>(v, 2) == 0 && GetField<int16_t>(v, 4) == 0;
         if (!(c.format[0] >= 2 && c.format[2] == '-' && null)) {
-          FormatValue(4, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
+          hostbridge::ValueToText(kTypeDate, v, c.format, c.format[0] ? c.format[1] - '0' : 0, text);
           DrawCounted(text, r, just, base, inset, 1);
         }
       }
       break;
     case kTypeTextArray:
-      if (hostbridge::HasElement(d, e)) {
-        int len = GetField<int16_t>(d.data, e * 6);
-        Handle h = GetField<uint32_t>(d.data, e * 6 + 2);
+      if (v) {
+        int len = GetField<int16_t>(v, 0);
+        Handle h = GetField<uint32_t>(v, 2);
         Size n = h ? GetHandleSize(h) : 0;
         if (h && n > 0 && len > 0) {
           int8_t state = HGetState(h);
@@ -302,19 +277,18 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
       }
       break;
     case kTypePictureArray:
-      if (hostbridge::HasElement(d, e)) {
+      if (v) {
         Rect p = r;
         p.left = int16_t(p.left + a->rowInset);
         if (column + 1 == a->lockedColumns) p.right = int16_t(p.right - 1);
         p.top = int16_t(p.top + a->rowPadding / 2);
         p.bottom = int16_t(p.bottom - (a->rowPadding + 1) / 2 - (a->rowDividerPatternSet ? 1 : 0));
-        DrawPictureInCell(GetField<uint32_t>(d.data, e * 4), p, c.format);
+        DrawPictureInCell(GetField<uint32_t>(v, 0), p, c.format);
       }
       break;
     case kTypeStringArray:
-      if (d.elementSize > 0 && hostbridge::HasElement(d, e)) {
+      if (v) {
         unsigned char value[256];
-        const char* v = d.data + e * d.elementSize;
         value[0] = uint8_t(std::min<int>(uint8_t(v[0]), d.elementSize - 1));
         std::memcpy(value + 1, v + 1, value[0]);
         if (c.format[0]) {

@@ -43,6 +43,10 @@ void PaintFooters(AreaRecord* a);
 
 // Rows and cells.
 void PaintList(AreaRecord* a);
+// The whole area: frame, border, bands, rows, and its scroll bars shown.
+void PaintArea(AreaRecord* a);
+// The focus frame of an area that shows it, on or off.
+void DrawFocusFrame(AreaRecord* a, bool on);
 void PaintRows(AreaRecord* a, bool full);
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
 void HighlightRow(AreaRecord* a, int row);
@@ -61,11 +65,6 @@ void DrawPictureInCell(Handle picture, const Rect& r, ConstStringPtr format);
 Rect PictureDestination(int mode, int pw, int ph, const Rect& r);
 void DrawPopupArrow(AreaRecord* a, const Rect& cell);
 void DefaultColumnFormat(AreaRecord* a, int column);
-
-// The host's formatting of a value (host selector 47): kind 1 real (value is
-// a double), 4 date (three int16: day, month, year; `dateFormat` numbers the
-// style), 8 integer (int16), 9 long integer (int32). `out` is counted.
-void FormatValue(int kind, const void* value, ConstStringPtr format, int dateFormat, unsigned char* out);
 
 // Line height (ascent + descent + leading) and ascent of a font.
 void FontLine(int16_t font, int16_t size, int16_t style, int* height, int* ascent);

@@ -2,7 +2,8 @@
 // and focus frame, headers with the sort marks, footers and corner boxes.
 #include <algorithm>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/scroll_bars.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"

@@ -4,6 +4,7 @@
 
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
+#include "platform/bits/bits.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/text/text.h"
@@ -15,7 +16,7 @@ bool BitMsb(Handle bits, int n) {
   if (!bits || n < 0) return false;
   Size size = GetHandleSize(bits);
   if (n / 8 >= size) return false;
-  return (uint8_t(DerefHandle(bits)[n / 8]) >> (7 - n % 8)) & 1;
+  return BitTst(DerefHandle(bits), n);
 }
 
 int NextPainted(const AreaRecord* a, int c) {

@@ -5,9 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
+#include "gridora/input/cursors.h"
+#include "gridora/layout/field_mode_state.h"
 #include "gridora/layout/layout.h"
-#include "host/host_bridge.h"
+#include "host/host_arrays.h"
+#include "host/host_calls.h"
 #include "platform/memory/handles.h"
 #include "platform/strings/macroman.h"
 
@@ -32,25 +34,13 @@ struct SortContext {
   std::mt19937 random{0x6772u};
 };
 
+// Booleans: 0 (one bit each).
 int ElementSize(const SortEntry& e) {
-  switch (e.kind) {
-    case kTypeRealArray:
-    case hostbridge::kKindReal8: return 8;
-    case kTypeIntegerArray: return 2;
-    case kTypeLongintArray:
-    case kTypePictureArray: return 4;
-    case kTypeDateArray:
-    case kTypeTextArray: return 6;
-    case kTypeStringArray: return e.elementSize;
-    default: return 0;  // booleans: one bit
-  }
+  return e.kind == kTypeStringArray ? e.elementSize : hostbridge::ElementBytesOfKind(e.kind);
 }
 
-bool GetBit(const SortEntry& e, int n) { return (uint8_t(e.data[n / 8]) >> (n % 8)) & 1; }
-void SetBit(const SortEntry& e, int n, bool on) {
-  uint8_t& b = reinterpret_cast<uint8_t&>(e.data[n / 8]);
-  b = uint8_t(on ? (b | (1u << (n % 8))) : (b & ~(1u << (n % 8))));
-}
+bool GetBit(const SortEntry& e, int n) { return hostbridge::BooleanElement(e.data, n); }
+void SetBit(const SortEntry& e, int n, bool on) { hostbridge::SetBooleanElement(e.data, n, on); }
 
 // Text element: characters and length; a null handle is an empty text.
 const char* TextOf(const SortEntry& e, int n, int32_t* len) {
@@ -239,7 +229,7 @@ void ApplyOrder(const SortEntry& e, const std::vector<int32_t>& from, int rows, 
     scratch.assign(e.data, e.data + bytes);
     for (int r = 1; r <= rows; ++r) {
       int f = from[size_t(r)];
-      SetBit(e, r, (uint8_t(scratch[size_t(f / 8)]) >> (f % 8)) & 1);
+      SetBit(e, r, hostbridge::BooleanElement(scratch.data(), f));
     }
     return;
   }
@@ -308,20 +298,13 @@ bool SortRecords(AreaRecord* a, int keyCount) {
   // order, in 16-bit entries of its field-mode block.
   Handle info = a->fieldModeInfo;
   Size n = info ? GetHandleSize(info) : 0;
-  std::vector<unsigned char> block(size_t(hcb::kSize + hcb::kSortLevelSize * std::max(keyCount - 1, 0)), 0);
-  PutField<int16_t>(block.data(), hcb::table, a->mainTable);
-  PutField<int16_t>(block.data(), hcb::sortLevels, int16_t(keyCount));
+  std::vector<hostbridge::SortLevel> levels;
   for (int k = 0; k < keyCount; ++k) {
     int column = std::abs(a->sortOrder[k]) - 1;
     if (Size(column + 1) * 2 > n) return false;
-    int16_t field = GetField<int16_t>(DerefHandle(info), column * 2);
-    unsigned char* level = block.data() + hcb::sortLevel0 + hcb::kSortLevelSize * k;
-    PutField<int16_t>(level, 0, a->mainTable);
-    PutField<int16_t>(level, 2, field);
-    level[6] = a->sortOrder[k] > 0 ? 3 : 5;
+    levels.push_back({a->mainTable, GetField<int16_t>(DerefHandle(info), column * 2), a->sortOrder[k] > 0});
   }
-  hostbridge::CallHost(13, block.data());
-  return GetField<int16_t>(block.data(), hcb::error) == 0;
+  return hostbridge::SortSelection(a->mainTable, levels.data(), keyCount);
 }
 
 bool SortArea(AreaRecord* a) {

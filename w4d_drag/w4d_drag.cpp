@@ -1,6 +1,6 @@
 // The drag library: per-window tracking and receive handlers, and a drag that
 // follows the platform's mouse across the host's windows.
-#include "gridora/drag/w4d_drag.h"
+#include "w4d_drag/w4d_drag.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gridora/drag/w4d_drag.h"
+#include "w4d_drag/w4d_drag.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 

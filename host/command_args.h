@@ -1,4 +1,11 @@
-// Reading command arguments and writing results in the host's layouts.
+// Reading the arguments of a plug-in command and writing its results, in the
+// host's layouts. Both plug-ins read their parameter blocks through this one
+// reader.
+//
+// params holds one native pointer per declared parameter, each addressing the
+// host's storage of that parameter; result is the 32-bit result cell. A
+// missing block or parameter reads as zero or empty, and writing to one does
+// nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,19 +13,26 @@
 
 #include "platform/core/mactypes.h"
 
-// params: one native pointer per declared parameter; result: the 32-bit cell.
 struct CommandCall {
   void** params;
   void* result;
+
+  // The host's storage of parameter i; nullptr when it was not passed.
+  void* Arg(int i) const { return params ? params[i] : nullptr; }
 
   int32_t Long(int i) const;
   int16_t Int(int i) const;
   Handle HandleArg(int i) const;  // B, P
   std::string Str(int i) const;   // S: counted string
+  // S in place: the counted string in the host's storage (empty when missing).
+  ConstStringPtr Counted(int i) const;
   std::string Text(int i) const;  // T: TextBlock
   std::string BlobBytes(int i) const;
+  void SetInt(int i, int16_t v) const;
   void SetLong(int i, int32_t v) const;
-  void SetStr(int i, std::string_view s) const;  // var S (cut to 255)
+  void SetStr(int i, std::string_view s) const;   // var S (cut to 255)
+  void SetText(int i, std::string_view s) const;  // var T (cut to 32767), reusing its handle
+  void SetBlob(int i, std::string_view s) const;  // var B, reusing its handle
   void SetDate(int i, int16_t day, int16_t month, int16_t year) const;
   void DateArg(int i, int16_t& day, int16_t& month, int16_t& year) const;
 

@@ -1,0 +1,135 @@
+#include "gridora/frame/command_table.h"
+
+#include <array>
+
+#include "gridora/frame/drag_binding.h"
+#include "gridora/model/area_commands.h"
+
+namespace gridora {
+namespace {
+
+constexpr CommandEntry kCommands[] = {
+    {3, "SetDropAreaValues", nullptr},
+    {4, "IsDragAvailable", IsDragAvailableCmd},
+    {5, "SetDropAreaCodes", nullptr},
+    {6, "RefreshPropertiesDialog", nullptr},
+    // Columns and arrays.
+    {8, "SetColumnArrays", SetColumnArraysCmd},
+    {9, "InsertColumnArrays", InsertColumnArraysCmd},
+    {10, "SetColumnArraysByName", SetColumnArraysByNameCmd},
+    {11, "InsertColumnArraysByName", InsertColumnArraysByNameCmd},
+    {12, "DeleteColumns", DeleteColumnsCmd},
+    {13, "SetRowCount", SetRowCountCmd},
+    {14, "SetColumnWidths", SetColumnWidthsCmd},
+    {15, "SetColumnHeaders", SetColumnHeadersCmd},
+    {16, "SetColumnFormat", SetColumnFormatCmd},
+    {17, "SetColumnListFont", SetColumnListFontCmd},
+    // Options.
+    {18, "SetRowOptions", SetRowOptionsCmd},
+    {19, "SetColumnOptions", SetColumnOptionsCmd},
+    {20, "SetHeaderOptions", SetHeaderOptionsCmd},
+    {21, "SetCopyOptions", SetCopyOptionsCmd},
+    {22, "SetColumnHeaderFont", SetColumnHeaderFontCmd},
+    // Scrolling and selection.
+    {23, "ScrollTo", ScrollToCmd},
+    {24, "SetCurrentRow", SetCurrentRowCmd},
+    {25, "SetSelectedRows", nullptr},
+    {26, "SetLockedColumns", SetLockedColumnsCmd},
+    // Colours and dividers.
+    {27, "SetColumnForeColors", SetColumnForeColorsCmd},
+    {28, "SetColumnForeColors2", SetColumnForeColorsCmd},
+    {29, "SetColumnBackColors", SetColumnBackColorsCmd},
+    {30, "SetAllBackColors", SetAllBackColorsCmd},
+    {31, "SetCornerColor", SetCornerColorCmd},
+    {32, "SetDividers", SetDividersCmd},
+    // Sorting and queries.
+    {33, "SetSortOptions", SetSortOptionsCmd},
+    {34, "SetSortOrder", SetSortOrderCmd},
+    {35, "GetColumnWidths", GetColumnWidthsCmd},
+    {36, "GetScrollPosition", GetScrollPositionCmd},
+    {37, "GetCurrentRow", GetCurrentRowCmd},
+    {38, "GetSelectedRows", nullptr},
+    {39, "GetClickedColumn", GetClickedColumnCmd},
+    {40, "GetLockedColumns", GetLockedColumnsCmd},
+    {41, "GetRowMove", nullptr},
+    {42, "GetColumnMove", nullptr},
+    {43, "GetSortOrder", GetSortOrderCmd},
+    {44, "RunSortEditor", RunSortEditorCmd},
+    {45, "SetLinesAndPadding", SetLinesAndPaddingCmd},
+    // Row styles, stored settings and footers.
+    {46, "SetRowStyle", nullptr},
+    {47, "SetRowColors", nullptr},
+    {48, "SaveSettings", nullptr},
+    {49, "RestoreSettings", nullptr},
+    {50, "SetColumnFooters", SetColumnFootersCmd},
+    {51, "SetColumnFooterFont", SetColumnFooterFontCmd},
+    // Cell selection and cell attributes.
+    {52, "SetCellSelection", nullptr},
+    {53, "SetSelectedCells", nullptr},
+    {54, "GetSelectedCells", nullptr},
+    {55, "SetCellFont", nullptr},
+    {56, "GetCellFont", nullptr},
+    {57, "SetCellColors", nullptr},
+    {58, "GetCellColor", nullptr},
+    {59, "SetCellEnterable", nullptr},
+    {60, "GetCellEnterable", nullptr},
+    // Methods and window size.
+    {61, "SetAreaMethods", SetAreaMethodsCmd},
+    {62, "SetResizable", SetResizableCmd},
+    {63, "ApplyWindowSize", ApplyWindowSizeCmd},
+    // Cell entry.
+    {64, "SetCellEnterability", SetCellEnterabilityCmd},
+    {65, "SetEntryFilter", nullptr},
+    {66, "SetEntryMethods", nullptr},
+    {67, "SetEntryOptions", nullptr},
+    {68, "GetEntryCell", nullptr},
+    {69, "GetLastEntryCell", nullptr},
+    {70, "GetEntryModified", nullptr},
+    {71, "GotoCell", nullptr},
+    {72, "SkipCell", nullptr},
+    {73, "EndEntry", nullptr},
+    {74, "SetEntrySelection", nullptr},
+    {75, "GetEntrySelection", nullptr},
+    {76, "SetBooleanControls", SetBooleanControlsCmd},
+    // Drag and drop.
+    {77, "SetSourceDragCodes", nullptr},
+    {78, "SetDestinationDragCodes", nullptr},
+    {79, "SetDragOptions", nullptr},
+    {80, "GetDragSourceRow", nullptr},
+    {81, "GetDragSourceColumn", nullptr},
+    {82, "GetDragDestination", nullptr},
+    {83, "GetDropKind", nullptr},
+    {84, "GetDropRow", nullptr},
+    {85, "GetDropColumn", nullptr},
+    // Field mode.
+    {86, "SetMainTable", nullptr},
+    {87, "SetFieldColumns", nullptr},
+    {88, "InsertFieldColumns", nullptr},
+    {89, "DeleteFieldColumns", nullptr},
+    {90, "ReloadRecords", nullptr},
+    {91, "SetRecordWindow", nullptr},
+};
+
+// Command number -> position in kCommands + 1 (0: no command).
+constexpr std::array<uint8_t, kLastCommand + 1> MakeIndex() {
+  std::array<uint8_t, kLastCommand + 1> index{};
+  for (size_t k = 0; k < std::size(kCommands); ++k) index[size_t(kCommands[k].number)] = uint8_t(k + 1);
+  return index;
+}
+constexpr auto kIndex = MakeIndex();
+
+}  // namespace
+
+std::span<const CommandEntry> CommandTable() { return kCommands; }
+
+const CommandEntry* FindCommand(int32_t selector) {
+  if (selector < 0 || selector > kLastCommand || !kIndex[size_t(selector)]) return nullptr;
+  return &kCommands[kIndex[size_t(selector)] - 1];
+}
+
+void RunCommand(int32_t selector, void* params, void* result) {
+  const CommandEntry* e = FindCommand(selector);
+  if (e && e->run) e->run(CommandCall{static_cast<void**>(params), result});
+}
+
+}  // namespace gridora

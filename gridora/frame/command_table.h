@@ -1,0 +1,31 @@
+// The plug-in's commands by number. FourDPack hands every command selector
+// (3..6 and 8..91) to RunCommand, which finds the command's entry here and
+// calls its handler; each handler lives in the file that owns the command.
+// A command the host declares but whose handler is not built yet is listed
+// without one and does nothing.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "host/command_args.h"
+
+namespace gridora {
+
+using CommandHandler = void (*)(const CommandCall& c);
+
+struct CommandEntry {
+  int16_t number;
+  const char* name;    // as the host declares it
+  CommandHandler run;  // nullptr: not built yet
+};
+
+constexpr int kLastCommand = 91;
+
+// Every command, in number order.
+std::span<const CommandEntry> CommandTable();
+// The entry of a command number; nullptr for a number without a command.
+const CommandEntry* FindCommand(int32_t selector);
+// Runs the command's handler, when it has one.
+void RunCommand(int32_t selector, void* params, void* result);
+
+}  // namespace gridora

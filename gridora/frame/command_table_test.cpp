@@ -1,0 +1,70 @@
+// The command table against the command declarations the host reads
+// (resources/gridora_commands.r): every declared command has an entry under
+// its number and name, with a handler or listed as not built yet, and the
+// table holds nothing that is not declared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "gridora/frame/command_table.h"
+
+using namespace gridora;
+
+namespace {
+
+// Entry n of the declarations' string list, cut at "(": number -> name, for
+// the non-empty entries.
+std::map<int, std::string> DeclaredCommands() {
+  const char* root = std::getenv("GW_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/resources/gridora_commands.r");
+  std::map<int, std::string> names;
+  std::string line;
+  bool inList = false;
+  int n = 0;
+  while (std::getline(in, line)) {
+    if (line.find("strlist {") != std::string::npos) {
+      inList = true;
+      continue;
+    }
+    if (!inList) continue;
+    size_t open = line.find('"');
+    if (open == std::string::npos) {
+      if (line.find('}') != std::string::npos) break;
+      continue;
+    }
+    ++n;
+    std::string entry = line.substr(open + 1, line.rfind('"') - open - 1);
+    if (!entry.empty()) names[n] = entry.substr(0, entry.find('('));
+  }
+  return names;
+}
+
+TEST(CommandTable, MatchesTheDeclarations) {
+  std::map<int, std::string> declared = DeclaredCommands();
+  ASSERT_EQ(declared.size(), 88u);
+  ASSERT_EQ(declared.rbegin()->first, kLastCommand);
+  for (const auto& [number, name] : declared) {
+    const CommandEntry* e = FindCommand(number);
+    ASSERT_NE(e, nullptr) << number << " " << name << " has no entry";
+    EXPECT_EQ(e->number, number);
+    EXPECT_EQ(name, e->name) << number;
+  }
+  int previous = 0;
+  for (const CommandEntry& e : CommandTable()) {
+    EXPECT_GT(e.number, previous) << "out of order or repeated";
+    previous = e.number;
+    EXPECT_EQ(declared.count(e.number), 1u) << e.number << " " << e.name << " is not declared";
+  }
+}
+
+TEST(CommandTable, NumbersWithoutACommandFindNothing) {
+  for (int32_t s : {-7, -1, 0, 1, 2, 7, kLastCommand + 1, 1000}) EXPECT_EQ(FindCommand(s), nullptr) << s;
+  // Running one, or a declared command not built yet, does nothing.
+  RunCommand(7, nullptr, nullptr);
+  RunCommand(90, nullptr, nullptr);
+}
+
+}  // namespace

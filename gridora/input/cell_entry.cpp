@@ -1,0 +1,21 @@
+#include "gridora/input/cell_entry.h"
+
+#include "platform/memory/handles.h"
+
+namespace gridora {
+
+void InitEntryState(AreaRecord*) {}
+void ReleaseEntryState(AreaRecord* a) {
+  ReleaseHandle(&a->entryText);
+  ReleaseHandle(&a->undoCopy);
+}
+
+bool EntryTakesClick(AreaRecord*, const EventRecord&) { return false; }
+void CommitEntry(AreaRecord*) {}
+bool EndEntry(AreaRecord*, int) { return true; }
+void EntryPostDraw(AreaRecord*) {}
+void EntryIdle(AreaRecord*) {}
+void ResumePendingEntry(AreaRecord*) {}
+bool EntrySetsCursor(AreaRecord*, Point) { return false; }
+
+}  // namespace gridora

@@ -1,0 +1,22 @@
+// Typing into a cell: the entry's life from opening to its end. Until cell
+// entry exists no entry opens, so every routine finds none.
+#pragma once
+#include "gridora/model/area_record.h"
+#include "platform/events/events.h"
+
+namespace gridora {
+
+// At creation (empty: the record is zeroed) and destruction.
+void InitEntryState(AreaRecord* a);
+void ReleaseEntryState(AreaRecord* a);
+
+bool EntryTakesClick(AreaRecord* a, const EventRecord& ev);
+void CommitEntry(AreaRecord* a);
+// Ends the open entry for `reason` (EntryEndReason); false: it stays open.
+bool EndEntry(AreaRecord* a, int reason);
+void EntryPostDraw(AreaRecord* a);
+void EntryIdle(AreaRecord* a);
+void ResumePendingEntry(AreaRecord* a);
+bool EntrySetsCursor(AreaRecord* a, Point where);
+
+}  // namespace gridora

@@ -1,0 +1,7 @@
+#include "gridora/input/drag_drop.h"
+
+namespace gridora {
+
+void InitDragOptions(AreaRecord*) {}
+
+}  // namespace gridora

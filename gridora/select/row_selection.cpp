@@ -1,0 +1,7 @@
+#include "gridora/select/row_selection.h"
+
+namespace gridora {
+
+void SelectAll(AreaRecord*) {}
+
+}  // namespace gridora
