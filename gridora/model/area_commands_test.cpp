@@ -142,15 +142,15 @@ TEST_F(AreaCommands, ApplyWindowSizeUsesOnlyAPendingRequest) {
     GetPortBounds(w, &r);
     return std::pair{r.right - r.left, r.bottom - r.top};
   };
-  run(63, {});
+  run(ApplyWindowSizeCmd, {});
   EXPECT_EQ(size(), std::pair(500, 300));
   CurrentArea()->requestedWindowWidth = 620;
   CurrentArea()->requestedWindowHeight = 410;
-  run(63, {});
+  run(ApplyWindowSizeCmd, {});
   EXPECT_EQ(size(), std::pair(620, 410));
   EXPECT_EQ(CurrentArea()->windowResized, 1);
   ::SizeWindow(w, 700, 450, true);  // a later resize by the user stays
-  run(63, {});
+  run(ApplyWindowSizeCmd, {});
   EXPECT_EQ(size(), std::pair(700, 450));
   DisposeWindow(w);
 }
