@@ -21,9 +21,7 @@ void InitRowAttributes(AreaRecord*) {}
 void InitCellAttributes(AreaRecord*) {}
 void InitEntryState(AreaRecord*) {}
 void InitDragOptions(AreaRecord*) {}
-void InitFieldMode(AreaRecord*) {}
 
-void ReleaseFieldMode(AreaRecord* a) { Release(&a->fieldModeInfo); }
 void ReleaseEntryState(AreaRecord* a) {
   Release(&a->entryText);
   Release(&a->undoCopy);
@@ -67,7 +65,6 @@ void HeaderResizeCursor(AreaRecord*, Point) {}
 
 bool RunSortEditorDialog(AreaRecord*) { return false; }
 
-bool LoadVisibleRecords(AreaRecord*) { return true; }
 // RunLayoutPass (gridora/layout) and PaintArea (gridora/paint) live with
 // their code.
 void InvalidateControlWindow(Handle control) {

@@ -15,8 +15,6 @@ void InitRowAttributes(AreaRecord* a);
 void InitCellAttributes(AreaRecord* a);
 void InitEntryState(AreaRecord* a);
 void InitDragOptions(AreaRecord* a);
-void InitFieldMode(AreaRecord* a);
-void ReleaseFieldMode(AreaRecord* a);
 void ReleaseEntryState(AreaRecord* a);
 void ReleaseCellAttributes(AreaRecord* a);
 void ReleaseRowAttributes(AreaRecord* a);
@@ -54,7 +52,6 @@ void HeaderResizeCursor(AreaRecord* a, Point where);
 bool RunSortEditorDialog(AreaRecord* a);
 
 // Layout, painting, scroll bars, copying.
-bool LoadVisibleRecords(AreaRecord* a);
 void RunLayoutPass(AreaRecord* a);
 void PaintArea(AreaRecord* a);
 void DrawScrollBars(AreaRecord* a);

@@ -6,6 +6,7 @@
 #include "gridora/frame/area_hooks.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"
+#include "gridora/layout/field_mode.h"
 #include "host/host_bridge.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"

@@ -1,6 +1,7 @@
 #include "gridora/frame/commands.h"
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/model/command_params.h"
 #include "host/plugin_abi.h"
 
@@ -20,7 +21,18 @@ void RunListCommand(int32_t selector, void* params, void* result) {
   }
 }
 void RunDragOptionCommand(int32_t, void*, void*) {}
-void RunFieldModeCommand(int32_t, void*, void*) {}
+void RunFieldModeCommand(int32_t selector, void* params, void* result) {
+  CommandParams p{params, result};
+  switch (selector) {
+    case 86: SetMainTableCommand(p); break;
+    case 87: SetFieldColumnsCommand(p, false); break;
+    case 88: SetFieldColumnsCommand(p, true); break;
+    case 89: DeleteFieldColumnsCommand(p); break;
+    case 90: ReloadRecordsCommand(p); break;
+    case 91: SetRecordWindowCommand(p); break;
+    default: break;
+  }
+}
 void SetDropAreaValues(void*) {}
 void RefreshPropertiesDialog() {}
 

@@ -30,6 +30,7 @@ enum ArraysResult : int32_t {
   kArraySizeDiffers = 3,
   kTooManyColumns = 4,
   kNoMemory = 5,
+  kAreaShowsFields = 6,  // array columns cannot join field columns
 };
 
 ColumnDefaults NewColumnDefaults() {
@@ -87,7 +88,7 @@ struct Accepted {
 
 int32_t SetArrays(const CommandParams& p, bool inserting, bool byName) {
   AreaRecord* a = CurrentArea();
-  if (a->fieldModeInfo) return kArraysOk;
+  if (a->fieldModeInfo) return kAreaShowsFields;
   int total = TotalColumns(a);
   a->columnCount = int16_t(total);
   bool hadNone = total == 0;

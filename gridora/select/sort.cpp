@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gridora/frame/area_hooks.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "host/host_bridge.h"
 #include "platform/memory/handles.h"
@@ -287,7 +288,8 @@ int NormaliseSortOrder(AreaRecord* a) {
   for (int j = 0; j < kMaxKeys; ++j) {
     int k = std::abs(order[j]);
     if (k == 0) break;
-    if (k > total || arrays[k - 1].kind == kTypePictureArray) {
+    if (k > total || arrays[k - 1].kind == kTypePictureArray ||
+        (a->fieldModeInfo && !FieldColumnSortable(a, k - 1))) {
       order[j] = 0;
       break;
     }
@@ -301,27 +303,6 @@ int NormaliseSortOrder(AreaRecord* a) {
   int keys = 0;
   while (keys < kMaxKeys && order[keys]) ++keys;
   return keys;
-}
-
-bool SortRecords(AreaRecord* a, int keyCount) {
-  // A field-mode area keeps the field number of each column, in column
-  // order, in 16-bit entries of its field-mode block.
-  Handle info = a->fieldModeInfo;
-  Size n = info ? GetHandleSize(info) : 0;
-  std::vector<unsigned char> block(size_t(hcb::kSize + hcb::kSortLevelSize * std::max(keyCount - 1, 0)), 0);
-  PutField<int16_t>(block.data(), hcb::table, a->mainTable);
-  PutField<int16_t>(block.data(), hcb::sortLevels, int16_t(keyCount));
-  for (int k = 0; k < keyCount; ++k) {
-    int column = std::abs(a->sortOrder[k]) - 1;
-    if (Size(column + 1) * 2 > n) return false;
-    int16_t field = GetField<int16_t>(DerefHandle(info), column * 2);
-    unsigned char* level = block.data() + hcb::sortLevel0 + hcb::kSortLevelSize * k;
-    PutField<int16_t>(level, 0, a->mainTable);
-    PutField<int16_t>(level, 2, field);
-    level[6] = a->sortOrder[k] > 0 ? 3 : 5;
-  }
-  hostbridge::CallHost(13, block.data());
-  return GetField<int16_t>(block.data(), hcb::error) == 0;
 }
 
 bool SortArea(AreaRecord* a) {
