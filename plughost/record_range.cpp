@@ -66,6 +66,11 @@ void StoreElement(VarRecord* a, int32_t i, const FieldDef& f, const DbValue& v) 
 
 }  // namespace
 
+RecordRangeStats& LoadStats() {
+  static RecordRangeStats stats;
+  return stats;
+}
+
 int FieldListEntrySize(int32_t hostVersion) {
   int32_t v = hostVersion & 0xFFFF;
   if (v < 0x600) v -= 0x200;
@@ -110,6 +115,11 @@ int16_t LoadRecordRange(Database& db, int process, const std::string& list, int 
     if (!en.kind) return kErrBadValue;
   }
   int32_t n = last - first + 1;
+  RecordRangeStats& stats = LoadStats();
+  stats.calls++;
+  stats.first = first;
+  stats.last = last;
+  stats.fields = count;
   for (Entry& en : entries)
     if (!NewArray(&en.array, en.kind, n, en.stringSize)) {
       for (Entry& made : entries) FreeValue(&made.array);
@@ -123,6 +133,7 @@ int16_t LoadRecordRange(Database& db, int process, const std::string& list, int 
     const std::vector<int64_t>& sel = db.SelectionRef(process, table);
     int32_t to = std::min<int32_t>(last, static_cast<int32_t>(sel.size()));
     if (to < first) continue;
+    stats.records += to - first + 1;
     std::vector<int> fields;
     for (size_t k : members) fields.push_back(entries[k].field);
     db.ReadRows(table, sel.data() + (first - 1), static_cast<size_t>(to - first + 1), fields, &rows);
