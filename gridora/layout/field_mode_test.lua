@@ -183,9 +183,8 @@ do
     return r
   end
   for _, c in ipairs({{1, 2, true, true}, {-1, 2, false, true}, {1, -2, true, false}, {-2, -1, false, false}}) do
-    local k1 = c[1] > 0 and "Qty" or "Qty"
     local cols = {[1] = "Qty", [2] = "Name"}
-    k1 = cols[math.abs(c[1])]
+    local k1 = cols[math.abs(c[1])]
     local k2 = cols[math.abs(c[2])]
     local want = sortedBy(k1, c[3], k2, c[4])
     grd.SetSortOrder(g, c[1], c[2])
@@ -201,7 +200,6 @@ do
   -- A text field is no sort key.
   db.all("Item")
   grd.SetSortOrder(g, 3)
-  eq(db.records("Item")[1]._id, db.records("Item")[1]._id, "")
   local ids = db.records("Item")
   check(ids[1]._id < ids[2]._id and ids[2]._id < ids[3]._id, "text key sorts nothing")
   eq(({grd.GetSortOrder(g)})[1], 0, "text key removed from the sort order")
