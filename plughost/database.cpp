@@ -10,19 +10,21 @@ namespace plughost {
 
 namespace {
 
+void BindValue(sqlite3_stmt* s, int i, const DbValue& v) {
+  switch (v.kind) {
+    case DbValue::kNull: sqlite3_bind_null(s, i); break;
+    case DbValue::kInt: sqlite3_bind_int64(s, i, v.i); break;
+    case DbValue::kReal: sqlite3_bind_double(s, i, v.r); break;
+    case DbValue::kBytes: sqlite3_bind_blob(s, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+  }
+}
+
 class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr); }
   ~Stmt() { sqlite3_finalize(s_); }
   bool ok() const { return s_ != nullptr; }
-  void Bind(int i, const DbValue& v) {
-    switch (v.kind) {
-      case DbValue::kNull: sqlite3_bind_null(s_, i); break;
-      case DbValue::kInt: sqlite3_bind_int64(s_, i, v.i); break;
-      case DbValue::kReal: sqlite3_bind_double(s_, i, v.r); break;
-      case DbValue::kBytes: sqlite3_bind_blob(s_, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
-    }
-  }
+  void Bind(int i, const DbValue& v) { BindValue(s_, i, v); }
   int Step() { return sqlite3_step(s_); }
   sqlite3_stmt* get() { return s_; }
 
@@ -245,9 +247,15 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
   }
   std::string sql = cols.empty() ? "INSERT INTO " + T(table) + " DEFAULT VALUES"
                                  : "INSERT INTO " + T(table) + "(" + cols + ") VALUES(" + marks + ")";
-  Stmt s(db_, sql);
-  for (size_t i = 0; i < bound.size(); i++) s.Bind(static_cast<int>(i + 1), bound[i]);
-  if (!s.ok() || s.Step() != SQLITE_DONE) {
+  sqlite3_stmt* s = Prepared(sql);
+  if (!s) {
+    *error = sqlite3_errmsg(db_);
+    return 0;
+  }
+  for (size_t i = 0; i < bound.size(); i++) BindValue(s, static_cast<int>(i + 1), bound[i]);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
     *error = sqlite3_errmsg(db_);
     return 0;
   }

@@ -78,6 +78,10 @@ class Database {
   const TableDef* Table(int table) const;
   int TableCount() const { return static_cast<int>(tables_.size()); }
 
+  // Many inserts in one transaction (bulk loading); Commit ends it.
+  bool Begin(std::string* error) { return Exec("BEGIN", error); }
+  bool Commit(std::string* error) { return Exec("COMMIT", error); }
+
   // Values are checked against the field's type. The new record is added to
   // the end of the process's selection. Returns the record id, or 0.
   int64_t Insert(int process, int table, const std::map<int, DbValue>& values, std::string* error);
