@@ -456,6 +456,9 @@ bool Database::ReadRows(int table, const int64_t* ids, size_t count, const std::
   sqlite3_stmt* s = Prepared("SELECT " + cols + " FROM " + T(table) + " WHERE rowid = ?");
   if (!s) return false;
   rows->assign(count, {});
+  // One read transaction for all the lookups: a file database then takes
+  // its lock once, not once per record.
+  bool own = sqlite3_get_autocommit(db_) && Exec("BEGIN", nullptr);
   for (size_t i = 0; i < count; i++) {
     sqlite3_reset(s);
     sqlite3_bind_int64(s, 1, ids[i]);
@@ -465,6 +468,7 @@ bool Database::ReadRows(int table, const int64_t* ids, size_t count, const std::
     for (int k = 0; k < static_cast<int>(fields.size()); k++) row.push_back(Column(s, k));
   }
   sqlite3_reset(s);
+  if (own) Exec("COMMIT", nullptr);
   return true;
 }
 

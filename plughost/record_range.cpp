@@ -1,7 +1,6 @@
 #include "plughost/record_range.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -17,6 +16,24 @@ struct Entry {
   int16_t stringSize = 0;
   VarRecord array;
 };
+
+// "YYYY-MM-DD", as the database keeps dates.
+void ParseDate(const std::string& s, int* y, int* m, int* d) {
+  int parts[3] = {0, 0, 0}, k = 0;
+  for (char c : s) {
+    if (c == '-') {
+      if (++k == 3) break;
+    } else if (c >= '0' && c <= '9') {
+      parts[k] = parts[k] * 10 + (c - '0');
+      if (parts[k] > 99999) return;
+    } else {
+      return;
+    }
+  }
+  *y = parts[0];
+  *m = parts[1];
+  *d = parts[2];
+}
 
 void StoreElement(VarRecord* a, int32_t i, const FieldDef& f, const DbValue& v) {
   if (a->type() == kTypeBooleanArray) {
@@ -53,7 +70,7 @@ void StoreElement(VarRecord* a, int32_t i, const FieldDef& f, const DbValue& v) 
     case kFieldReal: PutField<double>(e, 0, v.kind == DbValue::kReal ? v.r : static_cast<double>(v.i)); return;
     case kFieldDate: {
       int y = 0, m = 0, d = 0;
-      if (v.kind == DbValue::kBytes) std::sscanf(v.s.c_str(), "%d-%d-%d", &y, &m, &d);
+      if (v.kind == DbValue::kBytes) ParseDate(v.s, &y, &m, &d);
       PutField<int16_t>(e, 0, static_cast<int16_t>(d));
       PutField<int16_t>(e, 2, static_cast<int16_t>(m));
       PutField<int16_t>(e, 4, static_cast<int16_t>(y));
