@@ -180,6 +180,7 @@ void Sort(B b) {
   }
   std::string err;
   if (!h.db->Table(t)) return SetError(b, kErrNoSuchTable);
+  h.option57AtSort = h.hostOption57;
   SetError(b, h.db->Sort(ProcessId(), t, levels, &err) ? 0 : kErrNoSuchField);
 }
 

@@ -15,6 +15,9 @@ local function eq(got, want, what)
   check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
 end
 
+local declarations = 0
+host.method("Compiler_GRD", function() declarations = declarations + 1 end)
+
 local win = host.window{title = "Fields", rect = {40, 40, 420, 760}}
 local count = 0
 local function newArea(rect)
@@ -194,6 +197,14 @@ do
     check(same, string.format("sort %d, %d", c[1], c[2]))
     grd.SetSortOrder(g, 0)
   end
+  -- With host flag bit 28 the host's option 57 is off while it sorts.
+  host.info{flags = 1 << 28}
+  grd.SetSortOrder(g, 2)
+  eq(host.info().option57_at_sort, 0, "option 57 during the sort")
+  eq(host.info().option57, 1, "option 57 after the sort")
+  host.info{flags = 0}
+  grd.SetSortOrder(g, -2)
+  eq(host.info().option57_at_sort, 1, "option 57 left alone without the flag")
   -- The window shows the sorted order from the top.
   win:update()
   eq(host.get("<>aGRDAlph1")[1], db.records("Item")[1].Name, "window reloaded after the sort")
@@ -286,6 +297,27 @@ do
   -- Destroying the area releases the window.
   win:close()
 end
+
+-- Every window array is released: by deletes, by reloads and partial loads,
+-- and with the area.
+do
+  db.all("Item")
+  local before = host.info().handles
+  local w = host.window{title = "Release", rect = {40, 40, 300, 500}}
+  local g = w:area{kind = "grid", name = "R", rect = {10, 10, 250, 450}}
+  grd.SetFieldColumns(g, item, 1, 4, F.Name, F.Notes, F.Price, F.Photo)
+  w:update()
+  grd.ScrollTo(g, 3, 0)
+  grd.ScrollTo(g, 20, 0)
+  grd.DeleteFieldColumns(g, 2, 1)
+  w:update()
+  grd.ReloadRecords(g, 1)
+  w:update()
+  w:close()
+  eq(host.info().handles, before, "handles after the area is gone")
+end
+
+eq(declarations, 1, "Compiler_GRD runs once")
 
 print(string.format("field mode: %d failures", failures))
 if failures > 0 then error("field mode: failed") end
