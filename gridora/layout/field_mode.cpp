@@ -416,7 +416,7 @@ int32_t SetFieldColumns(int16_t table, int first, int count, const int16_t* fiel
       added.clear();
       break;
     }
-    if (f.error == hostbridge::kHostErrNoSuchTable || f.error != 0) {
+    if (f.error != 0) {  // 4003, and any other refusal of the host
       code = kFieldTableMissing;
       break;
     }
