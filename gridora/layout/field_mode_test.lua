@@ -90,6 +90,15 @@ do
   eq(grd.SetFieldColumns(g, item, 1, 1, F.Price), 5, "old host")
   host.info{version = 0x0700}
   eq(grd.SetColumnArraysByName(g, 1, 1, "plain"), 0, "old host: nothing applied")
+  -- Version 0x560 (0x360 once normalised) has field mode with the short
+  -- field-list entries.
+  host.info{version = 0x560}
+  local h = newArea()
+  eq(grd.SetFieldColumns(h, item, 1, 1, F.Code), 0, "host 0x560")
+  win:update()
+  eq(host.get("<>aGRDLong1")[1], db.records("Item")[1].Code, "short field list loads")
+  grd.DeleteFieldColumns(h, 1, 1)
+  host.info{version = 0x0700}
   -- 255 columns at most: the excess is dropped.
   g = newArea()
   local fifteen = {}
