@@ -60,21 +60,27 @@ void NameArray(FieldEntry* e, int counter) {
   std::memcpy(e->arrayName + 1, text, size_t(n));
 }
 
+// Calls f with the handle of every text or picture element of an array
+// (other kinds have none).
+template <class F>
+void ForEachElementHandle(Handle data, int32_t kind, F f) {
+  if (kind != kTypeTextArray && kind != kTypePictureArray) return;
+  int8_t state = HGetState(data);
+  HLock(data);
+  hostbridge::ArrayDescriptor d;
+  if (hostbridge::DescribeArray(data, kind, &d)) {
+    int each = kind == kTypeTextArray ? 6 : 4, at = kind == kTypeTextArray ? 2 : 0;
+    for (int32_t off = 0; off + each <= d.bytes; off += each)
+      if (Handle e = GetField<uint32_t>(d.data, off + at)) f(e);
+  }
+  HSetState(data, state);
+}
+
 // Disposes of a window array: the text or picture handles of its elements,
 // then its data.
 void ReleaseWindowArray(Handle data, int32_t kind) {
   if (!data || !IsValidHandle(data)) return;
-  if (kind == kTypeTextArray || kind == kTypePictureArray) {
-    int8_t state = HGetState(data);
-    HLock(data);
-    hostbridge::ArrayDescriptor d;
-    if (hostbridge::DescribeArray(data, kind, &d)) {
-      int each = kind == kTypeTextArray ? 6 : 4, at = kind == kTypeTextArray ? 2 : 0;
-      for (int32_t off = 0; off + each <= d.bytes; off += each)
-        if (Handle e = GetField<uint32_t>(d.data, off + at)) DisposeHandle(e);
-    }
-    HSetState(data, state);
-  }
+  ForEachElementHandle(data, kind, [](Handle e) { DisposeHandle(e); });
   DisposeHandle(data);
 }
 
@@ -210,16 +216,7 @@ void ApplyWindowArray(AreaRecord* a, int column, const hostbridge::VarRecord& re
   ColumnRecord& c = Columns(a)[column];
   ColumnArray& d = ColumnArrays(a)[column];
   c.arrayRef = rec.arrayData();
-  if (d.kind == kTypeTextArray || d.kind == kTypePictureArray) {
-    HLock(c.arrayRef);
-    hostbridge::ArrayDescriptor e;
-    if (hostbridge::DescribeArray(c.arrayRef, d.kind, &e)) {
-      int each = d.kind == kTypeTextArray ? 6 : 4, at = d.kind == kTypeTextArray ? 2 : 0;
-      for (int32_t off = 0; off + each <= e.bytes; off += each)
-        if (Handle h = GetField<uint32_t>(e.data, off + at)) HNoPurge(h);
-    }
-    HUnlock(c.arrayRef);
-  }
+  ForEachElementHandle(c.arrayRef, d.kind, [](Handle e) { HNoPurge(e); });
   // A layout in progress reads the arrays through their descriptors.
   if (locked) {
     HLock(c.arrayRef);
