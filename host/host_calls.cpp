@@ -33,19 +33,4 @@ void ValueToText(int kind, const void* value, ConstStringPtr format, int dateFor
   std::memcpy(out + 1, b.data() + hcb::text + 1, size_t(n));
 }
 
-bool SortSelection(int16_t table, const SortLevel* levels, int count) {
-  // The block grows by one level record for each level after the first.
-  std::vector<unsigned char> block(size_t(hcb::kSize + hcb::kSortLevelSize * std::max(count - 1, 0)), 0);
-  PutField<int16_t>(block.data(), hcb::table, table);
-  PutField<int16_t>(block.data(), hcb::sortLevels, int16_t(count));
-  for (int k = 0; k < count; ++k) {
-    unsigned char* level = block.data() + hcb::sortLevel0 + hcb::kSortLevelSize * k;
-    PutField<int16_t>(level, 0, levels[k].table);
-    PutField<int16_t>(level, 2, levels[k].field);
-    level[6] = levels[k].ascending ? 3 : 5;
-  }
-  CallHost(kHostSort, block.data());
-  return GetField<int16_t>(block.data(), hcb::error) == 0;
-}
-
 }  // namespace hostbridge

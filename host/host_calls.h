@@ -1,5 +1,5 @@
-// Host calls a plug-in makes about values and records: showing a value as the
-// host formats it, and sorting a table's selection.
+// Showing a value as the host formats it. (Requests about tables and records
+// are in host_records.h.)
 #pragma once
 #include <cstdint>
 
@@ -13,15 +13,5 @@ namespace hostbridge {
 // kTypeLongint; any other kind gives an empty text. Whatever text the host
 // leaves is kept, even after an error.
 void ValueToText(int kind, const void* value, ConstStringPtr format, int dateFormat, unsigned char* out);
-
-// One level of a selection sort: a field of a table, ascending or descending.
-struct SortLevel {
-  int16_t table;
-  int16_t field;
-  bool ascending;
-};
-// Sorts the current selection of `table` by `count` levels; true when the
-// host reports no error.
-bool SortSelection(int16_t table, const SortLevel* levels, int count);
 
 }  // namespace hostbridge

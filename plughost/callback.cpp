@@ -8,6 +8,7 @@
 #include "plughost/format.h"
 #include "plughost/host.h"
 #include "plughost/process.h"
+#include "plughost/record_range.h"
 #include "plughost/statement.h"
 
 namespace plughost {
@@ -144,110 +145,34 @@ bool BlockValue(B b, int type, DbValue* v) {
   }
 }
 
-// Array kind and string element size for a field type.
-uint8_t ArrayKindFor(const FieldDef& f, int16_t* stringSize) {
-  switch (f.type) {
-    case kFieldAlpha: *stringSize = static_cast<int16_t>(std::clamp(f.length + 1, 2, 256)); return kTypeStringArray;
-    case kFieldReal: return kTypeRealArray;
-    case kFieldText: return kTypeTextArray;
-    case kFieldPicture: return kTypePictureArray;
-    case kFieldDate: return kTypeDateArray;
-    case kFieldBoolean: return kTypeBooleanArray;
-    case kFieldInteger: return kTypeIntegerArray;
-    case kFieldLongint:
-    case kFieldTime: return kTypeLongintArray;
-    default: return 0;
-  }
-}
-
-bool StoreElement(VarRecord* a, int32_t i, const FieldDef& f, const DbValue& v) {
-  if (a->type() == kTypeBooleanArray) return SetBoolElement(*a, i, v.kind == DbValue::kInt && v.i);
-  if (a->type() == kTypeTextArray || a->type() == kTypePictureArray) {
-    std::string s = v.kind == DbValue::kBytes ? v.s : std::string();
-    if (a->type() == kTypeTextArray && s.size() > static_cast<size_t>(kMaxTextLength)) s.resize(kMaxTextLength);
-    Handle h = BytesHandle(s);  // allocate before taking the element address
-    uint8_t* e = ElementAddress(*a, i);
-    if (!e) return false;
-    if (a->type() == kTypeTextArray) {
-      PutField<int16_t>(e, 0, static_cast<int16_t>(s.size()));
-      PutField<uint32_t>(e, 2, h);
-    } else {
-      PutField<uint32_t>(e, 0, h);
-    }
-    return true;
-  }
-  uint8_t* e = ElementAddress(*a, i);
-  if (!e) return false;
-  switch (f.type) {
-    case kFieldAlpha: {
-      int16_t size = StringElementSize(*a);
-      std::string s = v.kind == DbValue::kBytes ? v.s.substr(0, size - 1) : "";
-      e[0] = static_cast<uint8_t>(s.size());
-      std::memcpy(e + 1, s.data(), s.size());
-      return true;
-    }
-    case kFieldReal: PutField<double>(e, 0, v.kind == DbValue::kReal ? v.r : static_cast<double>(v.i)); return true;
-    case kFieldDate: {
-      int y = 0, m = 0, d = 0;
-      if (v.kind == DbValue::kBytes) std::sscanf(v.s.c_str(), "%d-%d-%d", &y, &m, &d);
-      PutField<int16_t>(e, 0, static_cast<int16_t>(d));
-      PutField<int16_t>(e, 2, static_cast<int16_t>(m));
-      PutField<int16_t>(e, 4, static_cast<int16_t>(y));
-      return true;
-    }
-    case kFieldInteger: PutField<int16_t>(e, 0, static_cast<int16_t>(v.i)); return true;
-    default: PutField<int32_t>(e, 0, static_cast<int32_t>(v.i)); return true;
-  }
-}
-
 // Fills the interprocess arrays named in the field list with records
-// first..last (1-based positions in the selection of each entry's table).
+// first..last (1-based positions in the selection of each entry's table). The
+// arrays' data blocks go to the plug-in that asked (it releases them itself),
+// so the host replaces, and never disposes of, a block it handed over.
 void LoadRecordRange(B b) {
   Host& h = Host::Get();
-  Handle list = GetField<uint32_t>(b, hcb::handle);
-  int32_t first = GetField<int32_t>(b, hcb::arg1), last = GetField<int32_t>(b, hcb::arg2);
-  int32_t n = GetField<int32_t>(b, hcb::arg3);
-  constexpr int kEntry = 42;
-  std::string entries = HandleBytes(list);
-  if (n < 0 || static_cast<size_t>(n) * kEntry > entries.size() || first < 1 || last < first - 1)
-    return SetError(b, -1);
-  for (int32_t k = 0; k < n; k++) {
-    const uint8_t* e = reinterpret_cast<const uint8_t*>(entries.data()) + k * kEntry;
-    std::string name(reinterpret_cast<const char*>(e + 1), std::min<int>(e[0], 31));
-    int t = GetField<int16_t>(e, 38), f = GetField<int16_t>(e, 40);
-    const TableDef* td = h.db->Table(t);
-    if (!td) return SetError(b, kErrNoSuchTable);
-    if (f < 1 || f > static_cast<int>(td->fields.size())) return SetError(b, kErrNoSuchField);
-    const FieldDef& fd = td->fields[f - 1];
-    int16_t ss = 0;
-    uint8_t kind = ArrayKindFor(fd, &ss);
-    if (!kind) return SetError(b, kErrBadValue);
-    std::vector<int64_t> sel = h.db->Selection(ProcessId(), t);
-    int32_t to = std::min<int32_t>(last, static_cast<int32_t>(sel.size()));
-    int32_t count = std::max(0, to - first + 1);
-    VarRecord arr;
-    if (!NewArray(&arr, kind, count, ss)) return SetError(b, -108);
-    for (int32_t i = 0; i < count; i++) {
-      auto v = h.db->Get(sel[first - 1 + i], t, f);
-      if (v) StoreElement(&arr, i + 1, fd, *v);
-    }
-    // The previous data handle of a window array belongs to the plug-in that
-    // loaded it (it releases it itself), so it is replaced, not disposed of.
-    VarRecord* var = h.interprocess.Find(name);
-    if (var && IsArrayType(var->type()) && !h.handedOff.count(ArrayData(*var))) FreeValue(var);
-    var = h.interprocess.Find(name);
-    if (!var) var = h.interprocess.Create(name);
-    *var = arr;
-    h.handedOff.insert(ArrayData(arr));
-  }
-  SetError(b, 0);
+  std::string list = HandleBytes(GetField<uint32_t>(b, hcb::handle));
+  int16_t err = plughost::LoadRecordRange(
+      *h.db, ProcessId(), list, FieldListEntrySize(h.hostVersion), GetField<int32_t>(b, hcb::arg1),
+      GetField<int32_t>(b, hcb::arg2), GetField<int32_t>(b, hcb::arg3),
+      [&h](const std::string& name, const VarRecord& array) {
+        VarRecord* var = h.interprocess.Find(name);
+        if (var && IsArrayType(var->type())) {
+          if (!h.handedOff.erase(ArrayData(*var))) FreeValue(var);
+        }
+        var = h.interprocess.Find(name);
+        if (!var) var = h.interprocess.Create(name);
+        *var = array;
+        h.handedOff.insert(ArrayData(array));
+      });
+  SetError(b, err);
 }
 
 void Sort(B b) {
   Host& h = Host::Get();
   int t = GetField<int16_t>(b, hcb::table);
   int16_t n = GetField<int16_t>(b, hcb::sortLevels);
-  if (n < 1 || n > 32) return SetError(b, -1);
+  if (n < 1 || n > kMaxSortLevels) return SetError(b, -1);
   std::vector<std::pair<int, bool>> levels;
   for (int i = 0; i < n; i++) {
     const uint8_t* l = b + hcb::sortLevel0 + hcb::kSortLevelSize * i;
@@ -255,6 +180,7 @@ void Sort(B b) {
   }
   std::string err;
   if (!h.db->Table(t)) return SetError(b, kErrNoSuchTable);
+  h.option57AtSort = h.hostOption57;
   SetError(b, h.db->Sort(ProcessId(), t, levels, &err) ? 0 : kErrNoSuchField);
 }
 

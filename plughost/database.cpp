@@ -4,24 +4,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace plughost {
 
 namespace {
+
+void BindValue(sqlite3_stmt* s, int i, const DbValue& v) {
+  switch (v.kind) {
+    case DbValue::kNull: sqlite3_bind_null(s, i); break;
+    case DbValue::kInt: sqlite3_bind_int64(s, i, v.i); break;
+    case DbValue::kReal: sqlite3_bind_double(s, i, v.r); break;
+    case DbValue::kBytes: sqlite3_bind_blob(s, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+  }
+}
 
 class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr); }
   ~Stmt() { sqlite3_finalize(s_); }
   bool ok() const { return s_ != nullptr; }
-  void Bind(int i, const DbValue& v) {
-    switch (v.kind) {
-      case DbValue::kNull: sqlite3_bind_null(s_, i); break;
-      case DbValue::kInt: sqlite3_bind_int64(s_, i, v.i); break;
-      case DbValue::kReal: sqlite3_bind_double(s_, i, v.r); break;
-      case DbValue::kBytes: sqlite3_bind_blob(s_, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
-    }
-  }
+  void Bind(int i, const DbValue& v) { BindValue(s_, i, v); }
   int Step() { return sqlite3_step(s_); }
   sqlite3_stmt* get() { return s_; }
 
@@ -51,7 +54,21 @@ std::string F(int field) { return std::string("f").append(std::to_string(field))
 
 Database::Database() = default;
 Database::~Database() {
+  for (auto& [sql, s] : prepared_) sqlite3_finalize(s);
   if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::Prepared(const std::string& sql) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end()) {
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return nullptr;
+  prepared_[sql] = s;
+  return s;
 }
 
 bool Database::Exec(const std::string& sql, std::string* error) {
@@ -74,6 +91,7 @@ bool Database::Open(const std::string& path, std::string* error) {
             error))
     return false;
   Stmt s(db_, "SELECT tno, fno, name, type, len FROM host_schema ORDER BY tno, fno");
+  Stmt index(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
   while (s.ok() && s.Step() == SQLITE_ROW) {
     int tno = sqlite3_column_int(s.get(), 0), fno = sqlite3_column_int(s.get(), 1);
     std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
@@ -83,6 +101,9 @@ bool Database::Open(const std::string& path, std::string* error) {
       tables_[tno - 1].name = name;
     } else {
       FieldDef f{name, sqlite3_column_int(s.get(), 3), sqlite3_column_int(s.get(), 4), false};
+      sqlite3_reset(index.get());
+      index.Bind(1, DbValue::Bytes(T(tno) + "_" + F(fno)));
+      f.indexed = index.ok() && index.Step() == SQLITE_ROW;
       auto& fs = tables_[tno - 1].fields;
       if (static_cast<int>(fs.size()) < fno) fs.resize(fno);
       fs[fno - 1] = f;
@@ -162,6 +183,14 @@ int Database::CreateTable(const TableDef& def, std::string* error) {
   return tno;
 }
 
+bool Database::Coerce(const FieldDef& field, DbValue* v) {
+  if (!Coerce(field.type, v)) return false;
+  if (field.type == kFieldAlpha && v->kind == DbValue::kBytes && field.length > 0 &&
+      v->s.size() > static_cast<size_t>(field.length))
+    v->s.resize(static_cast<size_t>(field.length));
+  return true;
+}
+
 bool Database::Coerce(int type, DbValue* v) {
   if (v->kind == DbValue::kNull) return true;
   switch (type) {
@@ -210,7 +239,7 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
       *error = "table " + d->name + " has no field number " + std::to_string(fno);
       return 0;
     }
-    if (!Coerce(d->fields[fno - 1].type, &v)) {
+    if (!Coerce(d->fields[fno - 1], &v)) {
       *error = "field " + d->name + "." + d->fields[fno - 1].name + ": value of the wrong kind";
       return 0;
     }
@@ -221,9 +250,15 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
   }
   std::string sql = cols.empty() ? "INSERT INTO " + T(table) + " DEFAULT VALUES"
                                  : "INSERT INTO " + T(table) + "(" + cols + ") VALUES(" + marks + ")";
-  Stmt s(db_, sql);
-  for (size_t i = 0; i < bound.size(); i++) s.Bind(static_cast<int>(i + 1), bound[i]);
-  if (!s.ok() || s.Step() != SQLITE_DONE) {
+  sqlite3_stmt* s = Prepared(sql);
+  if (!s) {
+    *error = sqlite3_errmsg(db_);
+    return 0;
+  }
+  for (size_t i = 0; i < bound.size(); i++) BindValue(s, static_cast<int>(i + 1), bound[i]);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
     *error = sqlite3_errmsg(db_);
     return 0;
   }
@@ -287,6 +322,10 @@ bool Database::Sort(int process, int table, const std::vector<std::pair<int, boo
     return false;
   }
   if (levels.empty()) return true;
+  if (levels.size() > static_cast<size_t>(kMaxSortLevels)) {
+    *error = "at most " + std::to_string(kMaxSortLevels) + " sort levels";
+    return false;
+  }
   std::string order;
   for (auto [f, asc] : levels) {
     if (f < 1 || f > static_cast<int>(d->fields.size())) {
@@ -298,8 +337,14 @@ bool Database::Sort(int process, int table, const std::vector<std::pair<int, boo
   Cursor& c = Cur(process, table);
   // Rank the selection's ids by the sort keys; SQL sees only generated names.
   Stmt s(db_, "SELECT rowid FROM " + T(table) + " ORDER BY " + order + "rowid");
-  std::map<int64_t, size_t> rank;
-  while (s.ok() && s.Step() == SQLITE_ROW) rank[sqlite3_column_int64(s.get(), 0)] = rank.size();
+  std::unordered_map<int64_t, size_t> rank;
+  rank.reserve(c.selection.size());
+  for (int64_t id : c.selection) rank.emplace(id, 0);
+  size_t next = 0;
+  while (s.ok() && s.Step() == SQLITE_ROW) {
+    auto it = rank.find(sqlite3_column_int64(s.get(), 0));
+    if (it != rank.end()) it->second = next++;
+  }
   int64_t cur = CurrentId(process, table);
   std::stable_sort(c.selection.begin(), c.selection.end(), [&](int64_t a, int64_t b) { return rank[a] < rank[b]; });
   if (cur) c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), cur) - c.selection.begin());
@@ -340,7 +385,7 @@ int16_t Database::SetField(int process, int table, int field, const DbValue& val
   if (!CurrentId(process, table)) return kErrNoCurrentRecord;
   if (IsLocked(process, table)) return kErrRecordLocked;
   DbValue v = value;
-  if (!Coerce(d->fields[field - 1].type, &v)) return kErrBadValue;
+  if (!Coerce(d->fields[field - 1], &v)) return kErrBadValue;
   Cur(process, table).pending[field] = v;
   return 0;
 }
@@ -404,6 +449,34 @@ std::optional<DbValue> Database::Get(int64_t id, int table, int field) {
   s.Bind(1, DbValue::Int(id));
   if (!s.ok() || s.Step() != SQLITE_ROW) return std::nullopt;
   return Column(s.get(), 0);
+}
+
+bool Database::ReadRows(int table, const int64_t* ids, size_t count, const std::vector<int>& fields,
+                        std::vector<std::vector<DbValue>>* rows) {
+  const TableDef* d = Table(table);
+  if (!d || fields.empty()) return false;
+  std::string cols;
+  for (int f : fields) {
+    if (f < 1 || f > static_cast<int>(d->fields.size())) return false;
+    cols += (cols.empty() ? "" : ", ") + F(f);
+  }
+  sqlite3_stmt* s = Prepared("SELECT " + cols + " FROM " + T(table) + " WHERE rowid = ?");
+  if (!s) return false;
+  rows->assign(count, {});
+  // One read transaction for all the lookups: a file database then takes
+  // its lock once, not once per record.
+  bool own = sqlite3_get_autocommit(db_) && Exec("BEGIN", nullptr);
+  for (size_t i = 0; i < count; i++) {
+    sqlite3_reset(s);
+    sqlite3_bind_int64(s, 1, ids[i]);
+    if (sqlite3_step(s) != SQLITE_ROW) continue;
+    auto& row = (*rows)[i];
+    row.reserve(fields.size());
+    for (int k = 0; k < static_cast<int>(fields.size()); k++) row.push_back(Column(s, k));
+  }
+  sqlite3_reset(s);
+  if (own) Exec("COMMIT", nullptr);
+  return true;
 }
 
 }  // namespace plughost

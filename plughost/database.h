@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace plughost {
 
@@ -38,6 +39,8 @@ enum : int16_t {
   kErrBadValue = 4006,
   kErrDatabase = 4010,
 };
+
+constexpr int kMaxSortLevels = 15;
 
 struct DbValue {
   enum Kind { kNull, kInt, kReal, kBytes } kind = kNull;
@@ -75,6 +78,10 @@ class Database {
   const TableDef* Table(int table) const;
   int TableCount() const { return static_cast<int>(tables_.size()); }
 
+  // Many inserts in one transaction (bulk loading); Commit ends it.
+  bool Begin(std::string* error) { return Exec("BEGIN", error); }
+  bool Commit(std::string* error) { return Exec("COMMIT", error); }
+
   // Values are checked against the field's type. The new record is added to
   // the end of the process's selection. Returns the record id, or 0.
   int64_t Insert(int process, int table, const std::map<int, DbValue>& values, std::string* error);
@@ -82,7 +89,7 @@ class Database {
   bool Select(int process, int table, int field, const std::string& op, const DbValue& v, std::string* error);
   bool SelectAll(int process, int table);
   int32_t Count(int process, int table);
-  // Levels: field number, ascending.
+  // Levels: field number, ascending; at most kMaxSortLevels.
   bool Sort(int process, int table, const std::vector<std::pair<int, bool>>& levels, std::string* error);
   // The record at a 0-based position of the selection becomes current, and is
   // locked for the process unless another holds it.
@@ -95,10 +102,20 @@ class Database {
   void ReleaseAll(int process);          // at process end
   std::optional<DbValue> Get(int64_t id, int table, int field);
   std::vector<int64_t> Selection(int process, int table);
+  // The selection itself, valid until the database next changes.
+  const std::vector<int64_t>& SelectionRef(int process, int table) { return Cur(process, table).selection; }
+  // Reads the given fields of records by id, one row of values per id in the
+  // given order (a record that no longer exists gives an empty row). Each id
+  // costs one indexed lookup, wherever it stands in the selection.
+  bool ReadRows(int table, const int64_t* ids, size_t count, const std::vector<int>& fields,
+                std::vector<std::vector<DbValue>>* rows);
   int16_t Delete(int process, int table);  // deletes the current record
 
   // Checks and converts a value for a field type (dates: "YYYY-MM-DD").
   static bool Coerce(int type, DbValue* v);
+  // As Coerce, and an alphanumeric value is cut to the field's length, as
+  // the host stores it.
+  static bool Coerce(const FieldDef& field, DbValue* v);
 
  private:
   struct Cursor {
@@ -109,7 +126,9 @@ class Database {
   Cursor& Cur(int process, int table) { return cursors_[{process, table}]; }
   int64_t CurrentId(int process, int table);
   bool Exec(const std::string& sql, std::string* error);
+  sqlite3_stmt* Prepared(const std::string& sql);  // cached, reset
   sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> prepared_;
   std::vector<TableDef> tables_;
   std::map<std::pair<int, int>, Cursor> cursors_;
   std::map<std::pair<int, int64_t>, int> locks_;  // (table, id) -> process

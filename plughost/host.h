@@ -64,6 +64,7 @@ class Host {
   lua_State* L = nullptr;  // the main Lua state
   std::vector<std::string> alertsShown;  // alerts shown through the host itself
   int32_t hostOption57 = 1;
+  int32_t option57AtSort = -1;  // option 57 while the last record sort ran
   int32_t formPage = 1;
   int16_t parameter91 = 1;
   std::map<int32_t, std::unique_ptr<DialogContext>> dialogContexts;

@@ -6,6 +6,7 @@
 #include "plughost/lua_util.h"
 #include "plughost/lua_values.h"
 #include "plughost/process.h"
+#include "plughost/record_range.h"
 
 namespace plughost {
 
@@ -247,10 +248,29 @@ int DbDelete(lua_State* L) {
 
 int DbNumbers(lua_State* L) {  // db.numbers(table [, field]) -> table number, field number
   int t = CheckTable(L, 1);
+  bool withField = !lua_isnoneornil(L, 2);
+  int f = withField ? CheckField(L, t, 2) : 0;
   lua_pushinteger(L, t);
-  if (lua_isnoneornil(L, 2)) return 1;
-  lua_pushinteger(L, CheckField(L, t, 2));
+  if (!withField) return 1;
+  lua_pushinteger(L, f);
   return 2;
+}
+
+// db.load_stats([reset]) -> {calls=, records=, first=, last=, fields=}: what
+// LoadRecordRange was asked; with reset true the counts start again at 0.
+int DbLoadStats(lua_State* L) {
+  if (!lua_isnoneornil(L, 1)) luaL_checktype(L, 1, LUA_TBOOLEAN);
+  bool reset = lua_toboolean(L, 1);
+  RecordRangeStats& s = LoadStats();
+  lua_createtable(L, 0, 5);
+  const std::pair<const char*, int64_t> items[] = {
+      {"calls", s.calls}, {"records", s.records}, {"first", s.first}, {"last", s.last}, {"fields", s.fields}};
+  for (auto& [k, v] : items) {
+    lua_pushinteger(L, v);
+    lua_setfield(L, -2, k);
+  }
+  if (reset) s = RecordRangeStats{};
+  return 1;
 }
 
 void Install(lua_State* L) {
@@ -261,7 +281,8 @@ void Install(lua_State* L) {
                           {"current", Guarded<DbCurrent>}, {"locked", Guarded<DbLocked>},
                           {"release", Guarded<DbRelease>}, {"set", Guarded<DbSet>},
                           {"save", Guarded<DbSave>},       {"delete", Guarded<DbDelete>},
-                          {"numbers", Guarded<DbNumbers>}, {nullptr, nullptr}};
+                          {"numbers", Guarded<DbNumbers>}, {"load_stats", Guarded<DbLoadStats>},
+                          {nullptr, nullptr}};
   luaL_newlib(L, fns);
   lua_setglobal(L, "db");
 }

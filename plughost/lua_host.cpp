@@ -296,7 +296,7 @@ int HostInfo(lua_State* L) {
     if (lua_getfield(L, 1, "formpage") == LUA_TNUMBER) h.formPage = static_cast<int32_t>(lua_tointeger(L, -1));
     lua_settop(L, 0);
   }
-  lua_createtable(L, 0, 6);
+  lua_createtable(L, 0, 8);
   lua_pushinteger(L, h.hostFlags);
   lua_setfield(L, -2, "flags");
   lua_pushinteger(L, h.hostVersion);
@@ -309,6 +309,10 @@ int HostInfo(lua_State* L) {
   lua_setfield(L, -2, "formpage");
   lua_pushinteger(L, h.hostOption57);
   lua_setfield(L, -2, "option57");
+  lua_pushinteger(L, h.option57AtSort);
+  lua_setfield(L, -2, "option57_at_sort");
+  lua_pushinteger(L, LiveHandleCount());
+  lua_setfield(L, -2, "handles");
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/model/area_commands.h"
 
 namespace gridora {
@@ -102,12 +103,12 @@ constexpr CommandEntry kCommands[] = {
     {84, "GetDropRow", nullptr},
     {85, "GetDropColumn", nullptr},
     // Field mode.
-    {86, "SetMainTable", nullptr},
-    {87, "SetFieldColumns", nullptr},
-    {88, "InsertFieldColumns", nullptr},
-    {89, "DeleteFieldColumns", nullptr},
-    {90, "ReloadRecords", nullptr},
-    {91, "SetRecordWindow", nullptr},
+    {86, "SetMainTable", SetMainTableCmd},
+    {87, "SetFieldColumns", SetFieldColumnsCmd},
+    {88, "InsertFieldColumns", InsertFieldColumnsCmd},
+    {89, "DeleteFieldColumns", DeleteFieldColumnsCmd},
+    {90, "ReloadRecords", ReloadRecordsCmd},
+    {91, "SetRecordWindow", SetRecordWindowCmd},
 };
 
 // Command number -> position in kCommands + 1 (0: no command).

@@ -64,7 +64,8 @@ TEST(CommandTable, NumbersWithoutACommandFindNothing) {
   for (int32_t s : {-7, -1, 0, 1, 2, 7, kLastCommand + 1, 1000}) EXPECT_EQ(FindCommand(s), nullptr) << s;
   // Running one, or a declared command not built yet, does nothing.
   RunCommand(7, nullptr, nullptr);
-  RunCommand(90, nullptr, nullptr);
+  for (const CommandEntry& e : CommandTable())
+    if (!e.run) RunCommand(e.number, nullptr, nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/layout/field_mode_state.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
@@ -136,7 +136,7 @@ int ScrollColumns(AreaRecord* a, int delta) {
 void ScrollRows(AreaRecord* a, int delta) {
   a->firstRow = int16_t(a->firstRow + delta);
   a->lastRow = int16_t(a->lastRow + delta);
-  if (a->fieldModeInfo) LoadVisibleRecords(a);
+  if (a->fieldModeInfo) LoadRecordWindow(a, a->firstRow, a->lastRow, delta);
   SetScrollValue(a, true, a->firstRow);
 }
 
@@ -303,7 +303,7 @@ void ComputeLayout(AreaRecord* a) {
   else headerHeight = BandHeight(a, true, &a->headerBaseline);
 
   // Row height and baseline: pictures by their frames, text by its fonts.
-  int rowsToScan = a->rowCount;
+  int rowsToScan = FieldModeRowsToScan(a);
   int rowHeight = 0, rowBaseline = 0;
   for (int i = 0; cols && i < a->columnCount; ++i) {
     const ColumnRecord& c = cols[i];
@@ -453,6 +453,11 @@ void ComputeLayout(AreaRecord* a) {
   a->vScrollValue = std::clamp<int16_t>(a->vScrollValue, 0, a->vScrollMax);
   int16_t v = a->vScrollValue;
   a->vScrollValue = 0;
+  if (a->fieldModeInfo) {  // the window is filled for the rows scrolled to
+    a->firstRow = int16_t(a->firstRow + v);
+    a->lastRow = int16_t(a->lastRow + v);
+    v = 0;
+  }
   ScrollRows(a, v);
 
   // Column lock.

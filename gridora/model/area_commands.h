@@ -66,6 +66,12 @@ inline void StoreCounted(unsigned char* dst, int room, ConstStringPtr src, int m
   if (n) std::memcpy(dst + 1, src + 1, size_t(n));
 }
 
+// Column changes shared by array and field columns: growing the column and
+// area blocks from `old` to `total` columns (on failure both keep `old`),
+// and settling hidden columns and redrawing afterwards.
+OSErr GrowColumns(int old, int total);
+void FinishColumnChange(AreaRecord* a, bool markReady);
+
 // Invalidates the area's rectangle grown by 4 and asks for a new layout,
 // unless the area waits for its first layout.
 void RefreshArea(AreaRecord* a);

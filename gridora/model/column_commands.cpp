@@ -31,6 +31,7 @@ enum ArraysResult : int32_t {
   kArraySizeDiffers = 3,
   kTooManyColumns = 4,
   kNoMemory = 5,
+  kAreaShowsFields = 6,  // array columns cannot join field columns
 };
 
 ColumnDefaults NewColumnDefaults() {
@@ -38,18 +39,6 @@ ColumnDefaults NewColumnDefaults() {
   return LoadColumnDefaults(g ? g->stringsId5 : 0, PlatformFontLookup);
 }
 
-// Grows the column block and the area block to `total` columns; on failure
-// both are left at `old` columns.
-OSErr GrowColumns(int old, int total) {
-  AreaRecord* a = CurrentArea();
-  OSErr err = ResizeColumnBlock(a, total);
-  if (err == noErr) {
-    err = ResizeAreaRecord(total);
-    a = CurrentArea();
-    if (err != noErr) ResizeColumnBlock(a, old);
-  }
-  return err;
-}
 
 void ResetRowSelection(AreaRecord* a) {
   if (!a->rowSelectionMode) return;
@@ -62,23 +51,6 @@ void ResetRowSelection(AreaRecord* a) {
   if (MemError() == noErr && bytes) std::memset(DerefHandle(a->selectionBits), 0, size_t(bytes));
 }
 
-// Hidden columns within 0..total-1 and the shown count from them, then the
-// redraw or the first display.
-void FinishColumnChange(AreaRecord* a, bool markReady) {
-  int total = a->columnCount;  // the total while columns change
-  a->hiddenColumns = int16_t(std::clamp<int>(a->hiddenColumns, 0, std::max(total - 1, 0)));
-  a->columnCount = int16_t(total - a->hiddenColumns);
-  if (a->reinitPending) {
-    if (markReady) a->areaReady = 1;
-    if (a->window && IsWindow(a->window)) {
-      Rect all;
-      GetPortBounds(a->window, &all);
-      InvalidateRect(a, &all);
-    }
-  } else {
-    RefreshArea(a);
-  }
-}
 
 struct Accepted {
   Handle data;
@@ -88,7 +60,7 @@ struct Accepted {
 
 int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
   AreaRecord* a = CurrentArea();
-  if (a->fieldModeInfo) return kArraysOk;
+  if (a->fieldModeInfo) return kAreaShowsFields;
   int total = TotalColumns(a);
   a->columnCount = int16_t(total);
   bool hadNone = total == 0;
@@ -243,6 +215,37 @@ void SetFont(ConstStringPtr name, int16_t size, int16_t style, int16_t* font, in
 }
 
 }  // namespace
+
+// Grows the column block and the area block to `total` columns; on failure
+// both are left at `old` columns.
+OSErr GrowColumns(int old, int total) {
+  AreaRecord* a = CurrentArea();
+  OSErr err = ResizeColumnBlock(a, total);
+  if (err == noErr) {
+    err = ResizeAreaRecord(total);
+    a = CurrentArea();
+    if (err != noErr) ResizeColumnBlock(a, old);
+  }
+  return err;
+}
+
+// Hidden columns within 0..total-1 and the shown count from them, then the
+// redraw or the first display.
+void FinishColumnChange(AreaRecord* a, bool markReady) {
+  int total = a->columnCount;  // the total while columns change
+  a->hiddenColumns = int16_t(std::clamp<int>(a->hiddenColumns, 0, std::max(total - 1, 0)));
+  a->columnCount = int16_t(total - a->hiddenColumns);
+  if (a->reinitPending) {
+    if (markReady) a->areaReady = 1;
+    if (a->window && IsWindow(a->window)) {
+      Rect all;
+      GetPortBounds(a->window, &all);
+      InvalidateRect(a, &all);
+    }
+  } else {
+    RefreshArea(a);
+  }
+}
 
 void RefreshArea(AreaRecord* a) {
   if (a->reinitPending) return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gridora/model/plugin_globals.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
@@ -217,7 +218,8 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
   ColumnRecord& c = Columns(a)[column];
   const ColumnArray& d = ColumnArrays(a)[column];
   if (!d.data) return;
-  int slot = row;  // field mode maps rows through the record window
+  int slot = FieldModeSlot(a, row);  // field mode maps rows through the record window
+  if (slot < 0) return;
   int e = slot + 1;
   Rect r = z;
   bool popup = c.enterabilityMode == 2 || c.enterabilityMode == 3;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gridora/input/cursors.h"
-#include "gridora/layout/field_mode_state.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"
@@ -277,7 +277,8 @@ int NormaliseSortOrder(AreaRecord* a) {
   for (int j = 0; j < kMaxKeys; ++j) {
     int k = std::abs(order[j]);
     if (k == 0) break;
-    if (k > total || arrays[k - 1].kind == kTypePictureArray) {
+    if (k > total || arrays[k - 1].kind == kTypePictureArray ||
+        (a->fieldModeInfo && !FieldColumnSortable(a, k - 1))) {
       order[j] = 0;
       break;
     }
@@ -291,20 +292,6 @@ int NormaliseSortOrder(AreaRecord* a) {
   int keys = 0;
   while (keys < kMaxKeys && order[keys]) ++keys;
   return keys;
-}
-
-bool SortRecords(AreaRecord* a, int keyCount) {
-  // A field-mode area keeps the field number of each column, in column
-  // order, in 16-bit entries of its field-mode block.
-  Handle info = a->fieldModeInfo;
-  Size n = info ? GetHandleSize(info) : 0;
-  std::vector<hostbridge::SortLevel> levels;
-  for (int k = 0; k < keyCount; ++k) {
-    int column = std::abs(a->sortOrder[k]) - 1;
-    if (Size(column + 1) * 2 > n) return false;
-    levels.push_back({a->mainTable, GetField<int16_t>(DerefHandle(info), column * 2), a->sortOrder[k] > 0});
-  }
-  return hostbridge::SortSelection(a->mainTable, levels.data(), keyCount);
 }
 
 bool SortArea(AreaRecord* a) {

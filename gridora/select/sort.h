@@ -13,7 +13,4 @@ int NormaliseSortOrder(AreaRecord* a);
 // sets sortIndicatorColumn. Returns whether rows were sorted.
 bool SortArea(AreaRecord* a);
 
-// Field mode's sort request goes to the host; the field-mode code fills it.
-bool SortRecords(AreaRecord* a, int keyCount);
-
 }  // namespace gridora

@@ -1,0 +1,74 @@
+#include "host/host_records.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/host_bridge.h"
+
+namespace hostbridge {
+namespace {
+
+constexpr int32_t kSortOptionOff = 0, kSortOptionOn = 1;
+// Host flag bit 28 (from the least significant bit) asks for the option
+// switch around a record sort.
+constexpr uint32_t kSortOptionFlag = 1u << 28;
+constexpr uint8_t kAscending = 3, kDescending = 5;
+
+}  // namespace
+
+FieldInfo GetFieldInfo(int16_t table, int16_t field) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  b.put<int16_t>(hcb::field, field);
+  CallHost(kHostFieldInfo, b.data());
+  FieldInfo info;
+  info.error = b.error();
+  info.type = b.get<int32_t>(hcb::arg1);
+  info.length = b.get<int32_t>(hcb::arg2);
+  info.indexed = b.bytes[hcb::arg3];
+  return info;
+}
+
+int32_t CountRecordsInSelection(int16_t table) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  CallHost(kHostRecordCount, b.data());
+  return b.error() ? 0 : std::max<int32_t>(b.get<int32_t>(hcb::arg1), 0);
+}
+
+int16_t LoadRecordRange(Handle fieldList, int32_t first, int32_t last, int16_t fields) {
+  CallBlock b;
+  b.put<uint32_t>(hcb::handle, fieldList);
+  b.put<int32_t>(hcb::arg1, first);
+  b.put<int32_t>(hcb::arg2, last);
+  b.put<int32_t>(hcb::arg3, fields);
+  CallHost(kHostLoadRecordRange, b.data());
+  return b.error();
+}
+
+void SetHostOption(int32_t value) {
+  CallBlock b;
+  b.put<int32_t>(hcb::arg1, value);
+  CallHost(kHostSetOption, b.data());
+}
+
+int16_t SortRecords(int16_t table, const SortLevel* levels, int count) {
+  if (count < 1) return 0;
+  std::vector<unsigned char> block(size_t(hcb::kSize + hcb::kSortLevelSize * (count - 1)), 0);
+  PutField<int16_t>(block.data(), hcb::table, table);
+  PutField<int16_t>(block.data(), hcb::sortLevels, int16_t(count));
+  for (int k = 0; k < count; ++k) {
+    unsigned char* level = block.data() + hcb::sortLevel0 + hcb::kSortLevelSize * k;
+    PutField<int16_t>(level, 0, table);
+    PutField<int16_t>(level, 2, levels[k].field);
+    PutField<int16_t>(level, 4, 0);
+    level[6] = levels[k].ascending ? kAscending : kDescending;
+  }
+  bool switchOption = (GetHostInfo().flags & kSortOptionFlag) != 0;
+  if (switchOption) SetHostOption(kSortOptionOff);
+  CallHost(kHostSort, block.data());
+  if (switchOption) SetHostOption(kSortOptionOn);
+  return GetField<int16_t>(block.data(), hcb::error);
+}
+
+}  // namespace hostbridge
