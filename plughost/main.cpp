@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
   // copying each a few times: the heap keeps freed memory for the next copy
   // instead of returning every large block to the system and faulting fresh
   // pages in again (which costs more than the copy itself).
+  // The same blocks are backed by huge pages where the system offers them
+  // on request: one fault per 2 MiB instead of one per 4 KiB. The C
+  // library reads that setting only at start-up, hence the one re-run.
+  if (!std::getenv("GLIBC_TUNABLES")) {
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    execv("/proc/self/exe", argv);  // on failure, go on as we are
+  }
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   std::vector<std::pair<std::string, std::string>> plugins;  // name, path
