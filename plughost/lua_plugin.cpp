@@ -46,14 +46,15 @@ int64_t CheckInt(lua_State* L, int idx, const Module& m, const CommandDecl& d, i
   return v;
 }
 
-std::string CheckBytes(lua_State* L, int idx, const Module& m, const CommandDecl& d, int n, size_t max) {
+// The bytes stay valid while the value is on the Lua stack (the whole call).
+std::string_view CheckBytes(lua_State* L, int idx, const Module& m, const CommandDecl& d, int n, size_t max) {
   if (lua_isnoneornil(L, idx)) return {};
   if (lua_type(L, idx) != LUA_TSTRING && lua_type(L, idx) != LUA_TNUMBER)
     ArgError(L, m, d, n, std::string("a string expected, got ") + luaL_typename(L, idx));
   size_t len;
   const char* s = lua_tolstring(L, idx, &len);
   if (len > max) ArgError(L, m, d, n, "a string of " + std::to_string(len) + " bytes (at most " + std::to_string(max) + ")");
-  return std::string(s, len);
+  return std::string_view(s, len);
 }
 
 // Pushes what a slot holds after the call, for var and out parameters.
@@ -72,8 +73,10 @@ void PushSlot(lua_State* L, char kind, Slot& s) {
     }
     case 'B':
     case 'P': {
-      std::string b = HandleBytes(GetField<uint32_t>(s.buf, 0));
-      lua_pushlstring(L, b.data(), b.size());
+      // Straight from the block: blobs may be hundreds of megabytes.
+      const Handle h = GetField<uint32_t>(s.buf, 0);
+      const char* p = h && IsValidHandle(h) ? DerefHandle(h) : nullptr;
+      lua_pushlstring(L, p ? p : "", p ? size_t(GetHandleSize(h)) : 0);
       break;
     }
     case 'D': PushDate(L, {GetField<int16_t>(s.buf, 0), GetField<int16_t>(s.buf, 2), GetField<int16_t>(s.buf, 4)}); break;
@@ -129,13 +132,13 @@ int CallCommand(lua_State* L) {
             PutField<double>(s->buf, 0, lua_tonumber(L, idx));
             break;
           case 'S': {
-            std::string v = CheckBytes(L, idx, *m, d, n, 255);
+            const std::string_view v = CheckBytes(L, idx, *m, d, n, 255);
             s->buf[0] = static_cast<uint8_t>(v.size());
             std::memcpy(s->buf + 1, v.data(), v.size());
             break;
           }
           case 'T': {
-            std::string v = CheckBytes(L, idx, *m, d, n, kMaxTextLength);
+            const std::string_view v = CheckBytes(L, idx, *m, d, n, kMaxTextLength);
             PutField<int16_t>(s->buf, 0, static_cast<int16_t>(v.size()));
             PutField<uint32_t>(s->buf, 2, BytesHandle(v));
             break;

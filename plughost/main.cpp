@@ -1,8 +1,11 @@
 // plughost: the Lua-scripted replacement host.
 #include <lua.hpp>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +79,12 @@ int Repl(lua_State* L) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scripts move blobs of hundreds of megabytes between Lua and the plug-ins,
+  // copying each a few times: the heap keeps freed memory for the next copy
+  // instead of returning every large block to the system and faulting fresh
+  // pages in again (which costs more than the copy itself).
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   std::vector<std::pair<std::string, std::string>> plugins;  // name, path
   std::string dir = ExeDir(), dbPath = ":memory:", rsrc, script;
   bool defaults = true;

@@ -4,9 +4,14 @@
 
 #include "plughost/database.h"
 
+#include <poll.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
+
+#include "platform/events/events.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLUGHOST_ASAN 1
@@ -110,6 +115,9 @@ void Scheduler::Yield(double ticks) {
   }
   p->state = ticks > 0 ? Process::kSleeping : Process::kReady;
   p->wakeAt = Now() + ticks / 60.0;
+  const YieldWait wait = TakeYieldWait();
+  p->waitFd = ticks > 0 ? wait.fd : -1;
+  p->waitEvents = wait.events;
 #ifdef PLUGHOST_ASAN
   __sanitizer_start_switch_fiber(&p->fakeStack, mainBottom_, mainSize_);
 #endif
@@ -137,6 +145,7 @@ int Scheduler::RunAll() {
       }
     }
     if (procs_.empty()) return failed;
+    WakeReady(0);
     double now = Now(), earliest = 1e300;
     Process* run = nullptr;
     for (size_t k = 0; k < procs_.size(); k++) {
@@ -150,10 +159,33 @@ int Scheduler::RunAll() {
       earliest = std::min(earliest, p->wakeAt);
     }
     if (!run) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(earliest - now, 0.5)));
+      WakeReady(std::min(earliest - now, 0.5));
       continue;
     }
     SwitchTo(run);
+  }
+}
+
+void Scheduler::WakeReady(double seconds) {
+  std::vector<pollfd> fds;
+  std::vector<Process*> waiting;
+  for (auto& p : procs_) {
+    if (p->state != Process::kSleeping || p->waitFd < 0) continue;
+    fds.push_back(pollfd{p->waitFd, p->waitEvents, 0});
+    waiting.push_back(p.get());
+  }
+  if (fds.empty()) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return;
+  }
+  const int ms = seconds > 0 ? int(std::ceil(seconds * 1000)) : 0;
+  if (poll(fds.data(), fds.size(), ms) <= 0) return;
+  // Any event wakes the process, an error or a closed descriptor too: the
+  // process looks at its stream again when it runs.
+  for (size_t i = 0; i < fds.size(); i++) {
+    if (!fds[i].revents) continue;
+    waiting[i]->state = Process::kReady;
+    waiting[i]->waitFd = -1;
   }
 }
 

@@ -20,6 +20,8 @@ struct Process {
   int nargs = 0;
   enum State { kReady, kSleeping, kDone } state = kReady;
   double wakeAt = 0;  // seconds on the monotonic clock
+  int waitFd = -1;    // while sleeping: woken early when this is ready
+  short waitEvents = 0;
   bool failed = false;
   VarStore vars;
   ucontext_t ctx{};
@@ -34,9 +36,10 @@ class Scheduler {
   // Starts a process running the function (and nargs arguments above it) on
   // top of L's stack; they are popped. Returns the process id.
   int Spawn(lua_State* L, const std::string& name, int nargs);
-  // Gives the other processes a turn; the caller sleeps at least `ticks`
-  // sixtieths of a second (0: just let the others run). Outside any process
-  // it does nothing.
+  // Gives the other processes a turn; the caller sleeps `ticks` sixtieths of
+  // a second (0: just let the others run), or less when it named a
+  // descriptor for this yield (SetYieldWait) and that becomes ready first.
+  // Outside any process it sleeps the ticks.
   void Yield(double ticks);
   // Runs until every process has ended. Returns the number that failed.
   int RunAll();
@@ -50,6 +53,10 @@ class Scheduler {
  private:
   static void Entry();
   void SwitchTo(Process* p);
+  // Wakes the sleeping processes whose descriptor is ready, waiting up to
+  // `seconds` for one when none is (sleeping that long when none waits on a
+  // descriptor).
+  void WakeReady(double seconds);
   std::vector<std::unique_ptr<Process>> procs_;
   Process* current_ = nullptr;
   int nextId_ = 1;

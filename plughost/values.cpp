@@ -183,7 +183,7 @@ std::string HandleBytes(Handle h) {
   return p ? std::string(p, n) : std::string();
 }
 
-Handle BytesHandle(const std::string& bytes) {
+Handle BytesHandle(std::string_view bytes) {
   if (bytes.empty()) return 0;
   Handle h = 0;
   if (PtrToHand(bytes.data(), &h, static_cast<Size>(bytes.size())) != noErr) return 0;

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
@@ -56,7 +57,7 @@ bool CopyValue(const VarRecord& src, VarRecord* dst);
 
 // Text (a TextBlock at 2) helpers.
 std::string HandleBytes(Handle h);
-Handle BytesHandle(const std::string& bytes);  // 0 for empty
+Handle BytesHandle(std::string_view bytes);  // 0 for empty
 void SetTextRecord(VarRecord* rec, const std::string& bytes);
 std::string TextOf(const VarRecord& rec);
 

@@ -309,7 +309,18 @@ NetGlobals* CurrentNetGlobals() { return gGlobals; }
 
 StreamRecord* FindStream(NetGlobals* g, int32_t id) {
   if (!g || id <= 0 || id >= kStreamSlots) return nullptr;
-  return g->streams[id];
+  StreamRecord* r = g->streams[id];
+  return r && !r->released ? r : nullptr;
+}
+
+StreamHold::StreamHold(NetGlobals* g, int32_t id) : g_(g), id_(id), r_(FindStream(g, id)) {
+  if (r_) ++r_->holds;
+}
+
+StreamHold::~StreamHold() {
+  if (!r_ || --r_->holds > 0 || !r_->released) return;
+  delete r_;
+  g_->streams[id_] = nullptr;
 }
 
 int32_t AddStream(NetGlobals* g, StreamRecord* record) {
@@ -335,6 +346,12 @@ void HostYield(int32_t ticks) {
     gHostCallback(kHostYield, block);
   }
   YieldToOtherTasks();
+}
+
+void HostYieldUntilReady(int fd, short events, int32_t ticks) {
+  SetYieldWait(fd, events);
+  HostYield(ticks);
+  SetYieldWait(-1, 0);  // a host that did not take it
 }
 
 extern "C" __attribute__((visibility("default"))) void FourDPack(int32_t selector, void* params, Handle* data,

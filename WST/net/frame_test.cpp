@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WST/net/net_globals.h"
+#include "WST/net/net_layer.h"
 #include "WST/net/stream_record.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/address_tokens.h"
@@ -67,4 +68,26 @@ TEST(WstFrame, StreamTableIds) {
   for (int32_t slot = 1; slot < kStreamSlots; ++slot)
     if (g.streams[slot]) ReleaseStreamSlot(&g, slot);
   EXPECT_EQ(g.openStreams, 1);  // "again" was never released through the table
+}
+
+TEST(WstFrame, BlobReceivePassesStopAtTheMaximumAndTheSizeLimit) {
+  struct Case {
+    int64_t held;
+    int32_t maximum;
+    bool filtered;
+    int32_t room;
+  } const cases[] = {
+      {0, 0, false, 16384},                                  // no maximum: a full pass
+      {0, 100, false, 100},                                  // the maximum bounds a pass
+      {100, 100, false, 0},                                  // reached
+      {150, 100, false, 0},                                  // appended past it already
+      {0, 10, true, 10},                                     // a small maximum with filters
+      {kReceivedBlobLimit - 5, 0, false, 5},                 // the last bytes below the limit
+      {kReceivedBlobLimit, 0, false, 0},                     // a full blob ends the receive
+      {kReceivedBlobLimit - 5, INT32_MAX, false, 5},         // above any maximum
+      {kReceivedBlobLimit - 16 * 100, 0, true, 100},         // filters may grow a pass 16-fold
+      {kReceivedBlobLimit + 70000, 0, false, 0},             // never negative
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BlobReadRoom(c.held, c.maximum, c.filtered), c.room) << c.held << " " << c.maximum;
 }

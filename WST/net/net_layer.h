@@ -56,6 +56,15 @@ uint32_t ResolveName(std::string name);
 // Readable bytes the socket reports (0 on error).
 int32_t SocketReadable(int fd);
 
+// Bytes TcpPushBack lets wait in a stream; more are refused with -1.
+constexpr int32_t kPushBackLimit = 16 << 20;
+// The largest blob TcpReceiveBlob builds (2 GiB - 64 KiB, below the host's
+// 32-bit blob sizes); reaching it ends the receive as a reached maximum does.
+constexpr int64_t kReceivedBlobLimit = (int64_t(1) << 31) - 65536;
+// Bytes the next pass of a blob receive may read into a blob holding `held`
+// bytes, with the caller's maximum (0: none): at most one pass, 0 when full.
+int32_t BlobReadRoom(int64_t held, int32_t maximum, bool filtered);
+
 // Transfer primitives.
 int32_t SendText(StreamRecord* record, std::string_view data);
 int32_t SendRaw(StreamRecord* record, std::string_view data);

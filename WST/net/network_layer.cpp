@@ -298,6 +298,7 @@ int32_t ReleaseStream(NetGlobals* g, int32_t slot, int32_t mode) {
   StreamRecord* r = g->streams[slot];
   int32_t result = 0;
   r->pending.clear();
+  r->out.clear();
   if (r->listener) {
     LeaveListener(r, mode);
     ++layer().stats.releases;
@@ -306,13 +307,25 @@ int32_t ReleaseStream(NetGlobals* g, int32_t slot, int32_t mode) {
     r->socket = -1;
     if (r->state != kStatePeerClosed) ++layer().stats.releases;
   }
+  DropStreamRecord(g, slot);
+  return result;
+}
+
+void DropStreamRecord(NetGlobals* g, int32_t slot) {
+  StreamRecord* r = g->streams[slot];
+  if (g->openStreams > 0) --g->openStreams;
+  if (r->holds > 0) {
+    r->released = true;
+    return;
+  }
   delete r;
   g->streams[slot] = nullptr;
-  if (g->openStreams > 0) --g->openStreams;
-  return result;
 }
 
 void ReleaseStreamSlot(NetGlobals* g, int32_t slot) {
   if (!g || slot < 0 || slot >= kStreamSlots || !g->streams[slot]) return;
-  ReleaseStream(g, slot, -1);
+  if (!g->streams[slot]->released) ReleaseStream(g, slot, -1);
+  // No command runs at termination: a record still reserved goes too.
+  delete g->streams[slot];
+  g->streams[slot] = nullptr;
 }

@@ -104,10 +104,13 @@ void TcpListenCmd(const CommandCall& c) {
 }
 
 void TcpCloseCmd(const CommandCall& c) {
-  StreamRecord* r = FindStream(CurrentNetGlobals(), c.Long(0));
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   if (r->listener || r->state == kStateListening) return c.ResultLong(0);
+  // Flushing yields: another process may release the stream meanwhile.
   FlushOutput(r);
+  if (!hold.get()) return c.ResultLong(-1);
   ++Statistics().closes;
   int32_t result = 0;
   if (r->socket >= 0) {
@@ -140,22 +143,22 @@ void TcpStreamListCmd(const CommandCall& c) {
   if (index > g->openStreams) return c.ResultLong(0);
   int32_t seen = 0;
   for (int32_t id = 1; id < kStreamSlots; ++id)
-    if (g->streams[id] && ++seen == index) return c.ResultLong(id);
+    if (FindStream(g, id) && ++seen == index) return c.ResultLong(id);
   c.ResultLong(0);
 }
 
 void TcpWaitCmd(const CommandCall& c) {
-  NetGlobals* g = CurrentNetGlobals();
-  const int32_t id = c.Long(0);
   // Only issued stream ids: a statistics id would never reach a state.
-  if (!FindStream(g, id)) return c.ResultLong(-1);
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  if (!hold.get()) return c.ResultLong(-1);
   int16_t wanted = int16_t(c.Long(1));
   if (wanted == 0) wanted = kStateEstablished;
   const int32_t seconds = c.Long(2);
   const uint32_t deadline = TickCount() + 60u * uint32_t(seconds > 0 ? seconds : 0);
   int32_t state;
   for (;;) {
-    state = StreamState(g, id, 0);
+    StreamRecord* r = hold.get();
+    state = !r ? -1 : r->kind == kUdpStream ? -1 : UpdateStreamState(r, 0);
     HostYield(6);
     if (state < 0) break;
     if (wanted > 0 && state >= wanted) break;

@@ -25,17 +25,24 @@ constexpr size_t kCoalesce = 4096;       // output buffered up to this
 constexpr int32_t kBlobChunk = 16384;    // blob and file passes
 constexpr int32_t kPictureChunk = 32000; // picture passes
 constexpr int32_t kDefaultSendTimeout = 14400;
+constexpr int64_t kReservedBlob = 1 << 30;  // most a blob receive reserves up front
+constexpr int32_t kReceiveDelay = 6;     // ticks a receive yields while the socket is empty
 
 bool Expired(uint32_t start, int32_t timeout) {
   if (timeout == 0) timeout = kDefaultSendTimeout;
   return timeout >= 0 && int32_t(TickCount() - (start + uint32_t(timeout))) > 0;
 }
 
-// Waits a moment for the socket to take more bytes, so a full buffer does
-// not turn into a busy loop.
-void WaitWritable(int fd) {
-  pollfd p{fd, POLLOUT, 0};
+// Lets the other processes run while the socket cannot take more bytes (one
+// of them may be the reader), then waits a moment for room, so a full buffer
+// does not turn into a busy loop. False when the stream was released
+// meanwhile.
+bool WaitWritable(StreamRecord* r) {
+  YieldToOtherTasks();
+  if (r->released) return false;
+  pollfd p{r->socket, POLLOUT, 0};
   poll(&p, 1, 2);
+  return true;
 }
 
 bool WaitReadable(int fd, int ms) {
@@ -53,10 +60,9 @@ void ApplyFilters(std::string& text, int32_t filters) {
 
 std::string NativePath(const std::string& macRoman) { return MacRomanToUtf8(macRoman); }
 
-// The stream again after a yield: another process may have released it. The
-// globals are taken once per command: the block stays put for the whole run,
-// while the current-call pointer belongs to whichever process runs.
-StreamRecord* Again(NetGlobals* g, int32_t id) { return FindStream(g, id); }
+// Yields up to the receive delay while the socket has nothing to read; the
+// host may resume the process as soon as bytes arrive.
+void YieldForBytes(const StreamRecord* r) { HostYieldUntilReady(r->socket, POLLIN, kReceiveDelay); }
 
 bool IsNetworkLoss(int e) {
   return e == kErrNetDown || e == kErrNetReset || e == kErrConnAborted || e == kErrConnReset;
@@ -75,6 +81,15 @@ std::string FileNameArg(const CommandCall& c, int i) {
 
 // ---- primitives -------------------------------------------------------------------
 
+int32_t BlobReadRoom(int64_t held, int32_t maximum, bool filtered) {
+  int64_t room = kReceivedBlobLimit - held;
+  // Filters may grow what a pass reads several times over (HTML entities,
+  // CR LF, Base64): a filtered pass reads a fraction of the room left.
+  if (filtered) room /= 16;
+  if (maximum > 0) room = std::min<int64_t>(room, maximum - held);
+  return int32_t(std::clamp<int64_t>(room, 0, kBlobChunk));
+}
+
 int32_t SendText(StreamRecord* r, std::string_view data) {
   uint32_t since = TickCount();
   size_t at = 0;
@@ -85,9 +100,7 @@ int32_t SendText(StreamRecord* r, std::string_view data) {
       if (errno == EINTR) continue;
       const int e = SocketErrorNumber(errno);
       if (e == kErrWouldBlock) {
-        if (Expired(since, r->sendTimeout)) return -1;
-        WaitWritable(r->socket);
-        YieldToOtherTasks();
+        if (Expired(since, r->sendTimeout) || !WaitWritable(r)) return -1;
         continue;
       }
       if (IsNetworkLoss(e)) UpdateStreamState(r, kStateClosed);
@@ -98,24 +111,25 @@ int32_t SendText(StreamRecord* r, std::string_view data) {
     r->bytesSent += int32_t(sent);
     Statistics().bytesSent += uint32_t(sent);
     YieldToOtherTasks();
+    if (r->released) return -1;
   }
   return 0;
 }
 
 int32_t SendRaw(StreamRecord* r, std::string_view data) {
   if (!r->out.empty()) FlushOutput(r);
+  if (r->released) return -1;
   // A peer that stops reading would hold a raw send forever; the stream's
-  // send time-out bounds the wait here too.
+  // send time-out bounds the wait here too. Each call hands the socket all
+  // it can take.
   uint32_t since = TickCount();
   size_t at = 0;
   while (at < data.size()) {
-    const size_t n = std::min(kPiece, data.size() - at);
-    const ssize_t sent = send(r->socket, data.data() + at, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = send(r->socket, data.data() + at, data.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      if (SocketErrorNumber(errno) != kErrWouldBlock || Expired(since, r->sendTimeout)) return -1;
-      WaitWritable(r->socket);
-      YieldToOtherTasks();
+      if (SocketErrorNumber(errno) != kErrWouldBlock || Expired(since, r->sendTimeout) || !WaitWritable(r))
+        return -1;
       continue;
     }
     at += size_t(sent);
@@ -151,6 +165,10 @@ int32_t SendBuffered(StreamRecord* r, std::string_view text, int32_t mode) {
 
 int32_t ReceiveText(StreamRecord* r, std::string& text, int32_t limit) {
   if (!r->out.empty()) FlushOutput(r);
+  if (r->released) {
+    text.clear();
+    return -1;
+  }
   if (limit <= 0) limit = kTextLimit;
   if (!r->pending.empty()) {
     if (r->pending.size() > size_t(limit)) {
@@ -197,20 +215,21 @@ int32_t PushBack(StreamRecord* r, std::string_view text, bool front) {
 // ---- sending commands ----------------------------------------------------------------
 
 void TcpSendCmd(const CommandCall& c) {
-  StreamRecord* r = FindStream(CurrentNetGlobals(), c.Long(0));
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   std::string text = c.Text(1);
   if (const int32_t filters = c.Long(3)) {
     ApplyFilters(text, filters);
     c.SetText(1, text);
   }
-  c.ResultLong(SendBuffered(r, text, c.Int(2)));
+  const int32_t result = SendBuffered(r, text, c.Int(2));
+  c.ResultLong(hold.get() ? result : -1);
 }
 
 void TcpSendBlobCmd(const CommandCall& c) {
-  const int32_t id = c.Long(0);
-  NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const Handle blob = c.HandleArg(1);
   if (!blob || !IsValidHandle(blob)) return c.ResultLong(-1);
@@ -248,7 +267,7 @@ void TcpSendBlobCmd(const CommandCall& c) {
     from += chunk;
     chunk = kBlobChunk;
     HostYield(-1);
-    if (!(r = Again(g, id))) result = -1;
+    if (!(r = hold.get())) result = -1;
   }
   if (IsValidHandle(blob)) HSetState(blob, state);
   c.ResultLong(result);
@@ -256,8 +275,8 @@ void TcpSendBlobCmd(const CommandCall& c) {
 
 void TcpSendPictureCmd(const CommandCall& c) {
   c.ResultLong(-1);
-  const int32_t id = c.Long(0);
-  StreamRecord* r = FindStream(CurrentNetGlobals(), id);
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return;
   const Handle pic = c.HandleArg(1);
   if (!pic || !IsValidHandle(pic)) return;
@@ -281,6 +300,7 @@ void TcpSendPictureCmd(const CommandCall& c) {
   if (chunk == 0) chunk = kPictureChunk;
   int32_t result = -1;
   while (from <= to) {
+    // SendRaw ends with -1 when the stream is released while it waits.
     result = SendRaw(r, std::string_view(data.data() + from, size_t(chunk)));
     if (result != 0) break;
     from += chunk;
@@ -290,9 +310,8 @@ void TcpSendPictureCmd(const CommandCall& c) {
 }
 
 void TcpSendFileCmd(const CommandCall& c) {
-  const int32_t id = c.Long(0);
-  NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const std::string name = FileNameArg(c, 1);
   const int fd = name.empty() ? -1 : open(NativePath(name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -310,7 +329,7 @@ void TcpSendFileCmd(const CommandCall& c) {
   from = std::min(from, size);
   to = std::clamp(to, from, size);
   FlushOutput(r);
-  int32_t result = 0;
+  int32_t result = hold.get() ? 0 : -1;
   std::string buffer;
   if (lseek(fd, off_t(from), SEEK_SET) < 0) result = -1;
   while (result == 0 && from < to) {
@@ -323,7 +342,7 @@ void TcpSendFileCmd(const CommandCall& c) {
     if (SendText(r, buffer) != 0) result = -1;
     const int32_t state = result == 0 ? UpdateStreamState(r, 0) : 0;
     HostYield(-1);
-    if (!(r = Again(g, id))) result = -1;
+    if (!(r = hold.get())) result = -1;
     if (result == 0 && (state < kStateEstablished || state > 13)) break;
   }
   close(fd);
@@ -333,9 +352,8 @@ void TcpSendFileCmd(const CommandCall& c) {
 // ---- receiving commands ---------------------------------------------------------------
 
 void TcpReceiveCmd(const CommandCall& c) {
-  const int32_t id = c.Long(0);
-  NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(CurrentNetGlobals(), c.Long(0));
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const int32_t maximum = std::max<int32_t>(c.Int(2), 0);
   const int32_t filters = c.Long(3);
@@ -345,13 +363,9 @@ void TcpReceiveCmd(const CommandCall& c) {
   const uint32_t deadline = TickCount() + uint32_t(std::max(ticks, 0));
   std::string text = (options & 1) ? c.Text(1) : std::string();
   bool first = true;
-  bool released = false;
   for (;;) {
     HostYield(-1);
-    if (!(r = Again(g, id))) {
-      released = true;
-      break;
-    }
+    if (!(r = hold.get())) break;
     const size_t before = text.size();
     int32_t got;
     if (first && !(options & 1)) {
@@ -366,7 +380,7 @@ void TcpReceiveCmd(const CommandCall& c) {
       }
     }
     first = false;
-    if (got < 0) break;
+    if (got < 0 || !hold.get()) break;
     if (!terminator.empty()) {
       size_t from = 0;
       if (options & 4) from = before + 1 > terminator.size() ? before + 1 - terminator.size() : 0;
@@ -386,13 +400,14 @@ void TcpReceiveCmd(const CommandCall& c) {
   }
   ApplyFilters(text, filters);
   c.SetText(1, text);
-  c.ResultLong(released ? -1 : int32_t(text.size()));
+  c.ResultLong(hold.get() ? int32_t(text.size()) : -1);
 }
 
 void TcpReceiveBlobCmd(const CommandCall& c) {
   const int32_t id = c.Long(0);
   NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(g, id);
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const int32_t maximum = std::max(c.Long(2), 0);
   const int32_t filters = c.Long(3);
@@ -405,13 +420,14 @@ void TcpReceiveBlobCmd(const CommandCall& c) {
     return blob.size() + 1 > terminator.size() ? blob.size() + 1 - terminator.size() : 0;
   };
   size_t search = (options & 4) ? searchFrom() : 0;
+  // A blob of known size grows in place, not through a chain of copies.
+  blob.reserve(size_t(std::min<int64_t>(maximum, kReservedBlob)));
   int64_t total = 0;
   std::string chunk;
   for (;;) {
     HostYield(-1);
-    if (!(r = Again(g, id))) break;
-    int32_t want = kBlobChunk;
-    if (maximum && int64_t(blob.size()) + kBlobChunk > maximum) want = maximum - int32_t(blob.size());
+    if (!(r = hold.get())) break;
+    const int32_t want = BlobReadRoom(int64_t(blob.size()), maximum, filters != 0);
     const int32_t got = want > 0 ? ReceiveText(r, chunk, want) : 0;
     if (got > 0) {
       total += got;
@@ -427,16 +443,17 @@ void TcpReceiveBlobCmd(const CommandCall& c) {
         }
         search = searchFrom();
       }
-      if (maximum && int64_t(blob.size()) >= maximum) break;
+      // The maximum, or the size limit, ends the receive.
+      if (BlobReadRoom(int64_t(blob.size()), maximum, filters != 0) == 0) break;
     } else {
-      if (got < 0 && UpdateStreamState(r, 0) != kStateEstablished) break;
+      if (!hold.get() || (got < 0 && UpdateStreamState(r, 0) != kStateEstablished)) break;
       // Let the other processes run first; wait the longer way only when
       // the socket still has nothing.
       HostYield(-1);
-      if (!(r = Again(g, id))) break;
+      if (!(r = hold.get())) break;
       if (!WaitReadable(r->socket, 0) && r->pending.empty()) {
-        HostYield(6);
-        if (!(r = Again(g, id))) break;
+        YieldForBytes(r);
+        if (!(r = hold.get())) break;
       }
     }
     if (ticks >= 0 && int32_t(TickCount() - deadline) > 0) break;
@@ -447,14 +464,16 @@ void TcpReceiveBlobCmd(const CommandCall& c) {
     }
   }
   c.SetBlob(1, blob);
-  if (!(options & 2) && FindStream(g, id)) ReleaseStream(g, id, 0);
+  if (!hold.get()) return c.ResultLong(-1);
+  if (!(options & 2)) ReleaseStream(g, id, 0);
   c.ResultLong(int32_t(std::min<int64_t>(total, INT32_MAX)));
 }
 
 void TcpReceiveFileCmd(const CommandCall& c) {
   const int32_t id = c.Long(0);
   NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(g, id);
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const std::string name = FileNameArg(c, 1);
   const int32_t filters = c.Long(2);
@@ -467,21 +486,22 @@ void TcpReceiveFileCmd(const CommandCall& c) {
   std::string chunk;
   for (;;) {
     HostYield(-1);
-    if (!(r = Again(g, id))) break;
+    if (!(r = hold.get())) break;
     const int32_t got = ReceiveText(r, chunk, kBlobChunk);
     if (got > 0) {
       lastData = TickCount();
       ApplyFilters(chunk, filters);
       if (write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) break;
     } else {
-      if (seconds > 0 && TickCount() - lastData > uint32_t(seconds) * 60u) break;
-      if (!WaitReadable(r->socket, 0)) HostYield(6);
-      if (!(r = Again(g, id))) break;
+      if (!hold.get() || (seconds > 0 && TickCount() - lastData > uint32_t(seconds) * 60u)) break;
+      if (!WaitReadable(r->socket, 0)) YieldForBytes(r);
+      if (!(r = hold.get())) break;
     }
     if (UpdateStreamState(r, 0) != kStateEstablished && SocketReadable(r->socket) == 0 && r->pending.empty()) break;
   }
   close(fd);
-  if (!(options & 2) && FindStream(g, id)) ReleaseStream(g, id, 0);
+  if (!hold.get()) return c.ResultLong(-1);
+  if (!(options & 2)) ReleaseStream(g, id, 0);
   c.ResultLong(0);
 }
 
@@ -503,5 +523,8 @@ void TcpSetTimeoutCmd(const CommandCall& c) {
 void TcpPushBackCmd(const CommandCall& c) {
   StreamRecord* r = FindStream(CurrentNetGlobals(), c.Long(0));
   if (!r) return c.ResultLong(-1);
-  c.ResultLong(PushBack(r, c.Text(1), false));
+  const std::string text = c.Text(1);
+  // Bytes past the limit are refused whole; what waits stays as it was.
+  if (r->pending.size() + text.size() > size_t(kPushBackLimit)) return c.ResultLong(-1);
+  c.ResultLong(PushBack(r, text, false));
 }

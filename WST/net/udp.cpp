@@ -134,9 +134,8 @@ void UdpCloseCmd(const CommandCall& c) {
   StreamRecord* r = FindStream(g, id);
   if (!r) return c.ResultLong(-1);
   if (r->socket >= 0) close(r->socket);
-  delete r;
-  g->streams[id] = nullptr;
-  if (g->openStreams > 0) --g->openStreams;
+  r->socket = -1;
+  DropStreamRecord(g, id);
   c.ResultLong(0);
 }
 
@@ -154,8 +153,8 @@ void UdpSendCmd(const CommandCall& c) {
 
 void UdpReceiveCmd(const CommandCall& c) {
   const int32_t id = c.Long(0);
-  NetGlobals* g = CurrentNetGlobals();
-  StreamRecord* r = FindStream(g, id);
+  const StreamHold hold(CurrentNetGlobals(), id);
+  StreamRecord* r = hold.get();
   if (!r) return c.ResultLong(-1);
   const int32_t seconds = c.Long(5);
   const uint32_t deadline = TickCount() + uint32_t(seconds > 0 ? 60 * seconds : seconds);
@@ -178,7 +177,7 @@ void UdpReceiveCmd(const CommandCall& c) {
     pollfd p{r->socket, POLLIN, 0};
     poll(&p, 1, 2);
     YieldToOtherTasks();
-    if (!(r = FindStream(g, id))) return c.ResultLong(-1);
+    if (!(r = hold.get())) return c.ResultLong(-1);
   }
 }
 

@@ -43,6 +43,8 @@ struct EventState {
   YieldHook yieldHook;
   YieldTaskHook yieldTask;
   std::vector<const void*> yieldingTasks;  // tasks inside the yield hook now
+  YieldWait wait;               // named for the next yield
+  const void* waitTask = nullptr;  // by this task
 };
 
 EventState& st() {
@@ -304,6 +306,20 @@ void YieldToOtherTasks() {
 }
 
 void SystemTask() { YieldToOtherTasks(); }
+
+void SetYieldWait(int fd, short events) {
+  EventState& s = st();
+  s.wait = fd < 0 ? YieldWait{} : YieldWait{fd, events};
+  s.waitTask = s.yieldTask ? s.yieldTask() : nullptr;
+}
+
+YieldWait TakeYieldWait() {
+  EventState& s = st();
+  const YieldWait w = s.wait;
+  const void* task = s.yieldTask ? s.yieldTask() : nullptr;
+  s.wait = YieldWait{};
+  return task == s.waitTask ? w : YieldWait{};
+}
 
 void ResetEventState() {
   st() = EventState{};

@@ -181,6 +181,21 @@ void SetYieldTaskHook(YieldTaskHook hook);
 void SystemTask();
 void YieldToOtherTasks();
 
+// A task about to yield for some ticks may name the descriptor it waits for
+// (events POLLIN to read, POLLOUT to write). A host that runs tasks takes the
+// wait when the task yields, and may resume the task as soon as the
+// descriptor is ready instead of when the ticks have passed; a host that
+// ignores it just lets the ticks pass. The wait covers the naming task's next
+// yield only; fd -1 clears it.
+struct YieldWait {
+  int fd = -1;
+  short events = 0;
+};
+void SetYieldWait(int fd, short events);
+// The wait the running task named (fd -1 when none, or when another task
+// named it); taking it clears it.
+YieldWait TakeYieldWait();
+
 // Resets queue, mouse, script, hooks, beep count and intervals to their
 // defaults (for tests); the clock setting is kept.
 void ResetEventState();

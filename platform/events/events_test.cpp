@@ -174,6 +174,18 @@ TEST_F(EventSource, BeepsIntervalsAndYieldHook) {
   });
   YieldToOtherTasks();
   EXPECT_EQ(calls, 2);
+  // A named descriptor wait goes to the host once, and only for the task that
+  // named it.
+  running = &first;
+  SetYieldWait(7, 1);
+  running = &second;
+  EXPECT_EQ(TakeYieldWait().fd, -1);
+  running = &first;
+  SetYieldWait(7, 4);
+  const YieldWait w = TakeYieldWait();
+  EXPECT_EQ(w.fd, 7);
+  EXPECT_EQ(w.events, 4);
+  EXPECT_EQ(TakeYieldWait().fd, -1);
   SetYieldTaskHook(nullptr);
   SetYieldHook([&] { ++calls; });
   calls = 2;

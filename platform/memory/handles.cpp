@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -63,9 +65,23 @@ Block* lookup(Handle h) {
   return &b;
 }
 
+// Large blocks (blobs of megabytes) ask for huge pages where the system
+// gives them on request: one page fault per 2 MiB instead of one per 4 KiB,
+// which costs more than filling the block. Only whole huge pages inside the
+// block are advised; the advice changes nothing else.
+void adviseHugePages(char* data, size_t n) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (!data || n < 2 * kHuge) return;
+  uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t last = (reinterpret_cast<uintptr_t>(data) + n) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 char* allocBytes(uint32_t capacity, bool clear) {
   size_t n = capacity ? capacity : 1;
-  return static_cast<char*>(clear ? std::calloc(n, 1) : std::malloc(n));
+  char* data = static_cast<char*>(clear ? std::calloc(n, 1) : std::malloc(n));
+  adviseHugePages(data, n);
+  return data;
 }
 
 // Gives an unlocked block a new address; the old one is freed.

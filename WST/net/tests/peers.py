@@ -7,6 +7,7 @@ listens, then serves until killed (the tests run it under `timeout`).
   http DIR    an HTTP server on DIR
   closer TEXT accepts one connection, sends TEXT and closes without reading
   silent      accepts connections and never sends or reads
+  greeter TEXT accepts connections, sends TEXT on each and keeps them open
   reset N     accepts one connection, sends N random bytes, then resets it
   udpecho     answers each datagram with b"echo:" + the datagram
 """
@@ -54,6 +55,13 @@ def main():
         held = []
         while True:
             held.append(s.accept()[0])
+    elif mode == "greeter":
+        s = tcp_listener(portfile)
+        held = []
+        while True:
+            c, _ = s.accept()
+            c.sendall(arg.encode())
+            held.append(c)
     elif mode == "reset":
         s = tcp_listener(portfile)
         c, _ = s.accept()

@@ -251,6 +251,18 @@ do
   _, t = w.TcpReceive(id, "", 4, 8, 0, "", 600)
   check(t == "a\rb", "CR LF to CR (8) on the way in")
   check(w.TcpSetTimeout(id, 30) == 30 and w.TcpSetTimeout(id, -1) == 30, "send time-out")
+  -- Pushed-back bytes stop at 16 MiB: a push past the limit is refused whole
+  -- with -1 and the count never wraps.
+  local piece, pushes, n = string.rep("p", 32000), 0, 0
+  repeat
+    n = w.TcpPushBack(id, piece)
+    pushes = pushes + 1
+  until n < 0 or pushes > 600
+  check(pushes == 525 and n == -1 and w.TcpBytesAvailable(id) == 524 * 32000, "push-back limit: " .. pushes)
+  check(w.TcpPushBack(id, string.rep("q", 16777216 - 524 * 32000)) == 16777216, "up to the limit exactly")
+  check(w.TcpPushBack(id, "x") == -1 and w.TcpBytesAvailable(id) == 16777216, "one byte more is refused")
+  _, t = w.TcpReceive(id, "", 10, 0, 0, "", 600)
+  check(t == "pppppppppp", "the pushed-back bytes are intact")
   w.TcpRelease(id, 0)
 end
 
