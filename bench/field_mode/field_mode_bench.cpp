@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "gridora/frame/area_hooks.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
