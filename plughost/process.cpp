@@ -150,7 +150,11 @@ int Scheduler::RunAll() {
       earliest = std::min(earliest, p->wakeAt);
     }
     if (!run) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(earliest - now, 0.5)));
+      double wait = std::min(earliest - now, 0.5);
+      if (waitHook_)
+        waitHook_(wait);
+      else
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       continue;
     }
     SwitchTo(run);

@@ -41,6 +41,12 @@ class Scheduler {
   // Runs until every process has ended. Returns the number that failed.
   int RunAll();
   Process* Current() { return current_; }
+  // When no process is ready, RunAll waits up to `seconds` for the next one
+  // to wake. A front end that shows windows installs a hook that waits on
+  // its input for that long instead of sleeping (and readies the process
+  // that handles it); nullptr restores the plain sleep.
+  using WaitHook = void (*)(double seconds);
+  void SetWaitHook(WaitHook hook) { waitHook_ = hook; }
   Process* Find(int id);
   bool HasProcesses() const { return !procs_.empty(); }
   void Reset();  // drops ended processes' bookkeeping
@@ -53,6 +59,7 @@ class Scheduler {
   std::vector<std::unique_ptr<Process>> procs_;
   Process* current_ = nullptr;
   int nextId_ = 1;
+  WaitHook waitHook_ = nullptr;
   ucontext_t main_{};
   const void* mainBottom_ = nullptr;
   size_t mainSize_ = 0;

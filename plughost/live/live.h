@@ -1,0 +1,55 @@
+// The live front end: plughost's form windows on screen through SDL2, driven
+// by the real mouse and keyboard.
+//
+// Each shown form window gets an SDL window of its content size (times the
+// integer scale). A host process named "live" runs the loop: it reads the
+// window system's input into the platform's event queue (input.h), hands
+// the queued events to the form windows, sends idle time, and uploads the
+// pixels that changed since the last upload (only the changed bands, found
+// by comparing with a copy of what is on screen). With nothing to do it
+// sleeps, and the scheduler then waits on the window system's input instead
+// of sleeping, so an idle window costs nothing. The loop ends, closing
+// every window (the areas get their destroy event), when the last window is
+// closed or a script calls host.quit().
+#pragma once
+#include <string>
+
+struct lua_State;
+
+namespace plughost {
+struct FormWindow;
+}
+
+namespace plughost::live {
+
+// Set once by the program before any script runs: `showAll` (--show) shows
+// every form window as it opens, `scale` (--scale) magnifies every window.
+// With showAll and no display, prints one line and carries on headless.
+void Configure(bool showAll, int scale);
+bool ShowingAll();
+
+// Opens the display the first time; false (after one printed line saying
+// why) when there is none or it cannot be opened. The windows then stay
+// off-screen and scripts run as without a display.
+bool Start();
+
+// Shows the form window at `index` of L's stack (a window userdata) and
+// starts the live process when it is not running. `onClosed` (a registry
+// reference, or LUA_NOREF) is called when the person closes the window.
+// False when there is no display.
+bool Show(lua_State* L, int index, int onClosed);
+// Closes every shown window and ends the loop at its next turn.
+void Quit();
+
+// One pass of the loop, for the loop itself and for benchmarks: read the
+// window system's input, deliver the queued events, upload what changed.
+void PumpInput();
+void DeliverQueuedEvents();
+void PresentAll();
+// The number of windows on screen.
+int ShownCount();
+
+// Closes what is still shown and the display (at the program's end).
+void Shutdown();
+
+}  // namespace plughost::live
