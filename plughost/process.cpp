@@ -83,6 +83,7 @@ void Scheduler::Entry() {
     p->failed = true;
   }
   lua_settop(L, 0);
+  if (s.hooks_.finish) s.hooks_.finish(p);
   p->state = Process::kDone;
 #ifdef PLUGHOST_ASAN
   __sanitizer_start_switch_fiber(nullptr, s.mainBottom_, s.mainSize_);
@@ -108,6 +109,7 @@ void Scheduler::Yield(double ticks) {
     if (ticks > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ticks / 60.0));
     return;
   }
+  if (hooks_.turn) hooks_.turn(p);
   p->state = ticks > 0 ? Process::kSleeping : Process::kReady;
   p->wakeAt = Now() + ticks / 60.0;
 #ifdef PLUGHOST_ASAN
@@ -151,8 +153,8 @@ int Scheduler::RunAll() {
     }
     if (!run) {
       double wait = std::min(earliest - now, 0.5);
-      if (waitHook_)
-        waitHook_(wait);
+      if (hooks_.wait)
+        hooks_.wait(wait);
       else
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       continue;

@@ -29,6 +29,7 @@ constexpr uint32_t kTrackingFrameMs = 16;
 
 struct LiveWindow {
   FormWindow* form = nullptr;
+  int owner = 0;             // the process that showed it and serves it
   int ref = LUA_NOREF;       // keeps the window's userdata alive while shown
   int onClosed = LUA_NOREF;  // called when the person closes it
   SDL_Window* sdl = nullptr;
@@ -37,6 +38,7 @@ struct LiveWindow {
   std::vector<uint32_t> shown;  // the port's pixels as last uploaded
   bool full = true;             // upload everything next time
   bool closeAsked = false;
+  uint32_t nextIdle = 0;  // tick of the next idle event
 };
 
 struct LiveState {
@@ -44,8 +46,8 @@ struct LiveState {
   int scale = 1;
   enum { kUntried, kUp, kNone } display = kUntried;
   std::vector<std::unique_ptr<LiveWindow>> windows;
-  int process = 0;       // the live process, 0 when not running
-  bool waiting = false;  // the live process sleeps until input or idle time
+  std::vector<int> serving;  // processes serving their windows now
+  std::vector<int> waiting;  // processes whose windows wait for input
   bool quit = false;
   uint32_t lastPresent = 0;
   // The key code of the last key pressed, for the text it types.
@@ -311,24 +313,40 @@ void Release(LiveWindow& w) {
   w.ref = w.onClosed = LUA_NOREF;
 }
 
-// Closes the windows the person closed (all of them after host.quit()):
-// the areas get their destroy event, then the window's on-close function
-// runs. Returns false when such a function failed.
-bool CloseAsked(lua_State* L) {
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+bool Owns(int process) {
+  for (auto& w : S().windows)
+    if (w->owner == process) return true;
+  return false;
+}
+
+bool Idle(const LiveWindow& w) { return w.form->window && !w.form->sending; }
+
+void ReportFailure(FormWindow& form) {
+  if (form.failure.empty()) return;
+  std::fprintf(stderr, "plughost: %s\n", form.failure.c_str());
+  form.failure.clear();
+}
+
+// Closes the process's windows the person closed (all of them after
+// host.quit() or when `all`): the areas get their destroy event, then the
+// window's on-close function runs in the process. Returns false when such
+// a function failed.
+bool CloseAsked(Process* p, bool all) {
   bool ok = true;
   LiveState& s = S();
   for (size_t i = 0; i < s.windows.size(); ++i) {
     LiveWindow& w = *s.windows[i];
-    if (!w.form->window || !(w.closeAsked || s.quit) || w.form->sending) continue;
+    if (w.owner != p->id || !Idle(w) || !(w.closeAsked || s.quit || all)) continue;
     CloseFormWindow(*w.form);
-    if (!w.form->failure.empty()) {
-      std::fprintf(stderr, "plughost: while closing a window: %s\n", w.form->failure.c_str());
-      w.form->failure.clear();
-    }
-    if (w.onClosed != LUA_NOREF) {
+    ReportFailure(*w.form);
+    if (w.onClosed != LUA_NOREF && !all) {
+      lua_State* L = p->L;
       lua_rawgeti(L, LUA_REGISTRYINDEX, w.onClosed);
       if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        std::fprintf(stderr, "plughost: a window's on-close function failed: %s\n", lua_tostring(L, -1));
+        std::fprintf(stderr, "plughost: process %d (%s): a window's on-close function failed: %s\n", p->id,
+                     p->name.c_str(), lua_tostring(L, -1));
         lua_pop(L, 1);
         ok = false;
       }
@@ -350,62 +368,80 @@ void Reap() {
   }
 }
 
-void ReportFailure(FormWindow& form) {
-  if (form.failure.empty()) return;
-  std::fprintf(stderr, "plughost: %s\n", form.failure.c_str());
-  form.failure.clear();
-}
+void DeliverTo(int owner);
 
-// The loop of the live process.
-int Loop(lua_State* L) {
+// One pass for the windows of a process: input in, events delivered,
+// windows closed, idle time and updates sent; returns the ticks until the
+// next idle event is due.
+uint32_t Serve(Process* p, bool* ok) {
   LiveState& s = S();
-  bool ok = true;
-  uint32_t nextIdle = TickCount();
-  while (!s.windows.empty()) {
-    PumpInput();
-    DeliverQueuedEvents();
-    ok &= CloseAsked(L);
-    Reap();
-    if (static_cast<int32_t>(TickCount() - nextIdle) >= 0) {
-      for (auto& w : s.windows)
-        if (w->form->window && !w->form->sending) {
-          SendToAllAreas(*w->form, kFormIdle);
-          ReportFailure(*w->form);
-        }
-      nextIdle = TickCount() + kIdleTicks;
+  PumpInput();
+  DeliverTo(p->id);
+  if (!CloseAsked(p, false)) *ok = false;
+  Reap();
+  uint32_t now = TickCount(), wait = kIdleTicks;
+  for (auto& w : s.windows) {
+    if (w->owner != p->id || !Idle(*w)) continue;
+    if (static_cast<int32_t>(now - w->nextIdle) >= 0) {
+      SendToAllAreas(*w->form, kFormIdle);
+      ReportFailure(*w->form);
+      w->nextIdle = now + kIdleTicks;
     }
-    for (auto& w : s.windows)
-      if (w->form->window && !w->form->sending && WindowNeedsUpdate(w->form->window)) {
-        EventRecord ev;
-        ev.what = updateEvt;
-        ev.message = GetNativeWindow(w->form->window);
-        DeliverFormEvent(*w->form, ev);
-        ReportFailure(*w->form);
-      }
-    PresentAll();
-    s.lastPresent = SDL_GetTicks();
-    if (s.windows.empty()) break;
-    if (QueuedEventCount() == 0 && !s.quit && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-      s.waiting = true;
-      uint32_t left = nextIdle - TickCount();
-      Scheduler::Get().Yield(left > kIdleTicks ? 1 : std::max<uint32_t>(left, 1));
-      s.waiting = false;
-    } else {
-      Scheduler::Get().Yield(0);
+    wait = std::min(wait, w->nextIdle - now);
+    if (w->form->window && WindowNeedsUpdate(w->form->window)) {
+      EventRecord ev;
+      ev.what = updateEvt;
+      ev.message = GetNativeWindow(w->form->window);
+      DeliverFormEvent(*w->form, ev);
+      ReportFailure(*w->form);
     }
   }
-  s.quit = false;
-  s.process = 0;
-  if (!ok) return luaL_error(L, "a window's on-close function failed");
-  return 0;
+  PresentAll();
+  s.lastPresent = SDL_GetTicks();
+  return wait;
+}
+
+// Each time a process that shows windows yields, they get their events.
+void Turn(Process* p) {
+  LiveState& s = S();
+  if (Contains(s.serving, p->id) || !Owns(p->id)) return;
+  s.serving.push_back(p->id);
+  bool ok = true;
+  Serve(p, &ok);
+  if (!ok) p->failed = true;
+  s.serving.erase(std::find(s.serving.begin(), s.serving.end(), p->id));
+}
+
+// When a process's function has returned, it keeps serving its windows
+// until the person closes them (or host.quit()); a process that failed
+// closes them at once.
+void Finish(Process* p) {
+  LiveState& s = S();
+  if (!Owns(p->id)) return;
+  s.serving.push_back(p->id);
+  bool ok = true;
+  while (!p->failed && Owns(p->id)) {
+    uint32_t wait = Serve(p, &ok);
+    if (!Owns(p->id)) break;
+    bool busy = s.quit || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (!busy) s.waiting.push_back(p->id);
+    Scheduler::Get().Yield(busy ? 0 : std::max<uint32_t>(wait, 1));
+    if (!busy) s.waiting.erase(std::find(s.waiting.begin(), s.waiting.end(), p->id));
+  }
+  CloseAsked(p, true);
+  Reap();
+  if (!ok) p->failed = true;
+  if (s.windows.empty()) s.quit = false;
+  s.serving.erase(std::find(s.serving.begin(), s.serving.end(), p->id));
 }
 
 // The scheduler's wait when no process is ready: the window system's input
-// readies the live process at once.
+// readies the processes waiting for it at once.
 void WaitForInput(double seconds) {
   int ms = static_cast<int>(seconds * 1000 + 0.999);
-  if (SDL_WaitEventTimeout(nullptr, std::max(ms, 1)) && S().waiting)
-    if (Process* p = Scheduler::Get().Find(S().process)) p->state = Process::kReady;
+  if (SDL_WaitEventTimeout(nullptr, std::max(ms, 1)))
+    for (int id : S().waiting)
+      if (Process* p = Scheduler::Get().Find(id)) p->state = Process::kReady;
 }
 
 // Every poll of the mouse reads the real input; while an area tracks the
@@ -449,14 +485,15 @@ bool Start() {
   s.display = LiveState::kUp;
   // Live, ticks follow the real clock.
   UseManualClock(false);
-  Scheduler::Get().SetWaitHook(WaitForInput);
+  Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
   SetMousePollHook(PollHook);
   return true;
 }
 
 bool Show(lua_State* L, int index, int onClosed) {
   auto* form = static_cast<FormWindow*>(lua_touserdata(L, index));
-  if (!form || !form->window || !Start()) return false;
+  Process* owner = Scheduler::Get().Current();
+  if (!form || !form->window || !owner || !Start()) return false;
   LiveState& s = S();
   if (LiveWindow* shown = ByWindow(form->window)) {
     luaL_unref(L, LUA_REGISTRYINDEX, shown->onClosed);
@@ -465,6 +502,7 @@ bool Show(lua_State* L, int index, int onClosed) {
   }
   auto w = std::make_unique<LiveWindow>();
   w->form = form;
+  w->owner = owner->id;
   w->width = form->window->width;
   w->height = form->window->height;
   Str255 ptitle;
@@ -498,10 +536,6 @@ bool Show(lua_State* L, int index, int onClosed) {
   s.windows.push_back(std::move(w));
   // The areas draw the window for its first display.
   InputUpdate(form->window);
-  if (!s.process) {
-    lua_pushcfunction(L, Loop);
-    s.process = Scheduler::Get().Spawn(L, "live", 0);
-  }
   return true;
 }
 
@@ -513,8 +547,15 @@ void PumpInput() {
   while (SDL_PollEvent(&e)) Translate(e);
 }
 
-void DeliverQueuedEvents() {
-  std::vector<EventRecord> later;  // for windows busy with an event
+void DeliverQueuedEvents() { DeliverTo(0); }
+
+namespace {
+
+// Hands the queued events to their windows: those of process `owner` (any
+// shown window when 0). Events for other processes' windows, or for a
+// window busy with an event, stay queued; the rest are dropped.
+void DeliverTo(int owner) {
+  std::vector<EventRecord> later;
   EventRecord ev;
   while (GetNextEvent(everyEvent, &ev)) {
     LiveWindow* target = nullptr;
@@ -536,7 +577,7 @@ void DeliverQueuedEvents() {
         break;
     }
     if (!target || !target->form->window) continue;
-    if (target->form->sending) {
+    if ((owner && target->owner != owner) || target->form->sending) {
       later.push_back(ev);
       continue;
     }
@@ -545,6 +586,8 @@ void DeliverQueuedEvents() {
   }
   for (const EventRecord& e : later) PostEventRecord(e);
 }
+
+}  // namespace
 
 void PresentAll() {
   for (auto& w : S().windows)
@@ -561,7 +604,7 @@ void Shutdown() {
   }
   s.windows.clear();
   if (s.display == LiveState::kUp) {
-    Scheduler::Get().SetWaitHook(nullptr);
+    Scheduler::Get().SetHooks({});
     SetMousePollHook(nullptr);
     SDL_Quit();
   }

@@ -2,15 +2,17 @@
 // by the real mouse and keyboard.
 //
 // Each shown form window gets an SDL window of its content size (times the
-// integer scale). A host process named "live" runs the loop: it reads the
+// integer scale). The process that showed a window serves it, so the areas
+// see that process's variables: each time the process yields it reads the
 // window system's input into the platform's event queue (input.h), hands
-// the queued events to the form windows, sends idle time, and uploads the
-// pixels that changed since the last upload (only the changed bands, found
-// by comparing with a copy of what is on screen). With nothing to do it
-// sleeps, and the scheduler then waits on the window system's input instead
-// of sleeping, so an idle window costs nothing. The loop ends, closing
-// every window (the areas get their destroy event), when the last window is
-// closed or a script calls host.quit().
+// its windows their queued events, sends idle time and updates, and uploads
+// the pixels that changed since the last upload (only the changed bands,
+// found by comparing with a copy of what is on screen). When its function
+// returns, the process goes on serving its windows until the person closes
+// them (the areas get their destroy event first) or a script calls
+// host.quit(); then it ends. Waiting, it sleeps, and the scheduler waits on
+// the window system's input instead of sleeping, so an idle window costs
+// nothing.
 #pragma once
 #include <string>
 
@@ -33,16 +35,17 @@ bool ShowingAll();
 // off-screen and scripts run as without a display.
 bool Start();
 
-// Shows the form window at `index` of L's stack (a window userdata) and
-// starts the live process when it is not running. `onClosed` (a registry
-// reference, or LUA_NOREF) is called when the person closes the window.
-// False when there is no display.
+// Shows the form window at `index` of L's stack (a window userdata), served
+// by the running process. `onClosed` (a registry reference, or LUA_NOREF)
+// is called in that process when the person closes the window. False when
+// there is no display or no process runs.
 bool Show(lua_State* L, int index, int onClosed);
-// Closes every shown window and ends the loop at its next turn.
+// Closes every shown window, each at its process's next turn.
 void Quit();
 
-// One pass of the loop, for the loop itself and for benchmarks: read the
-// window system's input, deliver the queued events, upload what changed.
+// The steps of serving windows, for benchmarks: read the window system's
+// input, deliver the queued events (to any shown window), upload what
+// changed.
 void PumpInput();
 void DeliverQueuedEvents();
 void PresentAll();
