@@ -10,7 +10,10 @@ key codes, and closing the window ends plughost with status 0 after the
 area's destroy event. Every wait polls against a generous deadline. Exits 77
 (skipped) only when Xvfb cannot start.
 
-usage: live_window_test.py PLUGHOST GRIDORA_MODULE XCLOSE SCRIPT
+With a scale (--scale N) the window is N times the size, the capture equals
+the snapshot magnified N times, and clicks land on the point they magnify.
+
+usage: live_window_test.py PLUGHOST GRIDORA_MODULE XCLOSE SCRIPT [SCALE]
 """
 import os
 import shutil
@@ -109,10 +112,11 @@ def read_state(path):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         print(__doc__)
         return 2
-    plughost, gridora, xclose, script = sys.argv[1:]
+    plughost, gridora, xclose, script = sys.argv[1:5]
+    scale = int(sys.argv[5]) if len(sys.argv) == 6 else 1
     for tool in ("Xvfb", "xdotool", "xwd"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed (tools/apt-packages lists it)" % tool)
@@ -143,7 +147,8 @@ def main():
             r = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True, timeout=30)
             return r.stdout.strip() if r.returncode == 0 else None
 
-        host = subprocess.Popen([plughost, "--no-default", "--plugin", gridora, "--show", "run", script, out],
+        host = subprocess.Popen([plughost, "--no-default", "--plugin", gridora, "--show", "--scale", str(scale),
+                                 "run", script, out],
                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         # The window: its title and content size (400 x 240).
         wid = wait_for("the window", lambda: xdotool("search", "--name", "^Live grid$"))
@@ -151,13 +156,14 @@ def main():
         geometry = xdotool("getwindowgeometry", "--shell", wid)
         g = dict(line.split("=") for line in geometry.split())
         x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-        if (w, h) != (400, 240):
-            fail("window is %dx%d, not 400x240" % (w, h))
+        if (w, h) != (400 * scale, 240 * scale):
+            fail("window is %dx%d, not %dx%d" % (w, h, 400 * scale, 240 * scale))
         print("window %s at %d,%d, %dx%d" % (wid, x, y, w, h))
 
         # The screen shows exactly what the port holds.
         wait_for("the snapshot", lambda: os.path.exists(os.path.join(out, "ready")))
         shot = read_png(os.path.join(out, "shot.png"))
+        shot = [[p for p in row for _ in range(scale)] for row in shot for _ in range(scale)]
         if (len(shot[0]), len(shot)) != (w, h):
             fail("snapshot is %dx%d" % (len(shot[0]), len(shot)))
         screen = []
@@ -171,7 +177,7 @@ def main():
 
         # A real click at a row reaches the grid area as a mouse-down there.
         state_path = os.path.join(out, "state")
-        xdotool("mousemove", "--sync", str(x + 100), str(y + 120))
+        xdotool("mousemove", "--sync", str(x + 100 * scale + scale - 1), str(y + 120 * scale))
         xdotool("click", "1")
         st = wait_for("the click", lambda: (s := read_state(state_path)) and s["mouse_downs"] == "1" and s)
         if st["last_click"] != "100,120" or st["last_click_area"] != st["grid"]:
