@@ -213,6 +213,7 @@ def main():
         if host and host.poll() is None:
             host.kill()
             host.wait()
+            print("plughost (stopped) said:\n" + host.stdout.read())
         xvfb.terminate()
         try:
             xvfb.wait(timeout=10)
