@@ -31,7 +31,7 @@ struct LiveWindow {
   FormWindow* form = nullptr;
   int owner = 0;             // the process that showed it and serves it
   int ref = LUA_NOREF;       // keeps the window's userdata alive while shown
-  int onClosed = LUA_NOREF;  // called when the person closes it
+  int onClosed = LUA_NOREF;  // called when the person or host.quit() closes it
   SDL_Window* sdl = nullptr;
   uint32_t sdlId = 0;
   int width = 0, height = 0;   // the port's size
@@ -330,9 +330,10 @@ void ReportFailure(FormWindow& form) {
 }
 
 // Closes the process's windows the person closed (all of them after
-// host.quit() or when `all`): the areas get their destroy event, then the
-// window's on-close function runs in the process. Returns false when such
-// a function failed.
+// host.quit()): the areas get their destroy event, then the window's
+// on-close function runs in the process. With `all` (the process failed)
+// every window closes and no function runs. Returns false when such a
+// function failed.
 bool CloseAsked(Process* p, bool all) {
   bool ok = true;
   LiveState& s = S();

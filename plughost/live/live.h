@@ -37,7 +37,8 @@ bool Start();
 
 // Shows the form window at `index` of L's stack (a window userdata), served
 // by the running process. `onClosed` (a registry reference, or LUA_NOREF)
-// is called in that process when the person closes the window. False when
+// is called in that process when the person closes the window or
+// host.quit() does. False when
 // there is no display or no process runs.
 bool Show(lua_State* L, int index, int onClosed);
 // Closes every shown window, each at its process's next turn.

@@ -3,7 +3,8 @@
 //   host.show(win [, on_closed])  shows the window on screen (see live.h);
 //                                 false when there is no display.
 //                                 on_closed() runs after the person closed it
-//                                 (its areas have had their destroy event).
+//                                 or host.quit() did (its areas have had
+//                                 their destroy event); not after win:close().
 //   host.quit()                   closes every shown window and ends the loop
 #include <lua.hpp>
 

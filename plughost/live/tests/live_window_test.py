@@ -208,6 +208,18 @@ def main():
         if closed != "destroys=1":
             fail("on close: " + closed)
         print("closing ended plughost with status 0 after the destroy event")
+
+        # A window larger than the screen: one line, clipped, and host.quit()
+        # closes it (its on-close function runs).
+        large = subprocess.run([plughost, "--no-default", "--scale", str(scale), "run",
+                                os.path.join(os.path.dirname(script), "too_large.lua.txt")],
+                               env=env, capture_output=True, text=True, timeout=DEADLINE)
+        said = large.stdout + large.stderr
+        if large.returncode != 0 or "shown=true" not in said or "on_closed ran" not in said or \
+                'window "Too large" (%dx%d) is larger than the screen; shown clipped to 1024x768' \
+                % (2500 * scale, 1500 * scale) not in said:
+            fail("too large a window: status %d:\n%s" % (large.returncode, said))
+        print("a window larger than the screen is clipped, and host.quit() ends the host")
         return 0
     finally:
         if host and host.poll() is None:
