@@ -136,10 +136,15 @@ uint32_t Serve(Process* p, bool* ok) {
   return wait;
 }
 
-// Each time a process that shows windows yields, they get their events.
+// Each time a process that shows windows yields, they get their events;
+// a process that yields very often (a plug-in waiting in a loop) serves
+// them at most at the frame rate unless input is waiting.
 void Turn(Process* p) {
   LiveState& s = S();
   if (Contains(s.serving, p->id) || !Owns(p->id)) return;
+  if (SDL_GetTicks() - s.lastPresent < kTrackingFrameMs && QueuedEventCount() == 0 && !s.quit &&
+      !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    return;
   s.serving.push_back(p->id);
   bool ok = true;
   Serve(p, &ok);
