@@ -18,11 +18,11 @@ Module* Gridora() {
 
 // Sends one event to one area with the window as the current port.
 EventRecord Send(FormWindow& w, FormArea& a, uint16_t what, uint32_t message = 0, Point where = {},
-                 uint16_t modifiers = 0) {
+                 uint16_t modifiers = 0, uint32_t when = 0) {
   EventRecord ev;
   ev.what = what;
   ev.message = message;
-  ev.when = TickCount();
+  ev.when = when ? when : TickCount();
   ev.where = where;
   ev.modifiers = modifiers;
   Module* m = Gridora();
@@ -98,7 +98,10 @@ bool CloseFormWindow(FormWindow& w) {
   if (!w.window) return true;
   if (w.sending) return false;
   for (auto& a : w.areas)
-    if (a.cell) Send(w, a, kFormDestroy);
+    if (a.cell) {
+      Send(w, a, kFormDestroy);
+      ++w.received.destroys;
+    }
   w.areas.clear();
   w.focus = -1;
   DisposeWindow(w.window);
@@ -133,6 +136,37 @@ void ActivateForm(FormWindow& w) {
     if (w.areas[i].grid) w.focus = static_cast<int>(i);
 }
 
+namespace {
+
+// A mouse-down at a local point to the area under it.
+void MouseDownForm(FormWindow& w, Point where, uint16_t modifiers, uint32_t when) {
+  for (size_t i = 0; i < w.areas.size(); ++i) {
+    FormArea& a = w.areas[i];
+    if (!a.cell || !PtInRect(where, &a.rect)) continue;
+    if (a.grid) w.focus = static_cast<int>(i);
+    ++w.received.mouseDowns;
+    w.received.lastClick = where;
+    w.received.lastClickArea = a.cell;
+    Send(w, a, mouseDown, 0, where, modifiers, when);
+    break;
+  }
+  TakeWakeUps(w);
+}
+
+uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t modifiers, uint32_t when) {
+  uint32_t answer = message;
+  if (w.focus >= 0 && w.areas[static_cast<size_t>(w.focus)].cell) {
+    ++w.received.keys;
+    w.received.lastKey = message;
+    answer = Send(w, w.areas[static_cast<size_t>(w.focus)], what, message, {}, modifiers, when).message;
+    if ((modifiers & cmdKey) && answer == kAnswerWokeHost) NoteWakeUp(w);
+  }
+  TakeWakeUps(w);
+  return answer;
+}
+
+}  // namespace
+
 void ClickForm(FormWindow& w, Point where, uint16_t modifiers) {
   Point global = where;
   Rect content;
@@ -140,24 +174,43 @@ void ClickForm(FormWindow& w, Point where, uint16_t modifiers) {
   global.h = static_cast<int16_t>(global.h + content.left);
   global.v = static_cast<int16_t>(global.v + content.top);
   SetMouseState(global, false);
-  for (size_t i = 0; i < w.areas.size(); ++i) {
-    FormArea& a = w.areas[i];
-    if (!a.cell || !PtInRect(where, &a.rect)) continue;
-    if (a.grid) w.focus = static_cast<int>(i);
-    Send(w, a, mouseDown, 0, where, modifiers);
-    break;
-  }
-  TakeWakeUps(w);
+  MouseDownForm(w, where, modifiers, 0);
 }
 
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers) {
-  uint32_t answer = ch;
-  if (w.focus >= 0 && w.areas[static_cast<size_t>(w.focus)].cell) {
-    answer = Send(w, w.areas[static_cast<size_t>(w.focus)], keyDown, ch, {}, modifiers).message;
-    if ((modifiers & cmdKey) && answer == kAnswerWokeHost) NoteWakeUp(w);
+  return KeyToFocus(w, keyDown, ch, modifiers, 0);
+}
+
+void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
+  switch (ev.what) {
+    case mouseDown: {
+      Rect content;
+      GetWindowBounds(w.window, &content);
+      Point local{static_cast<int16_t>(ev.where.v - content.top), static_cast<int16_t>(ev.where.h - content.left)};
+      MouseDownForm(w, local, ev.modifiers, ev.when);
+      break;
+    }
+    case keyDown:
+    case autoKey:
+      KeyToFocus(w, ev.what, ev.message, ev.modifiers, ev.when);
+      break;
+    case updateEvt: {
+      SendToAllAreas(w, updateEvt);
+      // The areas drew everything they show; what they invalidated while
+      // drawing (their own scroll bars, say) is drawn already.
+      Rect all{-32768, -32768, 32767, 32767};
+      ValidWindowRect(w.window, &all);
+      break;
+    }
+    case activateEvt:
+      if (ev.modifiers & activeFlag)
+        ActivateForm(w);
+      else
+        SendToAllAreas(w, kFormDeactivate);
+      break;
+    default:
+      break;
   }
-  TakeWakeUps(w);
-  return answer;
 }
 
 void MoveFormArea(FormWindow& w, FormArea& a, const Rect& rect) {

@@ -50,6 +50,16 @@ struct FormWindow {
   int sending = 0;     // events under way (the window must not close then)
   bool hasEvent = false;
   int16_t lastEvent = 0;  // "GridoEvt" as read on the last wake-up
+  // What the areas were sent (so a script or test sees that input arrived,
+  // whether scripted or from a real mouse and keyboard): mouse-downs, keys
+  // and destroy events, with the last click's local point and area and the
+  // last key's message.
+  struct Received {
+    uint32_t mouseDowns = 0, keys = 0, destroys = 0;
+    Point lastClick{};
+    uint32_t lastClickArea = 0;
+    uint32_t lastKey = 0;
+  } received;
   // The first host-side failure (a method that failed, say) while the areas
   // handled events, for the caller to report and clear.
   std::string failure;
@@ -81,6 +91,12 @@ void ClickForm(FormWindow& w, Point where, uint16_t modifiers);
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers);
 // Moves or resizes an area.
 void MoveFormArea(FormWindow& w, FormArea& a, const Rect& rect);
+// A platform event as taken from the event queue (`where` global, `when`
+// kept): a mouse-down goes to the area under it (a grid area takes the
+// focus), a key-down or auto-key to the area with the focus, an update to
+// every area (the window is then valid), an activate event to every area as
+// activate or deactivate (by activeFlag). Others are ignored.
+void DeliverFormEvent(FormWindow& w, const EventRecord& ev);
 // Any event to one area; returns the event record the area answered.
 EventRecord SendToArea(FormWindow& w, FormArea& a, uint16_t what, uint32_t message, uint16_t modifiers);
 

@@ -24,6 +24,10 @@
 //   win:last_event()             the last value of "GridoEvt" read on a
 //                                wake-up (nil before the first)
 //   win:port()                   the window (for snapshots)
+//   win:received()               what the areas were sent, scripted or live:
+//                                {mouse_downs, keys, destroys, last_click =
+//                                {x, y}, last_click_area, last_key (key code
+//                                << 8 | character)}; also on a closed window
 // `char` is a one-character string or a character code; `mods` a number of
 // modifier bits (cmdKey 0x100, shiftKey 0x200, optionKey 0x800, ...).
 // Drawing (win:rect, oval, line, text, textbox) is in lua_forms_drawing.cpp;
@@ -34,6 +38,7 @@
 #include <string>
 
 #include "plughost/host.h"
+#include "plughost/live/live.h"
 #include "plughost/lua_util.h"
 
 namespace plughost {
@@ -86,6 +91,7 @@ int NewFormWindow(lua_State* L) {
   new (w) FormWindow();
   luaL_setmetatable(L, kWindowMeta);
   if (!OpenFormWindow(*w, bounds, title)) Fail("host.window: the window could not be made");
+  if (live::ShowingAll()) live::Show(L, -1, LUA_NOREF);  // plughost --show
   return 1;
 }
 
@@ -198,6 +204,34 @@ int LastEvent(lua_State* L) {
   return 1;
 }
 
+// What the areas were sent; readable after the window closed.
+int Received(lua_State* L) {
+  const auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  const FormWindow::Received& r = w->received;
+  lua_createtable(L, 0, 6);
+  lua_pushinteger(L, r.mouseDowns);
+  lua_setfield(L, -2, "mouse_downs");
+  lua_pushinteger(L, r.keys);
+  lua_setfield(L, -2, "keys");
+  lua_pushinteger(L, r.destroys);
+  lua_setfield(L, -2, "destroys");
+  if (r.mouseDowns) {
+    lua_createtable(L, 2, 0);
+    lua_pushinteger(L, r.lastClick.h);
+    lua_rawseti(L, -2, 1);
+    lua_pushinteger(L, r.lastClick.v);
+    lua_rawseti(L, -2, 2);
+    lua_setfield(L, -2, "last_click");
+    lua_pushinteger(L, r.lastClickArea);
+    lua_setfield(L, -2, "last_click_area");
+  }
+  if (r.keys) {
+    lua_pushinteger(L, r.lastKey);
+    lua_setfield(L, -2, "last_key");
+  }
+  return 1;
+}
+
 int Port(lua_State* L) {
   lua_pushlightuserdata(L, CheckFormWindow(L)->window);
   return 1;
@@ -242,6 +276,7 @@ void Install(lua_State* L) {
                               {"close", Guarded<Reporting<Close, kClose>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
+                              {"received", Guarded<Received>},
                               {nullptr, nullptr}};
   luaL_newlib(L, methods);
   luaL_setfuncs(L, kFormDrawingMethods, 0);

@@ -15,6 +15,7 @@
 #include "plughost/database.h"
 #include "plughost/rsrc_reader.h"
 #include "plughost/host.h"
+#include "plughost/live/live.h"
 #include "plughost/modules.h"
 #include "plughost/process.h"
 
@@ -30,9 +31,15 @@ const char* kUsage =
     "  --no-default     do not load build/bin/gridora.4DX and WST.4DX\n"
     "  --db PATH        keep the database in a file (default: in memory)\n"
     "  --rsrc PATH      the host-side resource file (default: host.rsrc beside plughost)\n"
+    "  --show           show every form window on screen (host.show shows one);\n"
+    "                   the host then runs until the last window is closed\n"
+    "  --scale N        magnify shown windows N times (1 to 8)\n"
     "  --help           this text\n"
     "A script error prints the Lua traceback and exits with 1; a plug-in that\n"
-    "cannot be loaded exits with 2. See README.md for the Lua interface.\n";
+    "cannot be loaded exits with 2; a bad argument exits with 2. Without a\n"
+    "display, or when it cannot be opened, --show prints one line and the\n"
+    "script runs with its windows off-screen (the status is the script's).\n"
+    "See README.md for the Lua interface.\n";
 
 std::string ExeDir() {
   char buf[4096];
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   std::vector<std::pair<std::string, std::string>> plugins;  // name, path
   std::string dir = ExeDir(), dbPath = ":memory:", rsrc, script;
-  bool defaults = true;
+  bool defaults = true, show = false;
+  int scale = 1;
   int scriptArg = argc;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -101,6 +109,16 @@ int main(int argc, char** argv) {
       dbPath = argv[++i];
     } else if (a == "--rsrc" && i + 1 < argc) {
       rsrc = argv[++i];
+    } else if (a == "--show") {
+      show = true;
+    } else if (a == "--scale" && i + 1 < argc) {
+      char* end = nullptr;
+      long n = std::strtol(argv[++i], &end, 10);
+      if (*end || n < 1 || n > 8) {
+        std::fprintf(stderr, "plughost: --scale takes a whole number from 1 to 8, not %s\n", argv[i]);
+        return 2;
+      }
+      scale = static_cast<int>(n);
     } else if (a == "--no-default") {
       defaults = false;
     } else if (a == "run" && i + 1 < argc) {
@@ -162,6 +180,7 @@ int main(int argc, char** argv) {
   SetYieldHook([] { Scheduler::Get().Yield(0); });
   SetYieldTaskHook([]() -> const void* { return Scheduler::Get().Current(); });
   InitialiseModules();
+  live::Configure(show, scale);
   int status = 0;
   if (!script.empty()) {
     if (luaL_loadfile(L, script.c_str()) != LUA_OK) {
@@ -177,6 +196,7 @@ int main(int argc, char** argv) {
     Scheduler::Get().Spawn(L, "prompt", 0);
   }
   if (Scheduler::Get().RunAll() > 0) status = 1;
+  live::Shutdown();
   TerminateModules();
   host.interprocess.Clear();
   host.dialogContexts.clear();

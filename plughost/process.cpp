@@ -88,6 +88,7 @@ void Scheduler::Entry() {
     p->failed = true;
   }
   lua_settop(L, 0);
+  if (s.hooks_.finish) s.hooks_.finish(p);
   p->state = Process::kDone;
 #ifdef PLUGHOST_ASAN
   __sanitizer_start_switch_fiber(nullptr, s.mainBottom_, s.mainSize_);
@@ -113,6 +114,7 @@ void Scheduler::Yield(double ticks) {
     if (ticks > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ticks / 60.0));
     return;
   }
+  if (hooks_.turn) hooks_.turn(p);
   p->state = ticks > 0 ? Process::kSleeping : Process::kReady;
   p->wakeAt = Now() + ticks / 60.0;
   const YieldWait wait = TakeYieldWait();
@@ -159,7 +161,16 @@ int Scheduler::RunAll() {
       earliest = std::min(earliest, p->wakeAt);
     }
     if (!run) {
-      WakeReady(std::min(earliest - now, 0.5));
+      const double wait = std::min(earliest - now, 0.5);
+      if (hooks_.wait) {
+        // The live front end waits on the display; while a process waits on
+        // a socket it looks at the sockets again every tick.
+        bool socketWaits = false;
+        for (auto& p : procs_) socketWaits |= p->state == Process::kSleeping && p->waitFd >= 0;
+        hooks_.wait(socketWaits ? std::min(wait, 1.0 / 60) : wait);
+      } else {
+        WakeReady(wait);
+      }
       continue;
     }
     SwitchTo(run);

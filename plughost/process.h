@@ -44,6 +44,18 @@ class Scheduler {
   // Runs until every process has ended. Returns the number that failed.
   int RunAll();
   Process* Current() { return current_; }
+  // A front end that shows windows serves them from the processes that
+  // opened them (their variables are the ones the areas see): `turn` runs in
+  // a process each time it yields, `finish` when its function has returned
+  // (the process ends after it), and `wait`, when no process is ready,
+  // waits up to `seconds` on the front end's input instead of sleeping (and
+  // readies the processes that handle it). Null members keep the defaults.
+  struct Hooks {
+    void (*turn)(Process*) = nullptr;
+    void (*finish)(Process*) = nullptr;
+    void (*wait)(double seconds) = nullptr;
+  };
+  void SetHooks(const Hooks& hooks) { hooks_ = hooks; }
   Process* Find(int id);
   bool HasProcesses() const { return !procs_.empty(); }
   void Reset();  // drops ended processes' bookkeeping
@@ -60,6 +72,7 @@ class Scheduler {
   std::vector<std::unique_ptr<Process>> procs_;
   Process* current_ = nullptr;
   int nextId_ = 1;
+  Hooks hooks_;
   ucontext_t main_{};
   const void* mainBottom_ = nullptr;
   size_t mainSize_ = 0;

@@ -36,6 +36,7 @@ struct EventState {
   uint16_t heldModifiers = 0;
   std::deque<MouseState> script;
   GlobalToLocalHook toLocal;
+  MousePollHook pollHook;
   uint32_t dblTime = 30;
   uint32_t caretTime = 32;
   int32_t beeps = 0;
@@ -72,7 +73,10 @@ void pushEvent(const EventRecord& ev) {
 // One poll of the mouse: take the next scripted state, if any.
 void pollMouse() {
   EventState& s = st();
-  if (s.script.empty()) return;
+  if (s.script.empty()) {
+    if (s.pollHook) s.pollHook();
+    return;
+  }
   MouseState next = s.script.front();
   s.script.pop_front();
   if (clockState().manual) AdvanceTicks(next.ticks);
@@ -270,6 +274,8 @@ void GetMouse(Point* mouseLoc) {
 }
 
 void SetGlobalToLocalHook(GlobalToLocalHook hook) { st().toLocal = std::move(hook); }
+
+void SetMousePollHook(MousePollHook hook) { st().pollHook = std::move(hook); }
 
 uint32_t GetDblTime() { return st().dblTime; }
 void SetDblTime(uint32_t ticks) { st().dblTime = ticks; }

@@ -152,6 +152,11 @@ void GetMouse(Point* mouseLoc);
 void GetGlobalMouse(Point* globalLoc);
 using GlobalToLocalHook = std::function<Point(Point)>;
 void SetGlobalToLocalHook(GlobalToLocalHook hook);
+// A host that shows real windows installs a hook that reads its input (the
+// live mouse and keyboard) into this state on every poll of the mouse, so
+// tracking loops follow the real hand. Scripted states go first.
+using MousePollHook = std::function<void()>;
+void SetMousePollHook(MousePollHook hook);
 
 // Double-click interval in ticks: 30 unless set.
 uint32_t GetDblTime();

@@ -1,0 +1,162 @@
+// The window system's input (SDL events) into the platform's event queue
+// through input.h.
+#include <algorithm>
+
+#include "platform/strings/macroman.h"
+#include "plughost/live/input.h"
+#include "plughost/live/live.h"
+#include "plughost/live/live_internal.h"
+
+namespace plughost::live {
+namespace {
+
+uint16_t ModifiersOf(uint16_t sdlMod) {
+  uint16_t m = 0;
+  if (sdlMod & KMOD_CTRL) m |= cmdKey;
+  if (sdlMod & KMOD_ALT) m |= optionKey;
+  if (sdlMod & KMOD_SHIFT) m |= shiftKey;
+  if (sdlMod & KMOD_GUI) m |= controlKey;
+  if (sdlMod & KMOD_CAPS) m |= alphaLock;
+  return m;
+}
+
+// The tick at which an SDL event happened (its timestamp is in ms).
+uint32_t WhenOf(uint32_t timestamp) {
+  uint32_t age = SDL_GetTicks() - timestamp;
+  if (age > 10000) age = 0;  // a timestamp from before a wrap
+  return TickCount() - age * 60 / 1000;
+}
+
+Point GlobalOf(const LiveWindow& w, int x, int y) {
+  Rect c;
+  GetWindowBounds(w.form->window, &c);
+  int s = S().scale;
+  return Point{static_cast<int16_t>(c.top + y / s), static_cast<int16_t>(c.left + x / s)};
+}
+
+const NamedKey* NamedKeyOf(SDL_Keycode sym) {
+  static const struct {
+    SDL_Keycode sym;
+    const char* name;
+  } kMap[] = {
+      {SDLK_RETURN, "return"},  {SDLK_KP_ENTER, "enter"}, {SDLK_TAB, "tab"},     {SDLK_BACKSPACE, "backspace"},
+      {SDLK_DELETE, "delete"},  {SDLK_ESCAPE, "escape"},  {SDLK_LEFT, "left"},   {SDLK_RIGHT, "right"},
+      {SDLK_UP, "up"},          {SDLK_DOWN, "down"},      {SDLK_HOME, "home"},   {SDLK_END, "end"},
+      {SDLK_PAGEUP, "page_up"}, {SDLK_PAGEDOWN, "page_down"}, {SDLK_HELP, "help"}, {SDLK_F1, "f1"},
+      {SDLK_F2, "f2"},          {SDLK_F3, "f3"},          {SDLK_F4, "f4"},       {SDLK_F5, "f5"},
+      {SDLK_F6, "f6"},          {SDLK_F7, "f7"},          {SDLK_F8, "f8"},       {SDLK_F9, "f9"},
+      {SDLK_F10, "f10"},        {SDLK_F11, "f11"},        {SDLK_F12, "f12"},
+  };
+  for (const auto& k : kMap)
+    if (k.sym == sym) return FindNamedKey(k.name);
+  return nullptr;
+}
+
+void TypeText(const char* utf8, uint32_t when) {
+  LiveState& s = S();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    char32_t cp = *p;
+    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+    ++p;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = cp << 6 | (*p & 0x3F);
+    int mac = UnicodeToMacRoman(cp);
+    if (mac < 0) continue;  // not in the character set: nothing is typed
+    uint8_t code = s.pendingKeyCode != 0xFF ? s.pendingKeyCode : KeyCodeForChar(static_cast<char>(mac));
+    InputKey(s.pendingRepeat, static_cast<uint8_t>(mac), code == 0xFF ? 0 : code, when);
+  }
+  s.pendingKeyCode = 0xFF;
+  s.pendingRepeat = false;
+}
+
+void Translate(const SDL_Event& e) {
+  LiveState& s = S();
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (LiveWindow* w = BySdlId(e.motion.windowID)) {
+        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+        InputMouseMove(GlobalOf(*w, e.motion.x, e.motion.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+      if (LiveWindow* w = BySdlId(e.button.windowID)) {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // The clicked window comes to the front, so that the click is found
+        // in it even where platform windows overlap.
+        if (down) SelectWindow(w->form->window);
+        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+        InputMouseButton(GlobalOf(*w, e.button.x, e.button.y), down, WhenOf(e.button.timestamp),
+                         e.button.button == SDL_BUTTON_RIGHT ? controlKey : 0);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      uint16_t mods = ModifiersOf(e.key.keysym.mod);
+      InputModifiers(mods);
+      uint32_t when = WhenOf(e.key.timestamp);
+      SDL_Keycode sym = e.key.keysym.sym;
+      if (const NamedKey* k = NamedKeyOf(sym)) {
+        InputKey(e.key.repeat != 0, k->charCode, k->keyCode, when);
+      } else if ((mods & (cmdKey | controlKey)) && sym >= 32 && sym < 127) {
+        // With command or control held no text comes: the key types its
+        // own character.
+        InputKey(e.key.repeat != 0, static_cast<uint8_t>(sym), KeyCodeForChar(static_cast<char>(sym)), when);
+      } else {
+        // The character comes with the text event that follows.
+        s.pendingKeyCode = sym >= 32 && sym < 127 ? KeyCodeForChar(static_cast<char>(sym)) : 0xFF;
+        s.pendingRepeat = e.key.repeat != 0;
+      }
+      break;
+    }
+    case SDL_KEYUP:
+      InputModifiers(ModifiersOf(e.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text, WhenOf(e.text.timestamp));
+      break;
+    case SDL_WINDOWEVENT: {
+      LiveWindow* w = BySdlId(e.window.windowID);
+      if (!w || !w->form->window) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SelectWindow(w->form->window);
+          InputActivate(w->form->window, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          InputActivate(w->form->window, false);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The port keeps every pixel: showing them again is enough.
+          w->full = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w->full = true;
+          InputUpdate(w->form->window);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          w->closeAsked = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_QUIT:
+      s.quit = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void PumpInput() {
+  if (S().display != LiveState::kUp) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+}  // namespace plughost::live
