@@ -12,7 +12,6 @@
 #include "gridora/paint/area_window.h"
 #include "host/host_arrays.h"
 #include "host/host_variables.h"
-#include "platform/memory/handles.h"
 #include "platform/text/text.h"
 
 namespace gridora {
@@ -121,8 +120,9 @@ Change ColorChange(ConstStringPtr name, int16_t number, RGBColor* color) {
 
 // The 1-based entry of the host palette that is exactly `color`, or -1.
 int16_t HostPaletteNumber(const RGBColor& color) {
+  static const unsigned char kNoName[1] = {0};
   RGBColor entry;
-  for (int k = 1; k <= 32767 && LookupColorSpec(reinterpret_cast<ConstStringPtr>(""), int16_t(k), &entry); ++k)
+  for (int k = 1; k <= 32767 && LookupColorSpec(kNoName, int16_t(k), &entry); ++k)
     if (entry.red == color.red && entry.green == color.green && entry.blue == color.blue) return int16_t(k);
   return -1;
 }
