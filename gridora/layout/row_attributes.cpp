@@ -105,7 +105,11 @@ void SetRowAttribute(AreaRecord* a, int row, Attribute what, AttrValue value, bo
   if (row < 0 || row >= a->rowCount || what > kAttrBackColor) return;
   int n = clear ? RecordNumber(a, row) : MakeRecord(a, row);
   RowAttrRecord rec;
-  if (!n || !FindRowRecord(a, row, &rec)) return;
+  if (!n || !FindRowRecord(a, row, &rec)) {
+    // A table made for an override that could not be stored goes again.
+    if (a->rowStylesInUse <= 0 && a->rowColorsInUse <= 0) FreeRowAttributes(a);
+    return;
+  }
   uint8_t before = rec.attrFlags, bit = AttrBit(what);
   if (clear) {
     rec.attrFlags = uint8_t(rec.attrFlags & ~bit);

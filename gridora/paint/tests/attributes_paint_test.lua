@@ -85,6 +85,38 @@ for _, look in ipairs({{"attributes_classic", false}, {"attributes_modern", true
   check(diff == 0, name .. ": cleared overrides leave " .. tostring(err or diff) .. " pixels changed")
 end
 
+-- Bad rows of the row commands, each painted beside the call it amounts to:
+-- rows are held within 0..row count, 0 being every row; a style of 256 or
+-- more and an unknown font change nothing.
+local function painted(name, apply)
+  local win, g = grid(false, false)
+  apply(g)
+  win:update()
+  local shot = out .. "/" .. name .. ".png"
+  win:snapshot(shot)
+  win:close()
+  return shot
+end
+local same = {
+  {"row past the end", function(g) grd.SetRowStyle(g, 99, 1, "Courier") end,
+   function(g) grd.SetRowStyle(g, 6, 1, "Courier") end},
+  {"negative row", function(g) grd.SetRowColors(g, -3, "", 4, "Yellow", 0) end,
+   function(g) grd.SetRowColors(g, 0, "", 4, "Yellow", 0) end},
+  {"style 300, unknown font", function(g) grd.SetRowStyle(g, 2, 300, "No Such Font") end, function() end},
+  {"colour (\"\", 0), unknown name", function(g) grd.SetRowColors(g, 2, "", 0, "Not A Colour", 0) end,
+   function() end},
+}
+for k, c in ipairs(same) do
+  local got = painted("rows_bad" .. k, c[2])
+  local want = painted("rows_good" .. k, c[3])
+  local diff, err = host.png_diff(got, want)
+  check(diff == 0, c[1] .. ": " .. tostring(err or diff) .. " pixels differ")
+end
+-- And a change that must show, so that the comparisons above can fail.
+local plain = painted("rows_plain", function() end)
+local styled = painted("rows_styled", function(g) grd.SetRowStyle(g, 6, 1, "Courier") end)
+check(host.png_diff(plain, styled) ~= 0, "a row style changes the picture")
+
 print(string.format("attributes paint: %d failures", failures))
 if failures > 0 then error("attributes paint: failed") end
 print("attributes paint: ok")
