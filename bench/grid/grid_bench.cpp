@@ -2,7 +2,8 @@
 // window: (a) a full repaint and (b) a one-row scroll, each beside the floor
 // of the same pixel work (cell fills and cached glyph blits), and (c) a sort
 // by three keys (string, real, date) beside std::sort of a row index with the
-// same comparisons followed by applying the permutation to every column.
+// same comparisons followed by applying the permutation to every column, and
+// (d) a full repaint with row and cell overrides beside one without.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <numeric>
 #include <string>
@@ -21,6 +23,8 @@
 #include "qt_peer.h"
 #endif
 #include "gridora/layout/layout.h"
+#include "gridora/layout/row_attributes.h"
+#include "gridora/model/cell_attributes.h"
 #include "gridora/model/area_record.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/sort.h"
@@ -190,6 +194,55 @@ void BM_OneRowScroll_Grid(benchmark::State& state) {
     ScrollBy(CurrentArea(), 0, dir);
     dir = -dir;
   }
+}
+
+// (d) A full repaint with 1,000 overridden cells (and 25 overridden rows)
+// beside the same repaint with the tables hidden, alternating in the same
+// iterations and timed on the thread's CPU clock. The overrides repeat the
+// columns' look, so both paint the same pixels and the difference is the
+// cost of the lookups.
+double gAttributeRatio = 0;
+
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_FullRepaint_Attributes(benchmark::State& state) {
+  TheGrid();
+  AreaRecord* a = CurrentArea();
+  const RGBColor black = {0, 0, 0}, white = {0xFFFF, 0xFFFF, 0xFFFF};
+  for (int r = 0; r < 100; ++r) {
+    for (int c = 0; c < 10; ++c) {
+      SetCellAttribute(a, c, r, kAttrForeColor, AttrValue{0, black}, false);
+      SetCellAttribute(a, c, r, kAttrBackColor, AttrValue{0, white}, false);
+    }
+    if (r % 4 == 0) SetRowAttribute(a, r, kAttrBackColor, AttrValue{0, white}, false);
+  }
+  a = CurrentArea();
+  Handle cells = a->cellAttributes;
+  int16_t colorsInUse = a->rowColorsInUse;
+  double with = 0, without = 0;
+  for (auto _ : state) {
+    a->cellAttributes = 0;
+    a->rowColorsInUse = 0;
+    double t0 = ThreadSeconds();
+    PaintArea(a);
+    double t1 = ThreadSeconds();
+    a->cellAttributes = cells;
+    a->rowColorsInUse = colorsInUse;
+    PaintArea(a);
+    double t2 = ThreadSeconds();
+    without += t1 - t0;
+    with += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+    benchmark::ClobberMemory();
+  }
+  gAttributeRatio = without > 0 ? with / without : 0;
+  state.counters["ratio"] = gAttributeRatio;
+  FreeCellAttributes(a);
+  FreeRowAttributes(a);
 }
 
 // The floor: every visible cell filled and its text blitted from glyphs
@@ -395,6 +448,7 @@ BENCHMARK(BM_OneRowScroll_Qt)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FullRepaint_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint_Attributes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -434,6 +488,8 @@ int main(int argc, char** argv) {
   }
   std::printf("Three-key sort: %.2fx std::sort with the permutation applied (target <= 1.5x)\n",
               stdSort > 0 ? sort / stdSort : 0);
+  if (gAttributeRatio > 0)
+    std::printf("Full repaint with 1,000 overridden cells: %.3fx without (target <= 1.1x)\n", gAttributeRatio);
   AreaRecord* a = CurrentArea();
   Size own = GetHandleSize(TheGrid().area) + GetHandleSize(a->columnBlock);
   std::printf("Grid memory for %d rows x %d columns: %ld bytes (%.1f KiB) plus %d bytes of selection bits\n",

@@ -4,7 +4,9 @@
 
 #include "gridora/frame/drag_binding.h"
 #include "gridora/layout/field_mode.h"
+#include "gridora/layout/row_attributes.h"
 #include "gridora/model/area_commands.h"
+#include "gridora/model/cell_attributes.h"
 
 namespace gridora {
 namespace {
@@ -58,8 +60,8 @@ constexpr CommandEntry kCommands[] = {
     {44, "RunSortEditor", RunSortEditorCmd},
     {45, "SetLinesAndPadding", SetLinesAndPaddingCmd},
     // Row styles, stored settings and footers.
-    {46, "SetRowStyle", nullptr},
-    {47, "SetRowColors", nullptr},
+    {46, "SetRowStyle", SetRowStyleCmd},
+    {47, "SetRowColors", SetRowColorsCmd},
     {48, "SaveSettings", nullptr},
     {49, "RestoreSettings", nullptr},
     {50, "SetColumnFooters", SetColumnFootersCmd},
@@ -68,12 +70,12 @@ constexpr CommandEntry kCommands[] = {
     {52, "SetCellSelection", nullptr},
     {53, "SetSelectedCells", nullptr},
     {54, "GetSelectedCells", nullptr},
-    {55, "SetCellFont", nullptr},
-    {56, "GetCellFont", nullptr},
-    {57, "SetCellColors", nullptr},
-    {58, "GetCellColor", nullptr},
-    {59, "SetCellEnterable", nullptr},
-    {60, "GetCellEnterable", nullptr},
+    {55, "SetCellFont", SetCellFontCmd},
+    {56, "GetCellFont", GetCellFontCmd},
+    {57, "SetCellColors", SetCellColorsCmd},
+    {58, "GetCellColor", GetCellColorCmd},
+    {59, "SetCellEnterable", SetCellEnterableCmd},
+    {60, "GetCellEnterable", GetCellEnterableCmd},
     // Methods and window size.
     {61, "SetAreaMethods", SetAreaMethodsCmd},
     {62, "SetResizable", SetResizableCmd},

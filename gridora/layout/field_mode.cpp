@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gridora/input/cursors.h"
+#include "gridora/layout/row_attributes.h"
 #include "gridora/model/area_commands.h"
+#include "gridora/model/cell_attributes.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "host/command_args.h"
@@ -167,15 +169,13 @@ void ResizeRowBits(Handle* h, int32_t bits) {
   if (MemError() == noErr && bytes) std::memset(DerefHandle(*h), 0, size_t(bytes));
 }
 
-// The row selection, row attributes and cell selection follow a new row count.
+// A new record range starts with no selection; row and cell attributes
+// follow the new row count.
 void ResizeRowState(AreaRecord* a) {
   if (a->rowSelectionMode) ResizeRowBits(&a->selectionBits, a->rowCount);
   if (a->cellSelectionMode == 2) ResizeRowBits(&a->cellSelectionBits, a->rowCount * a->columnCount);
-  if (a->rowAttrIndex) {
-    Size old = GetHandleSize(a->rowAttrIndex), bytes = Size(a->rowCount + 1) * 2;
-    SetHandleSize(a->rowAttrIndex, bytes);
-    if (MemError() == noErr && bytes > old) std::memset(DerefHandle(a->rowAttrIndex) + old, 0, size_t(bytes - old));
-  }
+  ResizeRowAttributes(a);
+  ResizeCellAttributes(a);
 }
 
 void InvalidateGrown(AreaRecord* a) {

@@ -7,6 +7,8 @@
 #include "gridora/paint/area_window.h"
 #include "gridora/select/sort_editor.h"
 #include "gridora/layout/layout.h"
+#include "gridora/layout/row_attributes.h"
+#include "gridora/model/cell_attributes.h"
 #include "gridora/model/area_record.h"
 #include "gridora/model/color_lookup.h"
 #include "gridora/model/area_commands.h"
@@ -63,6 +65,8 @@ void SetRowCountCmd(const CommandCall& p) {
     a = CurrentArea();
     a->rowCount = int16_t((rows == -2 || rows > common) ? common : std::max(rows, 0));
     if (a->rowSelectionMode) ResizeBits(&a->selectionBits, a->rowCount);
+    ResizeRowAttributes(a);
+    ResizeCellAttributes(a);
     if (a->cellSelectionMode == 2) ResizeBits(&a->cellSelectionBits, a->rowCount * a->columnCount);
     set = true;
   }

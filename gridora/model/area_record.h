@@ -181,10 +181,12 @@ struct AreaRecord {
   int16_t rowLines, rowPadding;
   int16_t footerLines, footerPadding;
 
-  // Row attributes (two handles and three words).
+  // Row attributes (two handles and three words): an index of rowCount + 1
+  // 16-bit slots (slot r + 1 holds row r's 1-based record number, 0 none)
+  // and the 16-byte records, kept by gridora/layout/row_attributes.
   Handle rowAttrIndex;
-  Handle rowAttrData;
-  int16_t rowAttrCount, rowAttrUsed, rowAttrFlags;
+  Handle rowAttrRecords;
+  int16_t rowAttrCount, rowStylesInUse, rowColorsInUse;
 
   // Cell entry.
   int16_t entryOpen;
@@ -213,6 +215,8 @@ struct AreaRecord {
   int16_t cellSelectionMode;
   int16_t cellMoveWithData;
   int16_t cellOptimization;
+  // rowCount + 1 32-bit slots; slot r + 1 holds the handle of row r's list
+  // of cell overrides, or 0 (gridora/model/cell_attributes).
   Handle cellAttributes;
 
   // Last row and column moves.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gridora/layout/row_attributes.h"
+#include "gridora/model/cell_attributes.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/model/area_record.h"
@@ -153,7 +155,11 @@ int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
       desc[first + k].kind = arrays[size_t(k)].kind;
     }
   }
-  if (hadNone) ResetRowSelection(a);
+  if (hadNone) {
+    ResetRowSelection(a);
+    ResizeRowAttributes(a);
+    ResizeCellAttributes(a);
+  }
   FinishColumnChange(a, true);
   return code;
 }

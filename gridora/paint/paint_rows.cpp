@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gridora/model/color_lookup.h"
+#include "gridora/paint/cell_look.h"
 #include "gridora/paint/paint.h"
 #include "platform/bits/bits.h"
 #include "platform/graphics/quickdraw.h"
@@ -32,15 +33,15 @@ int RowTop(const AreaRecord* a, int row) { return a->listRect.top + a->rowHeight
 
 }  // namespace
 
-void SelectCellAttributes(AreaRecord* a, int column, int) {
-  const ColumnRecord& c = Columns(a)[column];
+void SelectCellAttributes(AreaRecord* a, int column, int row) {
+  const CellLook look = LookOfCell(a, column, row);
   if (ColorAvailable()) {
-    RGBForeColor(&c.listForeColor);
-    RGBBackColor(&c.listBackColor);
+    RGBForeColor(&look.fore);
+    RGBBackColor(&look.back);
   }
-  TextFont(c.listFont);
-  TextSize(c.listSize);
-  TextFace(c.listStyle);
+  TextFont(look.font);
+  TextSize(look.size);
+  TextFace(look.style);
 }
 
 void HighlightCell(AreaRecord* a, int column, int row) {
@@ -48,7 +49,10 @@ void HighlightCell(AreaRecord* a, int column, int row) {
       row > a->lastRow)
     return;
   const ColumnRecord& c = Columns(a)[column];
-  if (ColorAvailable()) RGBBackColor(&c.listBackColor);
+  if (ColorAvailable()) {
+    const RGBColor back = LookOfCell(a, column, row).back;
+    RGBBackColor(&back);
+  }
   int top = RowTop(a, row);
   Rect r = {int16_t(top), a->columnEdge[column], int16_t(top + a->rowHeight),
             int16_t(std::min<int>(a->columnEdge[column] + c.width, a->listRect.right))};
@@ -63,7 +67,8 @@ void HighlightRow(AreaRecord* a, int row) {
   for (int c = a->firstColumn; c <= a->lastColumn; ++c) HighlightCell(a, c, row);
   int end = a->columnEdge[std::max<int>(a->columnCount, 0)];
   if (end < a->listRect.right && a->columnCount > 0) {
-    if (ColorAvailable()) RGBBackColor(&Columns(a)[a->columnCount - 1].listBackColor);
+    const RGBColor back = RowBackColorOr(a, row, Columns(a)[a->columnCount - 1].listBackColor);
+    if (ColorAvailable()) RGBBackColor(&back);
     int top = RowTop(a, row);
     Rect r = {int16_t(top), int16_t(end), int16_t(top + a->rowHeight - (a->rowDividerPatternSet ? 1 : 0)),
               a->listRect.right};
@@ -211,7 +216,9 @@ void PaintRows(AreaRecord* a, bool full) {
     if (end < d.right) {
       Rect rest = {int16_t(y), int16_t(end), int16_t(y + a->rowHeight - (a->rowDividerPatternSet ? 1 : 0)), d.right};
       ClipRect(&rest);
-      if (color) RGBBackColor(&cols[a->columnCount - 1].listBackColor);
+      const RGBColor& last = cols[a->columnCount - 1].listBackColor;
+      const RGBColor back = exists ? RowBackColorOr(a, i, last) : last;
+      if (color) RGBBackColor(&back);
       EraseRect(&rest);
     }
     if (exists && a->cellSelectionMode == 0) {
