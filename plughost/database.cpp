@@ -160,6 +160,11 @@ int Database::CreateTable(const TableDef& def, std::string* error) {
   return tno;
 }
 
+void Database::FitToLength(const FieldDef& f, DbValue* v) {
+  if (f.type == kFieldAlpha && v->kind == DbValue::kBytes && f.length > 0 && v->s.size() > static_cast<size_t>(f.length))
+    v->s.resize(static_cast<size_t>(f.length));
+}
+
 bool Database::Coerce(int type, DbValue* v) {
   if (v->kind == DbValue::kNull) return true;
   switch (type) {
@@ -212,6 +217,7 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
       *error = "field " + d->name + "." + d->fields[fno - 1].name + ": value of the wrong kind";
       return 0;
     }
+    FitToLength(d->fields[fno - 1], &v);
     cols += (cols.empty() ? "" : ",") + F(fno);
     marks += marks.empty() ? "?" : ",?";
     bound.push_back(v);
@@ -338,6 +344,7 @@ int16_t Database::SetField(int process, int table, int field, const DbValue& val
   if (IsLocked(process, table)) return kErrRecordLocked;
   DbValue v = value;
   if (!Coerce(d->fields[field - 1].type, &v)) return kErrBadValue;
+  FitToLength(d->fields[field - 1], &v);
   Cur(process, table).pending[field] = v;
   return 0;
 }

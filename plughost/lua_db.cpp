@@ -19,14 +19,14 @@ int Pid() {
 Database& Db() { return *Host::Get().db; }
 
 int CheckTable(lua_State* L, int arg) {
-  const char* name = luaL_checkstring(L, arg);
+  const char* name = CheckString(L, arg);
   int t = Db().TableNumber(name);
   if (!t) Fail("no table named \"%s\"", name);
   return t;
 }
 
 int CheckField(lua_State* L, int t, int arg) {
-  const char* name = luaL_checkstring(L, arg);
+  const char* name = CheckString(L, arg);
   int f = Db().FieldNumber(t, name);
   if (!f) Fail("table %s has no field \"%s\"", Db().Table(t)->name.c_str(), name);
   return f;
@@ -89,8 +89,8 @@ void PushDb(lua_State* L, const DbValue& v, int type) {
 // db.table(name, {{field, type [, length]}, ...}) -> table number
 int DbTable(lua_State* L) {
   TableDef def;
-  def.name = luaL_checkstring(L, 1);
-  luaL_checktype(L, 2, LUA_TTABLE);
+  def.name = CheckString(L, 1);
+  CheckType(L, 2, LUA_TTABLE);
   for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); i++) {
     lua_rawgeti(L, 2, i);
     if (!lua_istable(L, -1)) Fail("db.table(\"%s\"): field %d must be {name, type [, length]}", def.name.c_str(), int(i));
@@ -120,7 +120,7 @@ int DbTable(lua_State* L) {
 // db.insert(table, {field = value, ...}) -> record id
 int DbInsert(lua_State* L) {
   int t = CheckTable(L, 1);
-  luaL_checktype(L, 2, LUA_TTABLE);
+  CheckType(L, 2, LUA_TTABLE);
   std::map<int, DbValue> values;
   lua_pushnil(L);
   while (lua_next(L, 2)) {
@@ -140,7 +140,7 @@ int DbInsert(lua_State* L) {
 int DbSelect(lua_State* L) {
   int t = CheckTable(L, 1);
   int f = CheckField(L, t, 2);
-  const char* op = luaL_checkstring(L, 3);
+  const char* op = CheckString(L, 3);
   std::string err;
   if (!Db().Select(Pid(), t, f, op, ToDb(L, 4, Db().Table(t)->fields[f - 1].type), &err)) Fail("db.select: %s", err.c_str());
   lua_pushinteger(L, Db().Count(Pid(), t));
@@ -197,7 +197,8 @@ int DbRecords(lua_State* L) {
 // db.load(table, n): record n (1-based) of the selection becomes current.
 int DbGoto(lua_State* L) {
   int t = CheckTable(L, 1);
-  lua_Integer n = luaL_checkinteger(L, 2);
+  lua_Integer n = CheckInteger(L, 2);
+  if (n < 1 || n > INT32_MAX) ArgError(L, 2, "a record number 1..2147483647 expected");
   int16_t e = Db().Goto(Pid(), t, static_cast<int32_t>(n - 1));
   if (e) Fail("db.load(\"%s\", %d): no such record in the selection", Db().Table(t)->name.c_str(), int(n));
   lua_pushboolean(L, !Db().IsLocked(Pid(), t));

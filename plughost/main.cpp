@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     Scheduler::Get().Spawn(L, "prompt", 0);
   }
   if (Scheduler::Get().RunAll() > 0) status = 1;
+  if (int exitStatus; Scheduler::Get().ExitStatus(&exitStatus)) status = exitStatus;  // os.exit
   TerminateModules();
   host.interprocess.Clear();
   host.dialogContexts.clear();

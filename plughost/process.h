@@ -38,8 +38,18 @@ class Scheduler {
   // sixtieths of a second (0: just let the others run). Outside any process
   // it does nothing.
   void Yield(double ticks);
-  // Runs until every process has ended. Returns the number that failed.
+  // Runs until every process has ended, or until one calls Stop. Returns
+  // the number that failed.
   int RunAll();
+  // Ends the current process's run for good: RunAll returns at once, leaving
+  // every process where it is, and ExitStatus gives `status` (a script's
+  // os.exit). Does nothing outside a process.
+  void Stop(int status);
+  // The status given to Stop; false when nothing stopped the run.
+  bool ExitStatus(int* status) const {
+    *status = exitStatus_;
+    return stopped_;
+  }
   Process* Current() { return current_; }
   Process* Find(int id);
   bool HasProcesses() const { return !procs_.empty(); }
@@ -53,6 +63,8 @@ class Scheduler {
   std::vector<std::unique_ptr<Process>> procs_;
   Process* current_ = nullptr;
   int nextId_ = 1;
+  bool stopped_ = false;
+  int exitStatus_ = 0;
   ucontext_t main_{};
   const void* mainBottom_ = nullptr;
   size_t mainSize_ = 0;
