@@ -43,6 +43,37 @@ std::string LibraryName(lua_State* L) {
   return found;
 }
 
+// "window:close" when the function on top of the stack is a method of one of
+// the host's object kinds (the registry's "plughost.window" metatable holds
+// them in __index, arrays in "methods"); empty otherwise. Pops the function.
+std::string MethodName(lua_State* L) {
+  std::string found;
+  int fn = lua_gettop(L);
+  lua_pushnil(L);
+  while (found.empty() && lua_next(L, LUA_REGISTRYINDEX)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE &&
+        std::strncmp(lua_tostring(L, -2), "plughost.", 9) == 0) {
+      for (const char* field : {"__index", "methods"}) {
+        if (lua_getfield(L, -1, field) == LUA_TTABLE) {
+          lua_pushnil(L);
+          while (lua_next(L, -2)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, fn)) {
+              found = std::string(lua_tostring(L, -5) + 9) + ":" + lua_tostring(L, -2);
+              lua_pop(L, 2);
+              break;
+            }
+            lua_pop(L, 1);
+          }
+        }
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, fn - 1);
+  return found;
+}
+
 [[noreturn]] void TypeError(lua_State* L, int arg, const char* want) {
   std::string why = std::string(want) + " expected, got " + luaL_typename(L, arg);
   ArgError(L, arg, why.c_str());
@@ -55,7 +86,10 @@ int ArgError(lua_State* L, int arg, const char* why) {
   std::string name = "?";
   if (lua_getstack(L, 0, &ar)) {
     lua_getinfo(L, "nf", &ar);
+    lua_pushvalue(L, -1);
     std::string lib = LibraryName(L);
+    if (lib.empty() && !ar.name) lib = MethodName(L);
+    else lua_pop(L, 1);
     if (ar.namewhat && std::strcmp(ar.namewhat, "method") == 0) {
       if (--arg == 0) throw LuaFailure(std::string("calling '") + ar.name + "' on bad self (" + why + ")");
       name = ar.name;
