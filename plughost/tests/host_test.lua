@@ -61,7 +61,8 @@ assert(#grid == 2 and #grid[1] == 2 and grid[2][1] == 3)
 grid[2]:resize(3); grid[2][3] = 9
 assert(grid[2]:values()[3] == 9)
 b:resize(1); assert(#b == 1)
-expect_error("index 5 is outside", function() return a[5] end)
+assert(a[5] == nil)                                   -- past the end reads nil
+expect_error("index 5 is outside", function() a[5] = 1 end)
 expect_error("unknown kind", host.array, "aBad", "complex", {})
 
 -- Variables: process and interprocess.
