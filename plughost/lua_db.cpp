@@ -1,6 +1,8 @@
 // The Lua library "db": tables, records and selections of the host database.
 #include <lua.hpp>
 
+#include <cstring>
+
 #include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/lua_util.h"
@@ -86,6 +88,23 @@ void PushDb(lua_State* L, const DbValue& v, int type) {
   }
 }
 
+// A field entry {name, type [, length], indexed = bool} (on top) has no
+// other key.
+void CheckFieldEntryKeys(lua_State* L, const std::string& table) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    bool ok = lua_type(L, -1) == LUA_TSTRING ? std::strcmp(lua_tostring(L, -1), "indexed") == 0
+                                             : lua_isinteger(L, -1) && lua_tointeger(L, -1) >= 1 && lua_tointeger(L, -1) <= 3;
+    if (!ok) {
+      std::string key = lua_type(L, -1) == LUA_TSTRING ? "\"" + std::string(lua_tostring(L, -1)) + "\""
+                                                       : luaL_tolstring(L, -1, nullptr);
+      Fail("db.table(\"%s\"): unknown key %s in a field entry (accepted: 1 name, 2 type, 3 length, indexed)",
+           table.c_str(), key.c_str());
+    }
+  }
+}
+
 // db.table(name, {{field, type [, length]}, ...}) -> table number
 int DbTable(lua_State* L) {
   TableDef def;
@@ -94,6 +113,7 @@ int DbTable(lua_State* L) {
   for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); i++) {
     lua_rawgeti(L, 2, i);
     if (!lua_istable(L, -1)) Fail("db.table(\"%s\"): field %d must be {name, type [, length]}", def.name.c_str(), int(i));
+    CheckFieldEntryKeys(L, def.name);
     FieldDef f;
     lua_rawgeti(L, -1, 1);
     f.name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
