@@ -194,13 +194,15 @@ int Close(lua_State* L) {
 }
 
 // A window is collected only once no event to it is under way (the sender
-// holds it). A second call (a script calling __gc itself) finds a closed one.
+// holds it). The finished userdata loses its metatable, so that a second
+// call (a script calling __gc itself, then the collector) finds nothing.
 int Gc(lua_State* L) {
   auto* w = static_cast<FormWindow*>(luaL_testudata(L, 1, kWindowMeta));
   if (!w || w->sending) return 0;
   CloseFormWindow(*w);
   w->~FormWindow();
-  new (w) FormWindow();
+  lua_pushnil(L);
+  lua_setmetatable(L, 1);
   return 0;
 }
 

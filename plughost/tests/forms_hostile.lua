@@ -21,6 +21,9 @@ for _, case in ipairs{
 end
 local big = host.window{rect = {0, 0, 4096, 4096}}  -- the largest allowed
 big:close()
+local gc = getmetatable(big).__gc
+gc(big); gc(big); gc({})  -- a finaliser called by hand, twice, or on anything else
+assert(not pcall(function() return big:close() end), "a finished window has no methods")
 
 local win = host.window{title = "Hostile", rect = R}
 local g1 = win:area{kind = "grid", name = "Grid1", rect = {10, 10, 150, 300}}
