@@ -213,11 +213,11 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
       *error = "table " + d->name + " has no field number " + std::to_string(fno);
       return 0;
     }
+    FitToLength(d->fields[fno - 1], &v);
     if (!Coerce(d->fields[fno - 1].type, &v)) {
       *error = "field " + d->name + "." + d->fields[fno - 1].name + ": value of the wrong kind";
       return 0;
     }
-    FitToLength(d->fields[fno - 1], &v);
     cols += (cols.empty() ? "" : ",") + F(fno);
     marks += marks.empty() ? "?" : ",?";
     bound.push_back(v);
