@@ -144,7 +144,11 @@ int TextBox(lua_State* L) {
   size_t n = 0;
   const char* text = CheckLString(L, 3, &n);
   int16_t just = 0;
-  if (lua_istable(L, 4) && lua_getfield(L, 4, "just") == LUA_TNUMBER) just = static_cast<int16_t>(lua_tointeger(L, -1));
+  if (lua_istable(L, 4)) {
+    int t = lua_getfield(L, 4, "just");
+    if (t == LUA_TNUMBER) just = static_cast<int16_t>(lua_tointeger(L, -1));
+    else if (t != LUA_TNIL) Fail("win:textbox: style just must be a number");
+  }
   lua_settop(L, 4);
   DrawScope scope(L, w, 4, "win:textbox", true);
   TETextBox(text, static_cast<int32_t>(std::min<size_t>(n, 32000)), &r, just);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "plughost/host.h"
 #include "plughost/lua_util.h"
@@ -327,24 +326,33 @@ int HostInfo(lua_State* L) {
   if (!lua_isnoneornil(L, 1)) {
     CheckType(L, 1, LUA_TTABLE);
     CheckOptionKeys(L, 1, "host.info", {"flags", "version", "folder", "parameter91", "formpage"});
-    // Each key given must hold an integer of the setting's range.
-    auto integer = [L](const char* key, lua_Integer lo, lua_Integer hi, auto* out) {
+    // Each key given must hold an integer of the setting's range; nothing
+    // changes unless every one does.
+    auto integer = [L](const char* key, lua_Integer lo, lua_Integer hi, auto current) {
+      auto value = current;
       if (lua_getfield(L, 1, key) != LUA_TNIL) {
         if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < lo || lua_tointeger(L, -1) > hi)
           Fail("host.info: %s must be an integer in %lld..%lld", key, static_cast<long long>(lo),
                static_cast<long long>(hi));
-        *out = static_cast<std::remove_reference_t<decltype(*out)>>(lua_tointeger(L, -1));
+        value = static_cast<decltype(current)>(lua_tointeger(L, -1));
       }
       lua_pop(L, 1);
+      return value;
     };
-    integer("flags", INT32_MIN, INT32_MAX, &h.hostFlags);
-    integer("version", INT32_MIN, INT32_MAX, &h.hostVersion);
-    integer("parameter91", INT16_MIN, INT16_MAX, &h.parameter91);
-    integer("formpage", INT32_MIN, INT32_MAX, &h.formPage);
+    int32_t flags = integer("flags", INT32_MIN, INT32_MAX, h.hostFlags);
+    int32_t version = integer("version", INT32_MIN, INT32_MAX, h.hostVersion);
+    int16_t parameter91 = integer("parameter91", INT16_MIN, INT16_MAX, h.parameter91);
+    int32_t formPage = integer("formpage", INT32_MIN, INT32_MAX, h.formPage);
+    std::string folder = h.hostFolder;
     if (lua_getfield(L, 1, "folder") != LUA_TNIL) {
       if (lua_type(L, -1) != LUA_TSTRING) Fail("host.info: folder must be a string");
-      h.hostFolder = lua_tostring(L, -1);
+      folder = lua_tostring(L, -1);
     }
+    h.hostFlags = flags;
+    h.hostVersion = version;
+    h.parameter91 = parameter91;
+    h.formPage = formPage;
+    h.hostFolder = folder;
     lua_settop(L, 0);
   }
   lua_createtable(L, 0, 6);

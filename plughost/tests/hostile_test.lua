@@ -58,6 +58,8 @@ expect_error('host.info: unknown option "flag" (accepted: flags, version, folder
 expect_error("host.info: version must be an integer", host.info, {version = "7"})
 expect_error("host.info: folder must be a string", host.info, {folder = 7})
 assert(host.info{version = 0x720}.version == 0x720)
+expect_error("host.info: formpage must be an integer", host.info, {version = 0x800, formpage = "x"})
+assert(host.info().version == 0x720, "a refused host.info changes nothing")
 expect_error('db.table("T"): unknown key "idx" in a field entry', db.table, "T", {{"Code", "alpha", 10, idx = true}})
 expect_error("unknown key 4 in a field entry", db.table, "T", {{"Code", "alpha", 10, 5}})
 expect_error("a table that is not a date", host.set, "vDay", {dya = 1, month = 2, year = 2003})
