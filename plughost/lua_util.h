@@ -43,6 +43,8 @@ int Guarded(lua_State* L) {
     lua_pushstring(L, e.what());
   } catch (const std::bad_alloc&) {
     lua_pushstring(L, "out of memory");
+  } catch (const std::exception& e) {  // never let one cross Lua's C frames
+    lua_pushfstring(L, "internal error: %s", e.what());
   }
   return lua_error(L);
 }

@@ -86,7 +86,9 @@ assert(db.records("Hostile")[1].Code == string.rep("x", 10))
 -- Caught argument errors leak nothing (the sanitizer build's leak check
 -- runs at exit): the errors come after the function built C++ objects.
 local long = "aNameLongerThanTheSmallStringBuffer"
+local t = plugin("testplug")
 for _ = 1, 10000 do
+  pcall(t.Concat, 2, long, {})
   pcall(host.array, long, nil)
   pcall(host.array, long, "string", {}, "x")
   pcall(host.set, long, function() end)
