@@ -160,11 +160,6 @@ int Database::CreateTable(const TableDef& def, std::string* error) {
   return tno;
 }
 
-void Database::FitToLength(const FieldDef& f, DbValue* v) {
-  if (f.type == kFieldAlpha && v->kind == DbValue::kBytes && f.length > 0 && v->s.size() > static_cast<size_t>(f.length))
-    v->s.resize(static_cast<size_t>(f.length));
-}
-
 bool Database::Coerce(int type, DbValue* v) {
   if (v->kind == DbValue::kNull) return true;
   switch (type) {
@@ -213,7 +208,6 @@ int64_t Database::Insert(int process, int table, const std::map<int, DbValue>& v
       *error = "table " + d->name + " has no field number " + std::to_string(fno);
       return 0;
     }
-    FitToLength(d->fields[fno - 1], &v);
     if (!Coerce(d->fields[fno - 1].type, &v)) {
       *error = "field " + d->name + "." + d->fields[fno - 1].name + ": value of the wrong kind";
       return 0;
@@ -344,7 +338,6 @@ int16_t Database::SetField(int process, int table, int field, const DbValue& val
   if (IsLocked(process, table)) return kErrRecordLocked;
   DbValue v = value;
   if (!Coerce(d->fields[field - 1].type, &v)) return kErrBadValue;
-  FitToLength(d->fields[field - 1], &v);
   Cur(process, table).pending[field] = v;
   return 0;
 }

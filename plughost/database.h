@@ -99,9 +99,6 @@ class Database {
 
   // Checks and converts a value for a field type (dates: "YYYY-MM-DD").
   static bool Coerce(int type, DbValue* v);
-  // Cuts a value for an alpha field to the field's declared length (in
-  // bytes, one a character), as the host stores it; others stay.
-  static void FitToLength(const FieldDef& f, DbValue* v);
 
  private:
   struct Cursor {

@@ -74,6 +74,7 @@ end)
 grd.SetAreaMethods(g1, "OnEnter", "")
 win:deactivate()
 host.process("closer", function()
+  while #order == 0 do host.yield() end  -- the event may yield before the method runs
   win:close()
   order[#order + 1] = "closed"
 end)
