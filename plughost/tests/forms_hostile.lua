@@ -63,23 +63,26 @@ expect_error("events nested 8 deep in one window", win.activate, win)
 assert(entered > 1 and entered <= 8, "entered " .. entered .. " times")
 
 -- Another process closes the window while an entry method sleeps during
--- the activate event: the close waits for the event to return.
-local order = {}
+-- the activate event: the close waits for the event to return. (Each side
+-- waits for the other, so the test holds however the processes are timed.)
+local order, closed, close_error, open_after_close = {}, false, nil, nil
 host.method("OnEnter", function()
   order[#order + 1] = "enter"
-  host.sleep(2)
+  repeat host.sleep(1) until closed
   order[#order + 1] = "woke"
   win:update()  -- the window is still there for the rest of the event
 end)
 grd.SetAreaMethods(g1, "OnEnter", "")
 win:deactivate()
 host.process("closer", function()
-  while #order == 0 do host.yield() end  -- the event may yield before the method runs
-  win:close()
-  order[#order + 1] = "closed"
+  while #order == 0 do host.yield() end
+  close_error = select(2, pcall(win.close, win))
+  open_after_close = pcall(win.port, win)
+  closed = true
 end)
 win:activate()
-assert(table.concat(order, " ") == "enter closed woke", table.concat(order, " "))
+assert(close_error == nil, "another process's close refused: " .. tostring(close_error))
+assert(table.concat(order, " ") == "enter woke" and open_after_close == true, "the close was not deferred")
 expect_error("the window is closed", win.port, win)
 
 -- From inside its own event, a window refuses to close.
