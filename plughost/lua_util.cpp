@@ -18,56 +18,47 @@ void Fail(const char* fmt, ...) {
 
 namespace {
 
-// "lib.name" when the function on top of the stack is a field of a global
-// table (host.array, db.load...); empty otherwise. Pops the function.
-std::string LibraryName(lua_State* L) {
+// The string key under which the table at `t` holds the value at `fn`;
+// empty when it holds none. Leaves the stack as it was.
+std::string KeyOf(lua_State* L, int t, int fn) {
+  lua_pushnil(L);
+  while (lua_next(L, t)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, fn)) {
+      std::string key = lua_tostring(L, -2);
+      lua_pop(L, 2);
+      return key;
+    }
+    lua_pop(L, 1);
+  }
+  return {};
+}
+
+// The name of the function on top of the stack, which it pops: "host.array"
+// for a field of a global table, "window:close" for a method of one of the
+// host's object kinds (kept in the registry's "plughost.window" metatable,
+// in __index, or in "methods" for arrays); empty when neither.
+std::string FunctionName(lua_State* L) {
   std::string found;
   int fn = lua_gettop(L);
   lua_pushglobaltable(L);
   lua_pushnil(L);
   while (found.empty() && lua_next(L, -2)) {
-    if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE) {
-      lua_pushnil(L);
-      while (lua_next(L, -2)) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, fn)) {
-          found = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
-          lua_pop(L, 2);
-          break;
-        }
-        lua_pop(L, 1);
-      }
-    }
+    if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE)
+      if (std::string key = KeyOf(L, lua_gettop(L), fn); !key.empty())
+        found = std::string(lua_tostring(L, -2)) + "." + key;
     lua_pop(L, 1);
   }
-  lua_settop(L, fn - 1);
-  return found;
-}
-
-// "window:close" when the function on top of the stack is a method of one of
-// the host's object kinds (the registry's "plughost.window" metatable holds
-// them in __index, arrays in "methods"); empty otherwise. Pops the function.
-std::string MethodName(lua_State* L) {
-  std::string found;
-  int fn = lua_gettop(L);
+  lua_settop(L, fn);
   lua_pushnil(L);
   while (found.empty() && lua_next(L, LUA_REGISTRYINDEX)) {
     if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE &&
-        std::strncmp(lua_tostring(L, -2), "plughost.", 9) == 0) {
+        std::strncmp(lua_tostring(L, -2), "plughost.", 9) == 0)
       for (const char* field : {"__index", "methods"}) {
-        if (lua_getfield(L, -1, field) == LUA_TTABLE) {
-          lua_pushnil(L);
-          while (lua_next(L, -2)) {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, fn)) {
-              found = std::string(lua_tostring(L, -5) + 9) + ":" + lua_tostring(L, -2);
-              lua_pop(L, 2);
-              break;
-            }
-            lua_pop(L, 1);
-          }
-        }
+        if (lua_getfield(L, -1, field) == LUA_TTABLE && found.empty())
+          if (std::string key = KeyOf(L, lua_gettop(L), fn); !key.empty())
+            found = std::string(lua_tostring(L, -3) + 9) + ":" + key;
         lua_pop(L, 1);
       }
-    }
     lua_pop(L, 1);
   }
   lua_settop(L, fn - 1);
@@ -86,10 +77,7 @@ int ArgError(lua_State* L, int arg, const char* why) {
   std::string name = "?";
   if (lua_getstack(L, 0, &ar)) {
     lua_getinfo(L, "nf", &ar);
-    lua_pushvalue(L, -1);
-    std::string lib = LibraryName(L);
-    if (lib.empty() && !ar.name) lib = MethodName(L);
-    else lua_pop(L, 1);
+    std::string lib = FunctionName(L);
     if (ar.namewhat && std::strcmp(ar.namewhat, "method") == 0) {
       if (--arg == 0) throw LuaFailure(std::string("calling '") + ar.name + "' on bad self (" + why + ")");
       name = ar.name;
