@@ -168,7 +168,6 @@ int main(int argc, char** argv) {
     Scheduler::Get().Spawn(L, "prompt", 0);
   }
   if (Scheduler::Get().RunAll() > 0) status = 1;
-  if (int exitStatus; Scheduler::Get().ExitStatus(&exitStatus)) status = exitStatus;  // os.exit
   TerminateModules();
   host.interprocess.Clear();
   host.dialogContexts.clear();
@@ -177,5 +176,6 @@ int main(int argc, char** argv) {
   SetYieldHook(nullptr);
   SetYieldTaskHook(nullptr);
   if (resFile > 0) CloseResFile(resFile);
+  if (int exitStatus; Scheduler::Get().ExitStatus(&exitStatus)) status = exitStatus;  // os.exit
   return status;
 }

@@ -63,12 +63,12 @@ class Scheduler {
   std::vector<std::unique_ptr<Process>> procs_;
   Process* current_ = nullptr;
   int nextId_ = 1;
-  bool stopped_ = false;
-  int exitStatus_ = 0;
   ucontext_t main_{};
   const void* mainBottom_ = nullptr;
   size_t mainSize_ = 0;
   void* mainFake_ = nullptr;
+  bool stopped_ = false;  // by Stop
+  int exitStatus_ = 0;
 };
 
 }  // namespace plughost
