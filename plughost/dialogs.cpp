@@ -8,6 +8,7 @@
 
 #include "platform/memory/address_tokens.h"
 #include "plughost/host.h"
+#include "plughost/lua_util.h"
 #include "plughost/lua_values.h"
 #include "plughost/process.h"
 
@@ -39,6 +40,7 @@ DialogContext* Context(int32_t id) {
 }
 
 int32_t ContextOf(lua_State* L) {
+  CheckType(L, 1, LUA_TTABLE);  // the dialog, as in dlg:get(name)
   lua_getfield(L, 1, "context");
   int32_t c = static_cast<int32_t>(lua_tointeger(L, -1));
   lua_pop(L, 1);
@@ -48,7 +50,7 @@ int32_t ContextOf(lua_State* L) {
 // dialog:get(name): a long, a text, or an array's values, in that order.
 int DlgGet(lua_State* L) {
   DialogContext* c = Context(ContextOf(L));
-  std::string name = luaL_checkstring(L, 2);
+  std::string name = CheckString(L, 2);
   if (!c) return 0;
   if (c->longs.count(name)) lua_pushinteger(L, c->longs[name]);
   else if (c->texts.count(name)) lua_pushlstring(L, c->texts[name].data(), c->texts[name].size());
@@ -60,7 +62,7 @@ int DlgGet(lua_State* L) {
 // dialog:set(name, value): integers are longs, strings texts.
 int DlgSet(lua_State* L) {
   DialogContext* c = Context(ContextOf(L));
-  std::string name = luaL_checkstring(L, 2);
+  std::string name = CheckString(L, 2);
   if (!c) return 0;
   if (lua_isinteger(L, 3)) c->longs[name] = static_cast<int32_t>(lua_tointeger(L, 3));
   else if (lua_type(L, 3) == LUA_TSTRING) c->texts[name] = lua_tostring(L, 3);
@@ -82,9 +84,9 @@ void Step(Dialog& d, uint8_t* b) {
     lua_setfield(L, -2, "context");
     lua_pushlstring(L, d.title.data(), d.title.size());
     lua_setfield(L, -2, "title");
-    lua_pushcfunction(L, DlgGet);
+    lua_pushcfunction(L, Guarded<DlgGet>);
     lua_setfield(L, -2, "get");
-    lua_pushcfunction(L, DlgSet);
+    lua_pushcfunction(L, Guarded<DlgSet>);
     lua_setfield(L, -2, "set");
     if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
       h.ReportError("dialog form \"" + d.form + "\" failed: " + std::string(lua_tostring(L, -1)));

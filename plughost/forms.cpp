@@ -7,6 +7,7 @@
 
 #include "platform/graphics/quickdraw.h"
 #include "plughost/host.h"
+#include "plughost/process.h"
 
 namespace plughost {
 namespace {
@@ -27,6 +28,12 @@ EventRecord Send(FormWindow& w, FormArea& a, uint16_t what, uint32_t message = 0
   ev.modifiers = modifiers;
   Module* m = Gridora();
   if (!m) return ev;
+  if (w.sending >= kMaxFormEventDepth) {
+    if (w.failure.empty())
+      w.failure = "events nested " + std::to_string(kMaxFormEventDepth) +
+                  " deep in one window (do methods the areas run send events back to it?)";
+    return ev;
+  }
   void* params[4] = {&ev, &a.rect, a.name, &a.cell};
   GrafPtr saved = nullptr;
   GetPort(&saved);
@@ -37,8 +44,11 @@ EventRecord Send(FormWindow& w, FormArea& a, uint16_t what, uint32_t message = 0
   Host& h = Host::Get();
   std::string outerError = std::move(h.pendingError);
   h.pendingError.clear();
+  Process* sender = h.Current();
   ++w.sending;
+  w.senders.push_back(sender ? sender->id : 0);
   m->pack(a.grid ? 1 : 2, params, &m->data, &result);
+  w.senders.erase(std::find(w.senders.begin(), w.senders.end(), sender ? sender->id : 0));
   --w.sending;
   if (w.failure.empty()) w.failure = std::move(h.pendingError);
   h.pendingError = std::move(outerError);
@@ -87,6 +97,8 @@ void TakeWakeUps(FormWindow& w) {
 bool FormsAvailable() { return Gridora() != nullptr; }
 
 bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title) {
+  int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width < 1 || height < 1 || width > kMaxFormWindowSide || height > kMaxFormWindowSide) return false;
   unsigned char ptitle[256];
   ptitle[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
   std::memcpy(ptitle + 1, title.data(), ptitle[0]);
@@ -96,7 +108,13 @@ bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title)
 
 bool CloseFormWindow(FormWindow& w) {
   if (!w.window) return true;
-  if (w.sending) return false;
+  if (w.sending) {
+    Process* p = Host::Get().Current();
+    if (std::count(w.senders.begin(), w.senders.end(), p ? p->id : 0)) return false;
+    w.closeRequested = true;
+    return true;
+  }
+  w.closeRequested = false;
   for (auto& a : w.areas)
     if (a.cell) {
       Send(w, a, kFormDestroy);
@@ -107,6 +125,11 @@ bool CloseFormWindow(FormWindow& w) {
   DisposeWindow(w.window);
   w.window = nullptr;
   return true;
+}
+
+bool CloseDeferredFormWindow(FormWindow& w) {
+  if (!w.closeRequested || w.sending || !w.window) return false;
+  return CloseFormWindow(w);
 }
 
 FormArea* AddFormArea(FormWindow& w, const FormArea& area) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
@@ -33,6 +34,14 @@ enum FormEvent : uint16_t {
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
 constexpr uint32_t kAnswerWokeHost = 301;
 
+// The largest window side, in pixels: a window's pixels are allocated at
+// once (4096 x 4096 at 32 bits is 64 MB).
+constexpr int kMaxFormWindowSide = 4096;
+// How deeply events to one window may nest (a method an area runs during an
+// event sending another event to the same window, and so on); deeper events
+// are not sent and fail instead.
+constexpr int kMaxFormEventDepth = 8;
+
 struct FormArea {
   bool grid = true;              // a grid area, else a drop area
   unsigned char name[32] = {};   // the area's name, a Pascal string
@@ -48,6 +57,8 @@ struct FormWindow {
   std::deque<FormArea> areas;
   int focus = -1;      // index of the area with the focus
   int sending = 0;     // events under way (the window must not close then)
+  std::vector<int> senders;    // the host processes sending them (0: none)
+  bool closeRequested = false;  // closed by another process during an event
   bool hasEvent = false;
   int16_t lastEvent = 0;  // "GridoEvt" as read on the last wake-up
   // What the areas were sent (so a script or test sees that input arrived,
@@ -68,11 +79,18 @@ struct FormWindow {
 // True when the grid-area module is loaded and initialised.
 bool FormsAvailable();
 
-// Makes the window (content rectangle in global coordinates).
+// Makes the window (content rectangle in global coordinates); false when
+// either side is below 1 or above kMaxFormWindowSide.
 bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title);
-// Destroys the areas and the window; false (and nothing done) while an
-// event is under way.
+// Destroys the areas and the window. While an event to the window is under
+// way, closing from a process that is sending one is refused (false,
+// nothing done); closing from another process (the sender sleeps or
+// yields) is deferred (true): the window is marked and closes when
+// CloseDeferredFormWindow is called with no event under way.
 bool CloseFormWindow(FormWindow& w);
+// Closes the window if a close was deferred and no event is under way now;
+// whoever sends events calls it after each outermost one. True when closed.
+bool CloseDeferredFormWindow(FormWindow& w);
 
 // Creates and shows an area; nullptr when the plug-in made none.
 FormArea* AddFormArea(FormWindow& w, const FormArea& area);

@@ -1,6 +1,8 @@
 // The Lua library "db": tables, records and selections of the host database.
 #include <lua.hpp>
 
+#include <cstring>
+
 #include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/lua_util.h"
@@ -20,14 +22,14 @@ int Pid() {
 Database& Db() { return *Host::Get().db; }
 
 int CheckTable(lua_State* L, int arg) {
-  const char* name = luaL_checkstring(L, arg);
+  const char* name = CheckString(L, arg);
   int t = Db().TableNumber(name);
   if (!t) Fail("no table named \"%s\"", name);
   return t;
 }
 
 int CheckField(lua_State* L, int t, int arg) {
-  const char* name = luaL_checkstring(L, arg);
+  const char* name = CheckString(L, arg);
   int f = Db().FieldNumber(t, name);
   if (!f) Fail("table %s has no field \"%s\"", Db().Table(t)->name.c_str(), name);
   return f;
@@ -87,14 +89,32 @@ void PushDb(lua_State* L, const DbValue& v, int type) {
   }
 }
 
+// A field entry {name, type [, length], indexed = bool} (on top) has no
+// other key.
+void CheckFieldEntryKeys(lua_State* L, const std::string& table) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    bool ok = lua_type(L, -1) == LUA_TSTRING ? std::strcmp(lua_tostring(L, -1), "indexed") == 0
+                                             : lua_isinteger(L, -1) && lua_tointeger(L, -1) >= 1 && lua_tointeger(L, -1) <= 3;
+    if (!ok) {
+      std::string key = lua_type(L, -1) == LUA_TSTRING ? "\"" + std::string(lua_tostring(L, -1)) + "\""
+                                                       : luaL_tolstring(L, -1, nullptr);
+      Fail("db.table(\"%s\"): unknown key %s in a field entry (accepted: 1 name, 2 type, 3 length, indexed)",
+           table.c_str(), key.c_str());
+    }
+  }
+}
+
 // db.table(name, {{field, type [, length]}, ...}) -> table number
 int DbTable(lua_State* L) {
   TableDef def;
-  def.name = luaL_checkstring(L, 1);
-  luaL_checktype(L, 2, LUA_TTABLE);
+  def.name = CheckString(L, 1);
+  CheckType(L, 2, LUA_TTABLE);
   for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); i++) {
     lua_rawgeti(L, 2, i);
     if (!lua_istable(L, -1)) Fail("db.table(\"%s\"): field %d must be {name, type [, length]}", def.name.c_str(), int(i));
+    CheckFieldEntryKeys(L, def.name);
     FieldDef f;
     lua_rawgeti(L, -1, 1);
     f.name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
@@ -121,7 +141,7 @@ int DbTable(lua_State* L) {
 // db.insert(table, {field = value, ...}) -> record id
 int DbInsert(lua_State* L) {
   int t = CheckTable(L, 1);
-  luaL_checktype(L, 2, LUA_TTABLE);
+  CheckType(L, 2, LUA_TTABLE);
   std::map<int, DbValue> values;
   lua_pushnil(L);
   while (lua_next(L, 2)) {
@@ -141,7 +161,7 @@ int DbInsert(lua_State* L) {
 int DbSelect(lua_State* L) {
   int t = CheckTable(L, 1);
   int f = CheckField(L, t, 2);
-  const char* op = luaL_checkstring(L, 3);
+  const char* op = CheckString(L, 3);
   std::string err;
   if (!Db().Select(Pid(), t, f, op, ToDb(L, 4, Db().Table(t)->fields[f - 1].type), &err)) Fail("db.select: %s", err.c_str());
   lua_pushinteger(L, Db().Count(Pid(), t));
@@ -198,7 +218,8 @@ int DbRecords(lua_State* L) {
 // db.load(table, n): record n (1-based) of the selection becomes current.
 int DbGoto(lua_State* L) {
   int t = CheckTable(L, 1);
-  lua_Integer n = luaL_checkinteger(L, 2);
+  lua_Integer n = CheckInteger(L, 2);
+  if (n < 1 || n > INT32_MAX) ArgError(L, 2, "a record number 1..2147483647 expected");
   int16_t e = Db().Goto(Pid(), t, static_cast<int32_t>(n - 1));
   if (e) Fail("db.load(\"%s\", %d): no such record in the selection", Db().Table(t)->name.c_str(), int(n));
   lua_pushboolean(L, !Db().IsLocked(Pid(), t));

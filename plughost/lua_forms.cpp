@@ -48,7 +48,7 @@ constexpr const char* kWindowMeta = "plughost.window";
 }
 
 FormWindow* CheckFormWindow(lua_State* L) {
-  auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
   if (!w->window) Fail("the window is closed");
   return w;
 }
@@ -68,7 +68,7 @@ Rect CheckRect(lua_State* L, int index, const char* what) {
 }
 
 int16_t CheckCoord(lua_State* L, int index) {
-  lua_Integer n = luaL_checkinteger(L, index);
+  lua_Integer n = CheckInteger(L, index);
   if (n < -32768 || n > 32767) Fail("coordinate %lld is out of range", static_cast<long long>(n));
   return static_cast<int16_t>(n);
 }
@@ -80,12 +80,18 @@ void NeedGridora() {
 }
 
 int NewFormWindow(lua_State* L) {
-  luaL_checktype(L, 1, LUA_TTABLE);
-  lua_getfield(L, 1, "rect");
-  Rect bounds = lua_isnil(L, -1) ? Rect{40, 40, 440, 640} : CheckRect(L, -1, "host.window");
+  CheckType(L, 1, LUA_TTABLE);
+  CheckOptionKeys(L, 1, "host.window", {"title", "rect"});
+  if (lua_getfield(L, 1, "rect") == LUA_TNIL) Fail("host.window: rect = {top, left, bottom, right} is required");
+  Rect bounds = CheckRect(L, -1, "host.window");
   lua_pop(L, 1);
+  int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width < 1 || height < 1 || width > kMaxFormWindowSide || height > kMaxFormWindowSide)
+    Fail("host.window: a window of %d x %d pixels; each side must be 1..%d", width, height, kMaxFormWindowSide);
   std::string title;
-  if (lua_getfield(L, 1, "title") == LUA_TSTRING) title = lua_tostring(L, -1);
+  int titleType = lua_getfield(L, 1, "title");
+  if (titleType == LUA_TSTRING) title = lua_tostring(L, -1);
+  else if (titleType != LUA_TNIL) Fail("host.window: title must be a string");
   lua_pop(L, 1);
   auto* w = static_cast<FormWindow*>(lua_newuserdatauv(L, sizeof(FormWindow), 0));
   new (w) FormWindow();
@@ -97,21 +103,26 @@ int NewFormWindow(lua_State* L) {
 
 int AddArea(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  luaL_checktype(L, 2, LUA_TTABLE);
+  CheckType(L, 2, LUA_TTABLE);
+  CheckOptionKeys(L, 2, "win:area", {"kind", "name", "rect"});
   FormArea a;
   lua_getfield(L, 2, "kind");
-  std::string kind = lua_isnil(L, -1) ? "grid" : luaL_checkstring(L, -1);
+  std::string kind = lua_isnil(L, -1) ? "grid" : CheckString(L, -1);
   lua_pop(L, 1);
   if (kind != "grid" && kind != "drop") Fail("win:area: kind must be \"grid\" or \"drop\"");
   a.grid = kind == "grid";
-  lua_getfield(L, 2, "name");
+  // The name is what the area's methods receive: every area has its own.
   size_t n = 0;
-  const char* name = lua_isnil(L, -1) ? "" : luaL_checklstring(L, -1, &n);
-  if (n > 31) Fail("win:area: a name has at most 31 characters");
+  if (lua_getfield(L, 2, "name") != LUA_TSTRING) Fail("win:area: name (a string) is required");
+  const char* name = lua_tolstring(L, -1, &n);
+  if (n < 1 || n > 31) Fail("win:area: a name has 1 to 31 characters");
   a.name[0] = static_cast<unsigned char>(n);
   std::memcpy(a.name + 1, name, n);
+  for (const FormArea& other : w->areas)
+    if (other.cell && std::memcmp(other.name, a.name, n + 1) == 0)
+      Fail("win:area: the window already has an area named \"%s\"", name);
   lua_pop(L, 1);
-  lua_getfield(L, 2, "rect");
+  if (lua_getfield(L, 2, "rect") == LUA_TNIL) Fail("win:area: rect = {top, left, bottom, right} is required");
   a.rect = CheckRect(L, -1, "win:area");
   lua_pop(L, 1);
   NeedGridora();
@@ -122,7 +133,7 @@ int AddArea(lua_State* L) {
 }
 
 FormArea& CheckArea(lua_State* L, FormWindow* w, int index) {
-  lua_Integer ref = luaL_checkinteger(L, index);
+  lua_Integer ref = CheckInteger(L, index);
   FormArea* a = FindFormArea(*w, static_cast<uint32_t>(ref));
   if (!a) Fail("no area %lld in this window", static_cast<long long>(ref));
   NeedGridora();
@@ -143,8 +154,8 @@ int Activate(lua_State* L) {
 
 int Click(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  Point p{static_cast<int16_t>(luaL_checkinteger(L, 3)), static_cast<int16_t>(luaL_checkinteger(L, 2))};
-  ClickForm(*w, p, static_cast<uint16_t>(luaL_optinteger(L, 4, 0)));
+  Point p{static_cast<int16_t>(CheckInteger(L, 3)), static_cast<int16_t>(CheckInteger(L, 2))};
+  ClickForm(*w, p, static_cast<uint16_t>(OptInteger(L, 4, 0)));
   return 0;
 }
 
@@ -157,9 +168,9 @@ int Key(lua_State* L) {
     if (n != 1) Fail("win:key: one character expected");
     ch = static_cast<unsigned char>(s[0]);
   } else {
-    ch = static_cast<uint32_t>(luaL_checkinteger(L, 2)) & 0xFF;
+    ch = static_cast<uint32_t>(CheckInteger(L, 2)) & 0xFF;
   }
-  lua_pushinteger(L, KeyForm(*w, ch, static_cast<uint16_t>(luaL_optinteger(L, 3, 0))));
+  lua_pushinteger(L, KeyForm(*w, ch, static_cast<uint16_t>(OptInteger(L, 3, 0))));
   return 1;
 }
 
@@ -173,9 +184,9 @@ int MoveArea(lua_State* L) {
 int SendEvent(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   FormArea& a = CheckArea(L, w, 2);
-  auto what = static_cast<uint16_t>(luaL_checkinteger(L, 3));
-  auto message = static_cast<uint32_t>(luaL_optinteger(L, 4, 0));
-  auto mods = static_cast<uint16_t>(luaL_optinteger(L, 5, 0));
+  auto what = static_cast<uint16_t>(CheckInteger(L, 3));
+  auto message = static_cast<uint32_t>(OptInteger(L, 4, 0));
+  auto mods = static_cast<uint16_t>(OptInteger(L, 5, 0));
   EventRecord ev = SendToArea(*w, a, what, message, mods);
   lua_pushinteger(L, ev.message);
   lua_pushinteger(L, ev.modifiers);
@@ -183,15 +194,21 @@ int SendEvent(lua_State* L) {
 }
 
 int Close(lua_State* L) {
-  auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
-  if (!CloseFormWindow(*w)) Fail("win:close: the window is sending an event to its areas");
+  auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
+  if (!CloseFormWindow(*w)) Fail("win:close: the window is sending an event to its areas (from this process)");
   return 0;
 }
 
+// A window is collected only once no event to it is under way (the sender
+// holds it). The finished userdata loses its metatable, so that a second
+// call (a script calling __gc itself, then the collector) finds nothing.
 int Gc(lua_State* L) {
-  auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  auto* w = static_cast<FormWindow*>(luaL_testudata(L, 1, kWindowMeta));
+  if (!w || w->sending) return 0;
   CloseFormWindow(*w);
   w->~FormWindow();
+  lua_pushnil(L);
+  lua_setmetatable(L, 1);
   return 0;
 }
 
@@ -240,20 +257,24 @@ int Port(lua_State* L) {
 // Runs a window method that sends events, then raises what failed on the
 // host's side while the areas handled them (a method they ran, say).
 // An error of the method itself goes first and the failure is dropped.
+// After the outermost event, a close another process asked for meanwhile
+// takes place.
 template <lua_CFunction F, const char* name>
 int Reporting(lua_State* L) {
-  auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
   int n = 0;
   try {
     n = F(L);
   } catch (...) {
     w->failure.clear();
+    CloseDeferredFormWindow(*w);
     throw;
   }
+  CloseDeferredFormWindow(*w);
   if (!w->failure.empty()) {
     std::string failure = std::move(w->failure);
     w->failure.clear();
-    Fail("win:%s: %s", name, failure.c_str());
+    throw LuaFailure("win:" + std::string(name) + ": " + failure);
   }
   return n;
 }

@@ -23,21 +23,42 @@ namespace plughost {
 namespace {
 
 struct DrawScope {
-  GrafPtr saved = nullptr;
+  GrafPtr saved = nullptr, w_ = nullptr;
   PenState pen;
   RGBColor fore;
   int16_t font, size, face;
-  DrawScope(lua_State* L, FormWindow* w, int styleIndex, const char* what) {
+  DrawScope(lua_State* L, FormWindow* w, int styleIndex, const char* what, bool textBox = false) {
+    if (!lua_isnoneornil(L, styleIndex)) {
+      if (!lua_istable(L, styleIndex)) Fail("%s: the style must be a table", what);
+      if (textBox)
+        CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style", "just"});
+      else
+        CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style"});
+    }
     GetPort(&saved);
-    SetPort(w->window);
+    w_ = w->window;
+    SetPort(w_);
     GetPenState(&pen);
     GetForeColor(&fore);
     font = GetPortTextFont(w->window);
     size = GetPortTextSize(w->window);
     face = GetPortTextFace(w->window);
     if (lua_isnoneornil(L, styleIndex)) return;
-    if (!lua_istable(L, styleIndex)) Fail("%s: the style must be a table", what);
-    if (lua_getfield(L, styleIndex, "color") == LUA_TTABLE) {
+    try {
+      Apply(L, styleIndex, what);
+    } catch (...) {
+      Restore();  // a constructor that throws has no destructor run
+      throw;
+    }
+  }
+  // The type of style key `key` (pushed), which must be `want` or nil.
+  static int Field(lua_State* L, int styleIndex, const char* what, const char* key, int want) {
+    int t = lua_getfield(L, styleIndex, key);
+    if (t != want && t != LUA_TNIL) Fail("%s: style %s must be a %s", what, key, lua_typename(L, want));
+    return t;
+  }
+  void Apply(lua_State* L, int styleIndex, const char* what) {
+    if (Field(L, styleIndex, what, "color", LUA_TTABLE) == LUA_TTABLE) {
       uint16_t c[3];
       for (int i = 0; i < 3; ++i) {
         lua_rawgeti(L, -1, i + 1);
@@ -48,25 +69,27 @@ struct DrawScope {
       RGBForeColor(&rgb);
     }
     lua_pop(L, 1);
-    if (lua_getfield(L, styleIndex, "pen") == LUA_TNUMBER) {
+    if (Field(L, styleIndex, what, "pen", LUA_TNUMBER) == LUA_TNUMBER) {
       int16_t n = static_cast<int16_t>(std::clamp<lua_Integer>(lua_tointeger(L, -1), 0, 1000));
       PenSize(n, n);
     }
     lua_pop(L, 1);
-    if (lua_getfield(L, styleIndex, "mode") == LUA_TNUMBER) PenMode(static_cast<int16_t>(lua_tointeger(L, -1)));
+    if (Field(L, styleIndex, what, "mode", LUA_TNUMBER) == LUA_TNUMBER) PenMode(static_cast<int16_t>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
-    if (lua_getfield(L, styleIndex, "font") == LUA_TSTRING) {
+    if (Field(L, styleIndex, what, "font", LUA_TSTRING) == LUA_TSTRING) {
       int16_t id = 0;
       if (!FindFontNumber(lua_tostring(L, -1), &id)) Fail("%s: no font named \"%s\"", what, lua_tostring(L, -1));
       TextFont(id);
     }
     lua_pop(L, 1);
-    if (lua_getfield(L, styleIndex, "size") == LUA_TNUMBER) TextSize(static_cast<int16_t>(lua_tointeger(L, -1)));
+    if (Field(L, styleIndex, what, "size", LUA_TNUMBER) == LUA_TNUMBER) TextSize(static_cast<int16_t>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
-    if (lua_getfield(L, styleIndex, "style") == LUA_TNUMBER) TextFace(static_cast<int16_t>(lua_tointeger(L, -1) & 0x7F));
+    if (Field(L, styleIndex, what, "style", LUA_TNUMBER) == LUA_TNUMBER) TextFace(static_cast<int16_t>(lua_tointeger(L, -1) & 0x7F));
     lua_pop(L, 1);
   }
-  ~DrawScope() {
+  ~DrawScope() { Restore(); }
+  void Restore() {
+    SetPort(w_);
     SetPenState(&pen);
     RGBForeColor(&fore);
     TextFont(font);
@@ -82,7 +105,7 @@ int Shape(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   const char* what = oval ? "win:oval" : "win:rect";
   Rect r = CheckRect(L, 2, what);
-  std::string how = luaL_optstring(L, 3, "paint");
+  std::string how = OptString(L, 3, "paint");
   DrawScope scope(L, w, 4, what);
   if (how == "frame") oval ? FrameOval(&r) : FrameRect(&r);
   else if (how == "paint") oval ? PaintOval(&r) : PaintRect(&r);
@@ -107,7 +130,7 @@ int Text(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   int16_t x = CheckCoord(L, 2), y = CheckCoord(L, 3);
   size_t n = 0;
-  const char* text = luaL_checklstring(L, 4, &n);
+  const char* text = CheckLString(L, 4, &n);
   DrawScope scope(L, w, 5, "win:text");
   MoveTo(x, y);
   DrawText(text, 0, static_cast<int16_t>(std::min<size_t>(n, 32767)));
@@ -119,11 +142,15 @@ int TextBox(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   Rect r = CheckRect(L, 2, "win:textbox");
   size_t n = 0;
-  const char* text = luaL_checklstring(L, 3, &n);
+  const char* text = CheckLString(L, 3, &n);
   int16_t just = 0;
-  if (lua_istable(L, 4) && lua_getfield(L, 4, "just") == LUA_TNUMBER) just = static_cast<int16_t>(lua_tointeger(L, -1));
+  if (lua_istable(L, 4)) {
+    int t = lua_getfield(L, 4, "just");
+    if (t == LUA_TNUMBER) just = static_cast<int16_t>(lua_tointeger(L, -1));
+    else if (t != LUA_TNIL) Fail("win:textbox: style just must be a number");
+  }
   lua_settop(L, 4);
-  DrawScope scope(L, w, 4, "win:textbox");
+  DrawScope scope(L, w, 4, "win:textbox", true);
   TETextBox(text, static_cast<int32_t>(std::min<size_t>(n, 32000)), &r, just);
   return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 // win:snapshot(path): writes the window's pixels as a PNG.
 int Snapshot(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  const char* path = luaL_checkstring(L, 2);
+  const char* path = CheckString(L, 2);
   OSErr err = SnapshotWindow(w->window, path);
   if (err != noErr) Fail("win:snapshot(\"%s\"): error %d", path, int(err));
   return 0;
@@ -27,7 +27,7 @@ const luaL_Reg kFormPictureMethods[] = {{"snapshot", Guarded<Snapshot>}, {nullpt
 // host.png_diff(a, b): the number of pixels in which two PNG files differ;
 // -1 when their sizes differ, nil and a message when one cannot be read.
 int PngDiff(lua_State* L) {
-  const char* paths[2] = {luaL_checkstring(L, 1), luaL_checkstring(L, 2)};
+  const char* paths[2] = {CheckString(L, 1), CheckString(L, 2)};
   int32_t w[2], h[2];
   std::vector<uint32_t> px[2];
   for (int i = 0; i < 2; ++i)

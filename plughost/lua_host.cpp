@@ -3,6 +3,7 @@
 
 #include "plughost/database.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "plughost/host.h"
@@ -21,9 +22,9 @@ int Scope(bool inter) {
 }
 
 int HostSet(lua_State* L) {
-  std::string name = luaL_checkstring(L, 1), base;
+  std::string name = CheckString(L, 1), base;
   bool inter = SplitInterprocess(name, &base);
-  if (base.empty()) return luaL_argerror(L, 1, "empty variable name");
+  if (base.empty()) return ArgError(L, 1, "empty variable name");
   VarRecord rec;
   std::string err;
   if (!LuaToRecord(L, 2, &rec, &err)) Fail("host.set(\"%s\"): cannot store %s", name.c_str(), err.c_str());
@@ -32,7 +33,7 @@ int HostSet(lua_State* L) {
 }
 
 int HostGet(lua_State* L) {
-  std::string name = luaL_checkstring(L, 1), base;
+  std::string name = CheckString(L, 1), base;
   bool inter = SplitInterprocess(name, &base);
   VarRecord* v = Host::Get().FindVariable(base, inter);
   if (!v) {
@@ -80,10 +81,10 @@ bool FillArray(lua_State* L, int list, VarRecord* rec, uint8_t rowKind, int16_t 
 
 // host.array(name, kind, values-or-count [, size-or-row-kind [, row size]])
 int HostArray(lua_State* L) {
-  std::string name = luaL_checkstring(L, 1), base;
+  std::string name = CheckString(L, 1), base;
   bool inter = SplitInterprocess(name, &base);
-  if (base.empty()) return luaL_argerror(L, 1, "empty array name");
-  const char* kindName = luaL_checkstring(L, 2);
+  if (base.empty()) return ArgError(L, 1, "empty array name");
+  const char* kindName = CheckString(L, 2);
   uint8_t kind = ArrayKindFromName(kindName);
   if (!kind)
     Fail("host.array(\"%s\"): unknown kind \"%s\" (real, integer, longint, date, text, picture, "
@@ -91,20 +92,20 @@ int HostArray(lua_State* L) {
   int16_t size = 0, rowSize = 0;
   uint8_t rowKind = kTypeLongintArray;
   if (kind == kTypeStringArray) {
-    lua_Integer s = luaL_optinteger(L, 4, 81);
+    lua_Integer s = OptInteger(L, 4, 81);
     if (s < 2 || s > 256) Fail("host.array(\"%s\"): string element size must be 2..256", name.c_str());
     size = static_cast<int16_t>(s);
   } else if (kind == kType2DArray) {
-    rowKind = ArrayKindFromName(luaL_optstring(L, 4, "longint"));
+    rowKind = ArrayKindFromName(OptString(L, 4, "longint"));
     if (!rowKind || rowKind == kType2DArray) Fail("host.array(\"%s\"): bad row kind", name.c_str());
-    rowSize = static_cast<int16_t>(luaL_optinteger(L, 5, 81));
+    rowSize = static_cast<int16_t>(OptInteger(L, 5, 81));
   }
   int32_t count = 0;
   if (lua_istable(L, 3))
     count = static_cast<int32_t>(lua_rawlen(L, 3));
   else if (!lua_isnoneornil(L, 3)) {
-    lua_Integer c = luaL_checkinteger(L, 3);
-    if (c < 0 || c > 10000000) return luaL_argerror(L, 3, "count out of range");
+    lua_Integer c = CheckInteger(L, 3);
+    if (c < 0 || c > 10000000) return ArgError(L, 3, "count out of range");
     count = static_cast<int32_t>(c);
   }
   VarRecord rec;
@@ -117,6 +118,14 @@ int HostArray(lua_State* L) {
   *Host::Get().CreateVariable(base, inter) = rec;
   PushArrayRef(L, ArrayRef{Scope(inter), base, 0});
   return 1;
+}
+
+// The array a method or metamethod was called on: `a.values()` for
+// `a:values()` passes no array, which is an error naming the method.
+ArrayRef* SelfArray(lua_State* L, const char* method) {
+  ArrayRef* ref = CheckArrayRef(L, 1);
+  if (!ref) Fail("array %s: called on %s, not a host array (write a:%s(...))", method, luaL_typename(L, 1), method);
+  return ref;
 }
 
 VarRecord LoadOrError(lua_State*, ArrayRef* ref) {
@@ -135,7 +144,7 @@ int32_t CheckIndex(lua_State* L, const ArrayRef* ref, const VarRecord& rec, int 
 }
 
 int ArrayIndex(lua_State* L) {
-  ArrayRef* ref = CheckArrayRef(L, 1);
+  ArrayRef* ref = SelfArray(L, "__index");
   if (lua_type(L, 2) == LUA_TSTRING) {
     const char* k = lua_tostring(L, 2);
     if (std::strcmp(k, "name") == 0) {
@@ -147,6 +156,11 @@ int ArrayIndex(lua_State* L) {
     return 1;
   }
   VarRecord rec = LoadOrError(L, ref);
+  // Past the end reads nil, as a Lua list does, so that ipairs stops there.
+  if (lua_isinteger(L, 2) && lua_tointeger(L, 2) > ArrayCount(rec)) {
+    lua_pushnil(L);
+    return 1;
+  }
   int32_t i = CheckIndex(L, ref, rec, 2);
   if (rec.type() == kType2DArray && i > 0) {
     PushArrayRef(L, ArrayRef{ref->scope, ref->name, i});
@@ -157,7 +171,7 @@ int ArrayIndex(lua_State* L) {
 }
 
 int ArrayNewIndex(lua_State* L) {
-  ArrayRef* ref = CheckArrayRef(L, 1);
+  ArrayRef* ref = SelfArray(L, "__newindex");
   VarRecord rec = LoadOrError(L, ref);
   int32_t i = CheckIndex(L, ref, rec, 2);
   std::string err;
@@ -168,20 +182,20 @@ int ArrayNewIndex(lua_State* L) {
 }
 
 int ArrayLen(lua_State* L) {
-  VarRecord rec = LoadOrError(L, CheckArrayRef(L, 1));
+  VarRecord rec = LoadOrError(L, SelfArray(L, "__len"));
   lua_pushinteger(L, ArrayCount(rec));
   return 1;
 }
 
 int ArrayValues(lua_State* L) {
-  VarRecord rec = LoadOrError(L, CheckArrayRef(L, 1));
+  VarRecord rec = LoadOrError(L, SelfArray(L, "values"));
   PushRecord(L, rec);
   return 1;
 }
 
 int ArrayResize(lua_State* L) {
-  ArrayRef* ref = CheckArrayRef(L, 1);
-  lua_Integer n = luaL_checkinteger(L, 2);
+  ArrayRef* ref = SelfArray(L, "resize");
+  lua_Integer n = CheckInteger(L, 2);
   VarRecord rec = LoadOrError(L, ref);
   if (n < 0 || n > 10000000 || !ResizeArray(&rec, static_cast<int32_t>(n)))
     Fail("array \"%s\": cannot resize to %d", ref->name.c_str(), static_cast<int>(n));
@@ -191,18 +205,18 @@ int ArrayResize(lua_State* L) {
 }
 
 int ArrayKind(lua_State* L) {
-  VarRecord rec = LoadOrError(L, CheckArrayRef(L, 1));
+  VarRecord rec = LoadOrError(L, SelfArray(L, "kind"));
   lua_pushstring(L, ArrayKindName(rec.type()));
   return 1;
 }
 
 int ArraySelected(lua_State* L) {
-  ArrayRef* ref = CheckArrayRef(L, 1);
+  ArrayRef* ref = SelfArray(L, "selected");
   VarRecord rec = LoadOrError(L, ref);
   if (rec.type() == kType2DArray) Fail("a two-dimensional array has no selected element");
   if (!lua_isnoneornil(L, 2)) {
-    lua_Integer n = luaL_checkinteger(L, 2);
-    if (n < 0 || n > ArrayCount(rec)) return luaL_argerror(L, 2, "selected element out of range");
+    lua_Integer n = CheckInteger(L, 2);
+    if (n < 0 || n > ArrayCount(rec)) return ArgError(L, 2, "selected element out of range");
     PutField<int16_t>(rec.b, kVarArraySelected, static_cast<int16_t>(n));
     StoreArray(*ref, rec);
   }
@@ -212,27 +226,33 @@ int ArraySelected(lua_State* L) {
 
 // The raw bytes of the array's data block (for checking layouts).
 int ArrayBytes(lua_State* L) {
-  VarRecord rec = LoadOrError(L, CheckArrayRef(L, 1));
+  VarRecord rec = LoadOrError(L, SelfArray(L, "bytes"));
   std::string s = HandleBytes(ArrayData(rec));
   lua_pushlstring(L, s.data(), s.size());
   return 1;
 }
 
 int ArrayToString(lua_State* L) {
-  ArrayRef* ref = CheckArrayRef(L, 1);
+  ArrayRef* ref = SelfArray(L, "__tostring");
   lua_pushfstring(L, "host array %s%s", ref->scope == 0 ? "<>" : "", ref->name.c_str());
   return 1;
 }
 
+// Also the finaliser of variable references. A second call (a script
+// calling __gc itself) finds an empty reference.
 int ArrayGc(lua_State* L) {
-  static_cast<ArrayRef*>(lua_touserdata(L, 1))->~ArrayRef();
+  auto* ref = static_cast<ArrayRef*>(lua_touserdata(L, 1));
+  if (ref && lua_rawlen(L, 1) == sizeof(ArrayRef)) {
+    ref->~ArrayRef();
+    new (ref) ArrayRef();
+  }
   return 0;
 }
 
 // host.ref(name): a host variable by reference, for V parameters; the
 // plug-in reads and writes the variable itself (made undefined when missing).
 int HostRef(lua_State* L) {
-  std::string name = luaL_checkstring(L, 1), base;
+  std::string name = CheckString(L, 1), base;
   bool inter = SplitInterprocess(name, &base);
   if (base.empty()) Fail("host.ref: empty variable name");
   if (!Host::Get().FindVariable(base, inter)) Host::Get().CreateVariable(base, inter);
@@ -243,8 +263,8 @@ int HostRef(lua_State* L) {
 }
 
 int HostMethod(lua_State* L) {
-  luaL_checkstring(L, 1);
-  if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  CheckString(L, 1);
+  if (!lua_isnil(L, 2)) CheckType(L, 2, LUA_TFUNCTION);
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.methods");
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
@@ -253,8 +273,8 @@ int HostMethod(lua_State* L) {
 }
 
 int HostProcess(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  luaL_checktype(L, 2, LUA_TFUNCTION);
+  const char* name = CheckString(L, 1);
+  CheckType(L, 2, LUA_TFUNCTION);
   int nargs = lua_gettop(L) - 2;
   lua_remove(L, 1);
   lua_Integer id = Scheduler::Get().Spawn(L, name, nargs);
@@ -263,8 +283,23 @@ int HostProcess(lua_State* L) {
 }
 
 int HostSleep(lua_State* L) {
-  lua_Number t = luaL_optnumber(L, 1, 0);
-  Scheduler::Get().Yield(t < 0 ? 0 : t);
+  lua_Number t = OptNumber(L, 1, 0);
+  if (!std::isfinite(t) || t < 0) ArgError(L, 1, "ticks must be a finite number, 0 or more");
+  Scheduler::Get().Yield(t);
+  return 0;
+}
+
+// os.exit([status]): ends the run from any process. The host then
+// terminates the modules and closes the database as after the last process,
+// and exits with the status (true or none: 0, false: 1, or the integer).
+int OsExit(lua_State* L) {
+  int status = 0;
+  if (lua_isboolean(L, 1))
+    status = lua_toboolean(L, 1) ? 0 : 1;
+  else if (!lua_isnoneornil(L, 1))
+    status = static_cast<int>(CheckInteger(L, 1));
+  if (!Scheduler::Get().Current()) Fail("os.exit: not inside a host process");
+  Scheduler::Get().Stop(status);
   return 0;
 }
 
@@ -275,8 +310,8 @@ int HostProcessId(lua_State* L) {
 }
 
 int HostForm(lua_State* L) {
-  luaL_checkstring(L, 1);
-  luaL_checktype(L, 2, LUA_TFUNCTION);
+  CheckString(L, 1);
+  CheckType(L, 2, LUA_TFUNCTION);
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.forms");
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
@@ -288,12 +323,36 @@ int HostForm(lua_State* L) {
 // host reports to the plug-ins; returns the current settings.
 int HostInfo(lua_State* L) {
   Host& h = Host::Get();
-  if (lua_istable(L, 1)) {
-    if (lua_getfield(L, 1, "flags") == LUA_TNUMBER) h.hostFlags = static_cast<int32_t>(lua_tointeger(L, -1));
-    if (lua_getfield(L, 1, "version") == LUA_TNUMBER) h.hostVersion = static_cast<int32_t>(lua_tointeger(L, -1));
-    if (lua_getfield(L, 1, "folder") == LUA_TSTRING) h.hostFolder = lua_tostring(L, -1);
-    if (lua_getfield(L, 1, "parameter91") == LUA_TNUMBER) h.parameter91 = static_cast<int16_t>(lua_tointeger(L, -1));
-    if (lua_getfield(L, 1, "formpage") == LUA_TNUMBER) h.formPage = static_cast<int32_t>(lua_tointeger(L, -1));
+  if (!lua_isnoneornil(L, 1)) {
+    CheckType(L, 1, LUA_TTABLE);
+    CheckOptionKeys(L, 1, "host.info", {"flags", "version", "folder", "parameter91", "formpage"});
+    // Each key given must hold an integer of the setting's range; nothing
+    // changes unless every one does.
+    auto integer = [L](const char* key, lua_Integer lo, lua_Integer hi, auto current) {
+      auto value = current;
+      if (lua_getfield(L, 1, key) != LUA_TNIL) {
+        if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < lo || lua_tointeger(L, -1) > hi)
+          Fail("host.info: %s must be an integer in %lld..%lld", key, static_cast<long long>(lo),
+               static_cast<long long>(hi));
+        value = static_cast<decltype(current)>(lua_tointeger(L, -1));
+      }
+      lua_pop(L, 1);
+      return value;
+    };
+    int32_t flags = integer("flags", INT32_MIN, INT32_MAX, h.hostFlags);
+    int32_t version = integer("version", INT32_MIN, INT32_MAX, h.hostVersion);
+    int16_t parameter91 = integer("parameter91", INT16_MIN, INT16_MAX, h.parameter91);
+    int32_t formPage = integer("formpage", INT32_MIN, INT32_MAX, h.formPage);
+    std::string folder = h.hostFolder;
+    if (lua_getfield(L, 1, "folder") != LUA_TNIL) {
+      if (lua_type(L, -1) != LUA_TSTRING) Fail("host.info: folder must be a string");
+      folder = lua_tostring(L, -1);
+    }
+    h.hostFlags = flags;
+    h.hostVersion = version;
+    h.parameter91 = parameter91;
+    h.formPage = formPage;
+    h.hostFolder = folder;
     lua_settop(L, 0);
   }
   lua_createtable(L, 0, 8);
@@ -348,6 +407,13 @@ void Install(lua_State* L) {
   }
   luaL_setfuncs(L, fns, 0);
   lua_setglobal(L, "host");
+  // Lua's own os.exit would exit from a process's stack, which the static
+  // destructors free, and skip the modules' termination.
+  if (lua_getglobal(L, "os") == LUA_TTABLE) {
+    lua_pushcfunction(L, Guarded<OsExit>);
+    lua_setfield(L, -2, "exit");
+  }
+  lua_pop(L, 1);
 }
 
 const bool registered = RegisterLuaLibrary("host", Install);

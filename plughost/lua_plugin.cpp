@@ -125,7 +125,9 @@ int CallCommand(lua_State* L) {
       int idx = p.isOut ? 0 : arg++;
       if (given) {
         switch (p.kind) {
-          case 'I': PutField<int16_t>(s->buf, 0, static_cast<int16_t>(CheckInt(L, idx, *m, d, n, -32768, 32767))); break;
+          case 'I':  // the same 16 bits: 32768..65535 are -32768..-1 unsigned, as ports are written
+            PutField<int16_t>(s->buf, 0, static_cast<int16_t>(static_cast<uint16_t>(CheckInt(L, idx, *m, d, n, -32768, 65535))));
+            break;
           case 'L': PutField<int32_t>(s->buf, 0, static_cast<int32_t>(CheckInt(L, idx, *m, d, n, INT32_MIN, UINT32_MAX))); break;
           case 'R':
             if (!lua_isnoneornil(L, idx) && !lua_isnumber(L, idx)) ArgError(L, *m, d, n, "a number expected");
@@ -228,7 +230,7 @@ int CallCommand(lua_State* L) {
   int nret = 0;
   // Room for the result and every returned parameter (a command may return
   // hundreds of out values).
-  luaL_checkstack(L, static_cast<int>(slots.size()) + 2, "too many results");
+  if (!lua_checkstack(L, static_cast<int>(slots.size()) + 2)) Fail("too many results");
   switch (d.result) {
     case 'I': lua_pushinteger(L, GetField<int16_t>(result, 0)); nret++; break;
     case 'L': lua_pushinteger(L, GetField<int32_t>(result, 0)); nret++; break;
@@ -272,7 +274,7 @@ int PluginIndex(lua_State* L) {
 }
 
 int PluginCall(lua_State* L) {  // p.call(number, ...): the module's name is the upvalue
-  lua_Integer n = luaL_checkinteger(L, 1);
+  lua_Integer n = CheckInteger(L, 1);
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushinteger(L, n);
   lua_pushcclosure(L, Guarded<CallCommand>, 2);
@@ -282,7 +284,7 @@ int PluginCall(lua_State* L) {  // p.call(number, ...): the module's name is the
 }
 
 int Plugin(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  const char* name = CheckString(L, 1);
   Module* m = Host::Get().FindModule(name);
   if (!m) Fail("plug-in %s is not loaded", name);
   lua_newtable(L);

@@ -8,33 +8,36 @@
 #include "platform/events/events.h"
 #include "platform/memory/handles.h"
 #include "plughost/host.h"
+#include "plughost/lua_util.h"
 
 namespace plughost {
 namespace {
 
 // host.alerts([clear]) -> list of alert texts shown so far
 int Alerts(lua_State* L) {
+  bool clear = lua_toboolean(L, 1);
   auto history = AlertHistory();
   lua_createtable(L, static_cast<int>(history.size()), 0);
   for (size_t i = 0; i < history.size(); i++) {
     lua_pushlstring(L, history[i].data(), history[i].size());
     lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
   }
-  if (lua_toboolean(L, 1)) ClearAlertHistory();
+  if (clear) ClearAlertHistory();
   return 1;
 }
 
 // host.beeps([reset]) -> number of beeps so far
 int Beeps(lua_State* L) {
+  bool reset = lua_toboolean(L, 1);
   lua_pushinteger(L, BeepCount());
-  if (lua_toboolean(L, 1)) ResetBeepCount();
+  if (reset) ResetBeepCount();
   return 1;
 }
 
 // host.clipboard([type]) -> the clipboard's data of that type ("TEXT"), or nil
 int Clipboard(lua_State* L) {
-  const char* t = luaL_optstring(L, 1, "TEXT");
-  if (std::strlen(t) != 4) return luaL_argerror(L, 1, "a four-character type");
+  const char* t = OptString(L, 1, "TEXT");
+  if (std::strlen(t) != 4) return ArgError(L, 1, "a four-character type");
   ResType type = (ResType(uint8_t(t[0])) << 24) | (ResType(uint8_t(t[1])) << 16) | (ResType(uint8_t(t[2])) << 8) | uint8_t(t[3]);
   Handle h = NewHandle(0);
   int32_t n = GetScrap(h, type, nullptr);
@@ -54,7 +57,7 @@ void Install(lua_State* L) {
     lua_pop(L, 1);
     lua_newtable(L);
   }
-  const luaL_Reg fns[] = {{"alerts", Alerts}, {"beeps", Beeps}, {"clipboard", Clipboard}, {nullptr, nullptr}};
+  const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>}, {"beeps", Guarded<Beeps>}, {"clipboard", Guarded<Clipboard>}, {nullptr, nullptr}};
   luaL_setfuncs(L, fns, 0);
   lua_setglobal(L, "host");
 }

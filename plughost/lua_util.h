@@ -1,10 +1,14 @@
 // Raising Lua errors from C++ code without skipping destructors: functions
 // throw LuaFailure, and Guarded<F> turns it into a Lua error once every C++
-// object of F has been destroyed.
+// object of F has been destroyed. Lua's own luaL_check*/luaL_argerror raise
+// with a long jump that skips destructors, so the host's Lua functions check
+// their arguments with the throwing versions below instead.
 #pragma once
 #include <lua.hpp>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace plughost {
 
@@ -14,6 +18,23 @@ struct LuaFailure : std::runtime_error {
 
 [[noreturn]] void Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// "bad argument #arg to 'host.array' (why)", naming the running function as
+// a library field ("host.array") or as the method it was called as.
+[[noreturn]] int ArgError(lua_State* L, int arg, const char* why);
+const char* CheckLString(lua_State* L, int arg, size_t* len);
+inline const char* CheckString(lua_State* L, int arg) { return CheckLString(L, arg, nullptr); }
+const char* OptString(lua_State* L, int arg, const char* def);
+lua_Integer CheckInteger(lua_State* L, int arg);
+lua_Integer OptInteger(lua_State* L, int arg, lua_Integer def);
+lua_Number CheckNumber(lua_State* L, int arg);
+lua_Number OptNumber(lua_State* L, int arg, lua_Number def);
+void CheckType(lua_State* L, int arg, int type);
+void* CheckUdata(lua_State* L, int arg, const char* meta);
+
+// An option table: every key must be one of `keys`; otherwise an error names
+// the key and the accepted ones. `what` names the function ("host.window").
+void CheckOptionKeys(lua_State* L, int index, const char* what, std::initializer_list<const char*> keys);
+
 template <lua_CFunction F>
 int Guarded(lua_State* L) {
   try {
@@ -22,6 +43,8 @@ int Guarded(lua_State* L) {
     lua_pushstring(L, e.what());
   } catch (const std::bad_alloc&) {
     lua_pushstring(L, "out of memory");
+  } catch (const std::exception& e) {  // never let one cross Lua's C frames
+    lua_pushfstring(L, "internal error: %s", e.what());
   }
   return lua_error(L);
 }

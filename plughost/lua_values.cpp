@@ -25,6 +25,16 @@ bool LuaToDate(lua_State* L, int index, Date* d) {
   if (lua_isnil(L, index)) return true;
   if (!lua_istable(L, index)) return false;
   index = lua_absindex(L, index);
+  // Only day, month and year: {dya = 1} is not a date.
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    lua_pop(L, 1);
+    const char* k = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    if (std::strcmp(k, "day") != 0 && std::strcmp(k, "month") != 0 && std::strcmp(k, "year") != 0) {
+      lua_pop(L, 1);
+      return false;
+    }
+  }
   d->day = Field16(L, index, "day");
   d->month = Field16(L, index, "month");
   d->year = Field16(L, index, "year");

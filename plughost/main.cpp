@@ -205,5 +205,6 @@ int main(int argc, char** argv) {
   SetYieldHook(nullptr);
   SetYieldTaskHook(nullptr);
   if (resFile > 0) CloseResFile(resFile);
+  if (int exitStatus; Scheduler::Get().ExitStatus(&exitStatus)) status = exitStatus;  // os.exit
   return status;
 }

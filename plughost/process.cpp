@@ -130,6 +130,20 @@ void Scheduler::Yield(double ticks) {
   current_ = p;
 }
 
+void Scheduler::Stop(int status) {
+  Process* p = current_;
+  if (!p) return;
+  stopped_ = true;
+  exitStatus_ = status;
+  // Back to RunAll's stack, never to return: the process's stack stays
+  // allocated (and unused) until the scheduler goes.
+#ifdef PLUGHOST_ASAN
+  __sanitizer_start_switch_fiber(&p->fakeStack, mainBottom_, mainSize_);
+#endif
+  swapcontext(&p->ctx, &main_);
+  __builtin_unreachable();
+}
+
 int Scheduler::RunAll() {
   int failed = 0;
   size_t next = 0;
@@ -174,6 +188,7 @@ int Scheduler::RunAll() {
       continue;
     }
     SwitchTo(run);
+    if (stopped_) return failed;
   }
 }
 

@@ -41,8 +41,18 @@ class Scheduler {
   // descriptor for this yield (SetYieldWait) and that becomes ready first.
   // Outside any process it sleeps the ticks.
   void Yield(double ticks);
-  // Runs until every process has ended. Returns the number that failed.
+  // Runs until every process has ended, or until one calls Stop. Returns
+  // the number that failed.
   int RunAll();
+  // Ends the current process's run for good: RunAll returns at once, leaving
+  // every process where it is, and ExitStatus gives `status` (a script's
+  // os.exit). Does nothing outside a process.
+  void Stop(int status);
+  // The status given to Stop; false when nothing stopped the run.
+  bool ExitStatus(int* status) const {
+    *status = exitStatus_;
+    return stopped_;
+  }
   Process* Current() { return current_; }
   // A front end that shows windows serves them from the processes that
   // opened them (their variables are the ones the areas see): `turn` runs in
@@ -77,6 +87,8 @@ class Scheduler {
   const void* mainBottom_ = nullptr;
   size_t mainSize_ = 0;
   void* mainFake_ = nullptr;
+  bool stopped_ = false;  // by Stop
+  int exitStatus_ = 0;
 };
 
 }  // namespace plughost

@@ -478,6 +478,10 @@ void RunAreaProcedure(int32_t selector, void* params) {
 
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
+  // The methods the area runs during the event may close the window whose
+  // port was current (or let another process close it): the port is kept
+  // by token and restored, with its clip and pen, only while it exists.
+  uint32_t savedToken = GetPortToken(savedPort);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   PenState pen;
@@ -488,10 +492,13 @@ void RunAreaProcedure(int32_t selector, void* params) {
   else
     DropAreaProc(args);
 
-  SetPort(savedPort);
-  SetClip(savedClip);
+  GrafPtr restore = PortFromToken(savedToken);
+  SetPort(restore);
+  if (restore) {
+    SetClip(savedClip);
+    SetPenState(&pen);
+  }
   DisposeRgn(savedClip);
-  SetPenState(&pen);
 }
 
 bool RegisterArea(Handle area) {

@@ -57,7 +57,10 @@ bool Owns(int process) {
 
 bool Idle(const LiveWindow& w) { return w.form->window && !w.form->sending; }
 
-void ReportFailure(FormWindow& form) {
+// After an event reached a window: a close another process asked for while
+// the event ran happens now, and a method's failure is reported.
+void FinishDelivery(FormWindow& form) {
+  CloseDeferredFormWindow(form);
   if (form.failure.empty()) return;
   std::fprintf(stderr, "plughost: %s\n", form.failure.c_str());
   form.failure.clear();
@@ -75,7 +78,7 @@ bool CloseAsked(Process* p, bool all) {
     LiveWindow& w = *s.windows[i];
     if (w.owner != p->id || !Idle(w) || !(w.closeAsked || s.quit || all)) continue;
     CloseFormWindow(*w.form);
-    ReportFailure(*w.form);
+    FinishDelivery(*w.form);
     if (w.onClosed != LUA_NOREF && !all) {
       lua_State* L = p->L;
       lua_rawgeti(L, LUA_REGISTRYINDEX, w.onClosed);
@@ -119,7 +122,7 @@ uint32_t Serve(Process* p, bool* ok) {
     if (w->owner != p->id || !Idle(*w)) continue;
     if (static_cast<int32_t>(now - w->nextIdle) >= 0) {
       SendToAllAreas(*w->form, kFormIdle);
-      ReportFailure(*w->form);
+      FinishDelivery(*w->form);
       w->nextIdle = now + kIdleTicks;
     }
     wait = std::min(wait, w->nextIdle - now);
@@ -128,7 +131,7 @@ uint32_t Serve(Process* p, bool* ok) {
       ev.what = updateEvt;
       ev.message = GetNativeWindow(w->form->window);
       DeliverFormEvent(*w->form, ev);
-      ReportFailure(*w->form);
+      FinishDelivery(*w->form);
     }
   }
   PresentAll();
@@ -320,7 +323,7 @@ void DeliverTo(int owner) {
       continue;
     }
     DeliverFormEvent(*target->form, ev);
-    ReportFailure(*target->form);
+    FinishDelivery(*target->form);
   }
   for (const EventRecord& e : later) PostEventRecord(e);
 }

@@ -22,7 +22,8 @@ local q, r = t.DivMod(17, 5)                       -- out parameters
 assert(q == 3 and r == 2)
 assert(t.Concat(2, "a", "b", "c") == "ab")
 assert(t.Concat(3, "a") == "a")                    -- repeats not given are empty
-expect_error("testplug.AddInts: parameter 1", t.AddInts, 40000, 1)
+expect_error("testplug.AddInts: parameter 1: value 70000 is outside -32768..65535", t.AddInts, 70000, 1)
+assert(t.AddInts(40000, 0) == 40000 - 65536)             -- the same 16 bits, read signed
 expect_error("testplug.Upper: parameter 1", t.Upper, string.rep("x", 256))
 expect_error("parameter 1: a date", t.NextYear, "tomorrow")
 expect_error("no command named Nope", function() return t.Nope end)
@@ -60,7 +61,8 @@ assert(#grid == 2 and #grid[1] == 2 and grid[2][1] == 3)
 grid[2]:resize(3); grid[2][3] = 9
 assert(grid[2]:values()[3] == 9)
 b:resize(1); assert(#b == 1)
-expect_error("index 5 is outside", function() return a[5] end)
+assert(a[5] == nil)                                   -- past the end reads nil
+expect_error("index 5 is outside", function() a[5] = 1 end)
 expect_error("unknown kind", host.array, "aBad", "complex", {})
 
 -- Variables: process and interprocess.
