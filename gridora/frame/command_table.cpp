@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/layout/settings_blob.h"
 #include "gridora/model/area_commands.h"
 
 namespace gridora {
@@ -59,8 +60,8 @@ constexpr CommandEntry kCommands[] = {
     // Row styles, stored settings and footers.
     {46, "SetRowStyle", nullptr},
     {47, "SetRowColors", nullptr},
-    {48, "SaveSettings", nullptr},
-    {49, "RestoreSettings", nullptr},
+    {48, "SaveSettings", SaveSettingsCmd},
+    {49, "RestoreSettings", RestoreSettingsCmd},
     {50, "SetColumnFooters", SetColumnFootersCmd},
     {51, "SetColumnFooterFont", SetColumnFooterFontCmd},
     // Cell selection and cell attributes.
