@@ -5,6 +5,7 @@
 #include "gridora/frame/drag_binding.h"
 #include "gridora/layout/settings_blob.h"
 #include "gridora/model/area_commands.h"
+#include "gridora/model/properties_dialog.h"
 
 namespace gridora {
 namespace {
@@ -13,7 +14,7 @@ constexpr CommandEntry kCommands[] = {
     {3, "SetDropAreaValues", nullptr},
     {4, "IsDragAvailable", IsDragAvailableCmd},
     {5, "SetDropAreaCodes", nullptr},
-    {6, "RefreshPropertiesDialog", nullptr},
+    {6, "RefreshPropertiesDialog", RefreshPropertiesDialogCmd},
     // Columns and arrays.
     {8, "SetColumnArrays", SetColumnArraysCmd},
     {9, "InsertColumnArrays", InsertColumnArraysCmd},
