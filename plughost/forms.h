@@ -28,6 +28,11 @@ enum FormEvent : uint16_t {
   kFormActivate = 21,    // the window comes to the front
   kFormDeactivate = 22,  // the window goes to the back
   kFormMoved = 25,       // the area is moved or resized
+  kFormDesignDraw = 26,  // draw the form editor's placeholder
+  kFormCopy = 32,        // Edit menu: copy
+  kFormPropertiesDialog = 600,  // the form editor's advanced-properties dialog
+  kFormReleaseProperties = 601, // release a property block the plug-in made
+  kFormCreateStored = 602,      // the area is made from stored properties
 };
 
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
@@ -53,6 +58,9 @@ struct FormWindow {
   // The first host-side failure (a method that failed, say) while the areas
   // handled events, for the caller to report and clear.
   std::string failure;
+  // A form editor's window: areas are not created, an update draws each
+  // one's placeholder.
+  bool design = false;
 };
 
 // True when the grid-area module is loaded and initialised.
@@ -66,6 +74,20 @@ bool CloseFormWindow(FormWindow& w);
 
 // Creates and shows an area; nullptr when the plug-in made none.
 FormArea* AddFormArea(FormWindow& w, const FormArea& area);
+// Creates an area from a stored property block (event 602) and shows it.
+FormArea* AddStoredFormArea(FormWindow& w, const FormArea& area, const std::string& properties);
+// A design window's area by name, or nullptr.
+FormArea* FindDesignArea(FormWindow& w, const std::string& name);
+// Design windows: erases the window and draws every area's placeholder.
+void DrawFormDesign(FormWindow& w);
+// The advanced-properties dialog for an area of a design window (event 600)
+// with its property block; true when accepted, and then *properties holds
+// the block the plug-in wrote.
+bool RunAreaProperties(FormWindow& w, FormArea& a, std::string* properties);
+// An Edit-menu event (kFormCopy...) to the area with the focus; false when
+// no area has it.
+bool MenuForm(FormWindow& w, uint16_t what);
+
 // The live area whose reference is `ref`, or nullptr.
 FormArea* FindFormArea(FormWindow& w, uint32_t ref);
 

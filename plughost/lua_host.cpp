@@ -262,6 +262,29 @@ int HostProcess(lua_State* L) {
   return 1;
 }
 
+// host.form's third argument: the variables the form itself carries (names
+// to integers or strings), set whenever the dialog opens.
+void SetFormVariables(lua_State* L) {
+  if (!lua_isnoneornil(L, 3)) {
+    luaL_checktype(L, 3, LUA_TTABLE);
+    lua_pushnil(L);
+    while (lua_next(L, 3)) {
+      if (lua_type(L, -2) != LUA_TSTRING) Fail("host.form: variable names must be strings");
+      if (!lua_isinteger(L, -1) && lua_type(L, -1) != LUA_TSTRING)
+        Fail("host.form: variable \"%s\" must be an integer or a string", lua_tostring(L, -2));
+      lua_pop(L, 1);
+    }
+  }
+  lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
+  lua_pushvalue(L, 1);
+  if (lua_isnoneornil(L, 3))
+    lua_pushnil(L);
+  else
+    lua_pushvalue(L, 3);
+  lua_settable(L, -3);
+  lua_pop(L, 1);
+}
+
 int HostSleep(lua_State* L) {
   lua_Number t = luaL_optnumber(L, 1, 0);
   Scheduler::Get().Yield(t < 0 ? 0 : t);
@@ -281,6 +304,7 @@ int HostForm(lua_State* L) {
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
   lua_settable(L, -3);
+  SetFormVariables(L);
   return 0;
 }
 
@@ -332,6 +356,8 @@ void Install(lua_State* L) {
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.methods");
   lua_newtable(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.forms");
+  lua_newtable(L);
+  lua_setfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
 
   const luaL_Reg fns[] = {{"set", Guarded<HostSet>},         {"get", Guarded<HostGet>},       {"array", Guarded<HostArray>},
                           {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
