@@ -33,16 +33,15 @@ void AppendValue(const AreaRecord* a, int i, int32_t index, std::string* out) {
   unsigned char text[256] = {0};
   if (d.kind == kTypeBooleanArray) {
     if (!c.arrayRef || index / 8 >= d.bytes) return;
-    // Two counted labels one after the other: true, then false.
-    const bool on = hostbridge::BooleanElement(d.data, index);
-    const int trueLength = f[0] ? std::min<int>(f[1], f[0] - 1) : 0;
-    if (on) {
-      out->append(reinterpret_cast<const char*>(f + 2), size_t(trueLength));
-    } else if (f[0] > trueLength + 1) {
-      const int at = 2 + trueLength;
-      const int n = std::min<int>(f[at], f[0] - trueLength - 1);
-      out->append(reinterpret_cast<const char*>(f + at + 1), size_t(std::max(n, 0)));
+    // Two counted labels one after the other: the format itself is the true
+    // label, the false label follows it inside the field.
+    const unsigned char* label = f;
+    if (!hostbridge::BooleanElement(d.data, index)) {
+      const size_t at = size_t(1) + f[0];
+      if (at >= sizeof c.format || at + f[at] >= sizeof c.format) return;
+      label = f + at;
     }
+    AppendCounted(out, label);
     return;
   }
   const char* e = hostbridge::ElementAt(d, index);
