@@ -272,6 +272,16 @@ for _, c in ipairs(cases) do
   eq(save(F), before, c[1] .. ": the area is unchanged")
 end
 
+-- GW_FUZZ_SEEDS=folder keeps the blobs made here as seeds of the fuzz target.
+local seeds = os.getenv("GW_FUZZ_SEEDS")
+if seeds then
+  for name, bytes in pairs{configured = blob, to_measure = custom, sibling = "TBQ " .. blob:sub(5)} do
+    local f = assert(io.open(seeds .. "/gridora_settings_fuzz/" .. name .. ".bin", "wb"))
+    f:write(bytes)
+    f:close()
+  end
+end
+
 for _, w in ipairs{winA, winB, winC, winD, winE, winF} do w:close() end
 if failures > 0 then error(failures .. " checks failed") end
 print("settings blob test passed")

@@ -138,6 +138,16 @@ win:update()
 local ww = {grd.GetColumnWidths(w, 1, 3)}
 eq(ww[2] ~= 0 and ww[3] == 0, true, "columns only for the names given")
 
+-- GW_FUZZ_SEEDS=folder keeps the blocks made here as seeds of the fuzz target.
+local seeds = os.getenv("GW_FUZZ_SEEDS")
+if seeds then
+  for name, bytes in pairs{edited = block, wide = wide} do
+    local f = assert(io.open(seeds .. "/gridora_properties_fuzz/" .. name .. ".bin", "wb"))
+    f:write(bytes)
+    f:close()
+  end
+end
+
 win:close()
 editor:close()
 if failures > 0 then error(failures .. " checks failed") end
