@@ -265,7 +265,7 @@ int HostProcess(lua_State* L) {
 // host.form's third argument: the variables the form itself carries (names
 // to integers or strings), set whenever the dialog opens.
 void SetFormVariables(lua_State* L) {
-  if (!lua_isnoneornil(L, 3)) {
+  if (!lua_isnil(L, 3)) {
     luaL_checktype(L, 3, LUA_TTABLE);
     lua_pushnil(L);
     while (lua_next(L, 3)) {
@@ -277,7 +277,7 @@ void SetFormVariables(lua_State* L) {
   }
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
   lua_pushvalue(L, 1);
-  if (lua_isnoneornil(L, 3))
+  if (lua_isnil(L, 3))
     lua_pushnil(L);
   else
     lua_pushvalue(L, 3);
@@ -300,11 +300,12 @@ int HostProcessId(lua_State* L) {
 int HostForm(lua_State* L) {
   luaL_checkstring(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 3);
+  SetFormVariables(L);
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.forms");
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
   lua_settable(L, -3);
-  SetFormVariables(L);
   return 0;
 }
 

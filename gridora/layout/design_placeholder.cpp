@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kBar = 16;  // width of a mock scroll bar
 
-void DrawText(const std::string& s) {
+void DrawTextLine(const std::string& s) {
   Str255 p;
   p[0] = uint8_t(std::min<size_t>(s.size(), 255));
   std::memcpy(p + 1, s.data(), p[0]);
@@ -99,9 +99,9 @@ void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
   std::string line = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
   line += "  w: " + std::to_string(width) + ", h: " + std::to_string(height);
   MoveTo(int16_t(r.left + 5), int16_t(r.top + 29));
-  DrawText(line);
+  DrawTextLine(line);
   MoveTo(int16_t(r.left + 5), int16_t(r.top + 42));
-  DrawText(std::string(reinterpret_cast<const char*>(kProductName + 1), kProductName[0]) +
+  DrawTextLine(std::string(reinterpret_cast<const char*>(kProductName + 1), kProductName[0]) +
            std::string(reinterpret_cast<const char*>(kVersionText + 1), kVersionText[0]));
 
   if (width > 150 && height > 80) {

@@ -305,7 +305,7 @@ void ApplyProperties(const PropertySet& s) {
   // Columns are counted whole while they are made; hidden ones follow below.
   const int16_t hidden = a->hiddenColumns;
   a->hiddenColumns = 0;
-  SetColumnsByName(std::vector<std::string>(names.begin() + 2, names.begin() + 2 + long(columns)));
+  if (columns > 0) SetColumnsByName(std::vector<std::string>(names.begin() + 2, names.begin() + 2 + long(columns)));
   a = CurrentArea();
   const int total = TotalColumns(a);
   if (ColumnRecord* cols = Columns(a))
