@@ -68,10 +68,13 @@ void SetFormVariables(const std::string& form, int32_t context) {
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
   if (lua_istable(L, -1) && lua_getfield(L, -1, form.c_str()) == LUA_TTABLE) {
     lua_pushnil(L);
+    // Checked when registered; a table changed since keeps its good entries.
     while (lua_next(L, -2)) {
-      const std::string name = lua_tostring(L, -2);
-      if (lua_isinteger(L, -1)) c->longs[name] = static_cast<int32_t>(lua_tointeger(L, -1));
-      else c->texts[name] = lua_tostring(L, -1);
+      if (lua_type(L, -2) == LUA_TSTRING) {
+        const std::string name = lua_tostring(L, -2);
+        if (lua_isinteger(L, -1)) c->longs[name] = static_cast<int32_t>(lua_tointeger(L, -1));
+        else if (lua_type(L, -1) == LUA_TSTRING) c->texts[name] = lua_tostring(L, -1);
+      }
       lua_pop(L, 1);
     }
   }

@@ -169,7 +169,7 @@ bool RunAreaProperties(FormWindow& w, FormArea& a, std::string* properties) {
   uint32_t record[2] = {NewBlock(*properties), static_cast<uint32_t>(properties->size())};
   const uint32_t mine = record[0];
   const uint32_t token = NewAddressToken(record);
-  const bool accepted = Send(w, a, kFormPropertiesDialog, token).modifiers == 0x600;
+  const bool accepted = Send(w, a, kFormPropertiesDialog, token).modifiers == kAnswerAccepted;
   ReleaseAddressToken(token);
   if (record[0] != mine) {
     // The plug-in's new block: read within its real size, then released by it.

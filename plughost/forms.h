@@ -37,6 +37,8 @@ enum FormEvent : uint16_t {
 
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
 constexpr uint32_t kAnswerWokeHost = 301;
+// The answer (in `modifiers`) to an accepted properties dialog.
+constexpr uint16_t kAnswerAccepted = 0x600;
 
 struct FormArea {
   bool grid = true;              // a grid area, else a drop area
