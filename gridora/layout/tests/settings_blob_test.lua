@@ -71,7 +71,11 @@ local function decode(b)
 end
 
 -- The blob of a decoded layout, in the same order (for blobs made to measure).
-local function encode(d)
+-- `v` and `w` (first and second format bytes, default 6 and 0) choose what an
+-- older writer put in: 100 offsets below 6, group 11 from 5, groups 12 and
+-- the first of 13 with w or from 6, the wrapper with w above 32 or from 6.
+local function encode(d, v, w)
+  v, w = v or 6, w or 0
   local body = {}
   local function add(fmt, ...) body[#body + 1] = string.pack(fmt, ...) end
   local function i16(v) add(">i2", v) end
@@ -91,13 +95,25 @@ local function encode(d)
   i16(d.showSortOrder); i16(d.footerLines); i16(d.footerPadding)
   str(d.onEntry); str(d.onExit)
   for _, k in ipairs{"entryTrigger", "clickReporting", "allowReturn", "displaySeconds", "arrowKeys",
-                     "enterKeyMapping", "cellSelectionMode", "cellMoveWithData", "cellOptimization"} do i16(d[k]) end
-  for _, set in ipairs{"rowSrc", "columnSrc", "rowDest", "columnDest"} do for k = 1, 10 do str(d.drag[set][k]) end end
-  i16(d.dragWithOption); i16(d.scrollAreaSize); add("B", d.fieldWrapper); i16(d.disableRowHighlight); add("B", d.decimal)
-  for _, set in ipairs{"cellSrc", "cellDest"} do for k = 1, 10 do str(d.drag[set][k]) end end
-  i16(d.multiRowDrag); str(d.onAreaEntry); str(d.onAreaExit)
-  for _, k in ipairs{"userResizable", "minWidth", "minHeight", "maxWidth", "maxHeight"} do i16(d[k]) end
-  local offsets, at = {}, 1030 + #table.concat(body)
+                     "enterKeyMapping"} do i16(d[k]) end
+  if v > 4 then
+    for _, k in ipairs{"cellSelectionMode", "cellMoveWithData", "cellOptimization"} do i16(d[k]) end
+    if w ~= 0 or v > 5 then
+      for _, set in ipairs{"rowSrc", "columnSrc", "rowDest", "columnDest"} do
+        for k = 1, 10 do str(d.drag[set][k]) end
+      end
+      i16(d.dragWithOption); i16(d.scrollAreaSize)
+    end
+    if w > 32 or v > 5 then add("B", d.fieldWrapper) end
+  end
+  if v > 5 then
+    i16(d.disableRowHighlight); add("B", d.decimal)
+    for _, set in ipairs{"cellSrc", "cellDest"} do for k = 1, 10 do str(d.drag[set][k]) end end
+    i16(d.multiRowDrag); str(d.onAreaEntry); str(d.onAreaExit)
+    for _, k in ipairs{"userResizable", "minWidth", "minHeight", "maxWidth", "maxHeight"} do i16(d[k]) end
+  end
+  local entries = v < 6 and 100 or 255
+  local offsets, at = {}, 10 + 4 * entries + #table.concat(body)
   for i, c in ipairs(d.columns) do
     offsets[i] = at
     local col = string.pack(">i2c82i2i2i2i2i2i2s1i2i2i2", c.requestedWidth, c.format, c.listJust, c.headerJust,
@@ -111,8 +127,8 @@ local function encode(d)
     body[#body + 1] = col
     at = at + #col
   end
-  local head = {d.tag, string.char(table.unpack(d.format)), string.pack(">i2", #d.columns)}
-  for i = 1, 255 do head[#head + 1] = string.pack(">i4", offsets[i] or 0) end
+  local head = {d.tag, string.char(v, w, d.format[3], d.format[4]), string.pack(">i2", #d.columns)}
+  for i = 1, entries do head[#head + 1] = string.pack(">i4", offsets[i] or 0) end
   return table.concat(head) .. table.concat(body)
 end
 
@@ -225,6 +241,33 @@ local winC = window("C")
 local C = bound(winC, {"aNum", "aName", "aPrice", "aFlag"})
 eq(grd.RestoreSettings(C, custom), 1, "restore a blob made to measure")
 eq(save(C), custom, "methods, drag codes, filters and limits come back byte for byte")
+
+-- Older formats: 100 offsets, and only the groups their writers knew.
+do
+  local old = decode(custom)
+  old.cellOptimization, old.dragWithOption, old.fieldWrapper = 30, 1, string.byte("|")
+  local function restored(v, w)
+    local win = window("Old")
+    local g = bound(win, {"aNum", "aName", "aPrice", "aFlag"})
+    eq(grd.RestoreSettings(g, encode(old, v, w)), 1, string.format("format %d, %d: result", v, w))
+    local r = decode(save(g))
+    win:close()
+    return r
+  end
+  local r = restored(5, 0)
+  eq(r.cellOptimization, 30, "format 5: group 11 read")
+  eq(r.drag.rowSrc[1], "", "format 5 without w: no drag codes")
+  eq(r.fieldWrapper, 0, "format 5 without w: no wrapper")
+  eq(r.columns[3].filterFlag, 1, "format 5: columns at their offsets")
+  r = restored(5, 33)
+  eq(r.drag.rowSrc[1], "rows", "format 5, w 33: drag codes read")
+  eq(r.dragWithOption, 1, "format 5, w 33: the first values of group 13")
+  eq(r.fieldWrapper, string.byte("|"), "format 5, w 33: the wrapper")
+  eq(r.multiRowDrag, 0, "format 5: no later groups")
+  r = restored(4, 0)
+  eq(r.cellOptimization, 10, "format 4: no group 11")
+  eq(r.sortPrompt, "Sort by", "format 4: groups 5 to 10")
+end
 
 -- Other column counts: n is cut to the area's columns; extra columns keep theirs.
 local winD = window("D")
