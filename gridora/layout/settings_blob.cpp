@@ -284,13 +284,14 @@ bool RestoreAreaSettings(const void* bytes, size_t size) {
   staged.scrollAreaSize = std::clamp<int16_t>(staged.scrollAreaSize, 0, 30);
   *a = staged;
   if (!columns.empty()) std::copy(columns.begin(), columns.end(), cols);
+  // A new selection mode starts with an empty selection of its own kind.
   if (rowModeChanged) {
-    ReleaseHandle(&a->selectionBits);
     if (a->rowSelectionMode) RecreateBits(&a->selectionBits, a->rowCount);
+    else ReleaseHandle(&a->selectionBits);
   }
   if (cellModeChanged) {
-    ReleaseHandle(&a->cellSelectionBits);
     if (a->cellSelectionMode == 2) RecreateBits(&a->cellSelectionBits, a->rowCount * a->columnCount);
+    else ReleaseHandle(&a->cellSelectionBits);
   }
   return true;
 }
