@@ -47,6 +47,41 @@ int32_t ContextOf(lua_State* L) {
   return c;
 }
 
+void SetContextArray(lua_State* L, DialogContext* c, const std::string& name) {
+  VarRecord copy;
+  std::string error;
+  if (!LuaToRecord(L, 3, &copy, &error)) Fail("dialog:set: %s", error.c_str());
+  auto& slot = c->arrays[name];
+  if (slot) FreeValue(slot.get());
+  else slot = std::make_unique<VarRecord>();
+  *slot = copy;
+}
+
+// The variables a form carries (host.form's third argument) into the
+// context of a dialog that opens.
+void SetFormVariables(const std::string& form, int32_t context) {
+  DialogContext* c = Context(context);
+  Host& h = Host::Get();
+  Process* p = Scheduler::Get().Current();
+  lua_State* L = p ? p->L : h.L;
+  if (!c || !L) return;
+  const int top = lua_gettop(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
+  if (lua_istable(L, -1) && lua_getfield(L, -1, form.c_str()) == LUA_TTABLE) {
+    lua_pushnil(L);
+    // Checked when registered; a table changed since keeps its good entries.
+    while (lua_next(L, -2)) {
+      if (lua_type(L, -2) == LUA_TSTRING) {
+        const std::string name = lua_tostring(L, -2);
+        if (lua_isinteger(L, -1)) c->longs[name] = static_cast<int32_t>(lua_tointeger(L, -1));
+        else if (lua_type(L, -1) == LUA_TSTRING) c->texts[name] = lua_tostring(L, -1);
+      }
+      lua_pop(L, 1);
+    }
+  }
+  lua_settop(L, top);
+}
+
 // dialog:get(name): a long, a text, or an array's values, in that order.
 int DlgGet(lua_State* L) {
   DialogContext* c = Context(ContextOf(L));
@@ -59,13 +94,16 @@ int DlgGet(lua_State* L) {
   return 1;
 }
 
-// dialog:set(name, value): integers are longs, strings texts.
+// dialog:set(name, value): integers are longs, strings texts, host arrays
+// (host.array) copies of them.
 int DlgSet(lua_State* L) {
   DialogContext* c = Context(ContextOf(L));
   std::string name = CheckString(L, 2);
   if (!c) return 0;
   if (lua_isinteger(L, 3)) c->longs[name] = static_cast<int32_t>(lua_tointeger(L, 3));
   else if (lua_type(L, 3) == LUA_TSTRING) c->texts[name] = lua_tostring(L, 3);
+  else if (CheckArrayRef(L, 3)) SetContextArray(L, c, name);
+  else Fail("dialog:set: %s must be an integer, a string or a host array", name.c_str());
   return 0;
 }
 
@@ -122,6 +160,7 @@ void DialogSelector(int16_t selector, uint8_t* b) {
       d.form = CName(b + hcb::name, 256);
       d.title = std::string(reinterpret_cast<char*>(b + hcb::text + 1), std::min<int>(b[hcb::text], 87));
       d.context = GetField<int32_t>(b, hcb::arg4);
+      SetFormVariables(d.form, d.context);
       int32_t id = nextDialog++;
       Dialogs()[id] = d;
       PutField<int32_t>(b, hcb::arg1, id);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/graphics/quickdraw.h"
+#include "platform/memory/address_tokens.h"
+#include "platform/memory/handles.h"
 #include "plughost/host.h"
 #include "plughost/process.h"
 
@@ -134,11 +136,83 @@ bool CloseDeferredFormWindow(FormWindow& w) {
 
 FormArea* AddFormArea(FormWindow& w, const FormArea& area) {
   FormArea& added = w.areas.emplace_back(area);
+  if (w.design) return &added;  // the form editor only draws it
   Send(w, added, kFormCreate);
   if (!added.cell) return nullptr;
   Send(w, added, kFormShow);
   TakeWakeUps(w);
   return &added;
+}
+
+namespace {
+
+// A fixed block holding a copy of `bytes`, addressed by a token; the host
+// owns it until ReleaseBlock.
+uint32_t NewBlock(const std::string& bytes) {
+  Ptr p = NewPtr(static_cast<Size>(bytes.size()));
+  if (!p) return 0;
+  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+  return NewAddressToken(p);
+}
+
+void ReleaseBlock(uint32_t token) {
+  DisposePtr(static_cast<Ptr>(TokenAddress(token)));
+  ReleaseAddressToken(token);
+}
+
+}  // namespace
+
+FormArea* AddStoredFormArea(FormWindow& w, const FormArea& area, const std::string& properties) {
+  FormArea& added = w.areas.emplace_back(area);
+  const uint32_t block = NewBlock(properties);
+  Send(w, added, kFormCreateStored, block);
+  ReleaseBlock(block);
+  if (!added.cell) return nullptr;
+  Send(w, added, kFormShow);
+  TakeWakeUps(w);
+  return &added;
+}
+
+FormArea* FindDesignArea(FormWindow& w, const std::string& name) {
+  for (auto& a : w.areas)
+    if (a.name[0] == name.size() && std::memcmp(a.name + 1, name.data(), name.size()) == 0) return &a;
+  return nullptr;
+}
+
+void DrawFormDesign(FormWindow& w) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w.window);
+  Rect all;
+  GetPortBounds(w.window, &all);
+  EraseRect(&all);
+  SetPort(saved);
+  for (size_t i = 0, n = w.areas.size(); i < n; ++i) Send(w, w.areas[i], kFormDesignDraw);
+}
+
+bool RunAreaProperties(FormWindow& w, FormArea& a, std::string* properties) {
+  // The property record: the block's token and its length.
+  uint32_t record[2] = {NewBlock(*properties), static_cast<uint32_t>(properties->size())};
+  const uint32_t mine = record[0];
+  const uint32_t token = NewAddressToken(record);
+  const bool accepted = Send(w, a, kFormPropertiesDialog, token).modifiers == kAnswerAccepted;
+  ReleaseAddressToken(token);
+  if (record[0] != mine) {
+    // The plug-in's new block: read within its real size, then released by it.
+    Ptr p = static_cast<Ptr>(TokenAddress(record[0]));
+    const Size n = std::min<Size>(p ? GetPtrSize(p) : 0, static_cast<Size>(record[1]));
+    if (accepted) properties->assign(p && n > 0 ? p : "", n > 0 ? static_cast<size_t>(n) : 0);
+    if (record[0]) Send(w, a, kFormReleaseProperties, record[0]);
+  }
+  ReleaseBlock(mine);
+  return accepted;
+}
+
+bool MenuForm(FormWindow& w, uint16_t what) {
+  if (w.focus < 0 || !w.areas[static_cast<size_t>(w.focus)].cell) return false;
+  Send(w, w.areas[static_cast<size_t>(w.focus)], what);
+  TakeWakeUps(w);
+  return true;
 }
 
 FormArea* FindFormArea(FormWindow& w, uint32_t ref) {

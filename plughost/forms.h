@@ -29,10 +29,17 @@ enum FormEvent : uint16_t {
   kFormActivate = 21,    // the window comes to the front
   kFormDeactivate = 22,  // the window goes to the back
   kFormMoved = 25,       // the area is moved or resized
+  kFormDesignDraw = 26,  // draw the form editor's placeholder
+  kFormCopy = 32,        // Edit menu: copy
+  kFormPropertiesDialog = 600,  // the form editor's advanced-properties dialog
+  kFormReleaseProperties = 601, // release a property block the plug-in made
+  kFormCreateStored = 602,      // the area is made from stored properties
 };
 
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
 constexpr uint32_t kAnswerWokeHost = 301;
+// The answer (in `modifiers`) to an accepted properties dialog.
+constexpr uint16_t kAnswerAccepted = 0x600;
 
 // The largest window side, in pixels: a window's pixels are allocated at
 // once (4096 x 4096 at 32 bits is 64 MB).
@@ -74,6 +81,9 @@ struct FormWindow {
   // The first host-side failure (a method that failed, say) while the areas
   // handled events, for the caller to report and clear.
   std::string failure;
+  // A form editor's window: areas are not created, an update draws each
+  // one's placeholder.
+  bool design = false;
 };
 
 // True when the grid-area module is loaded and initialised.
@@ -94,6 +104,20 @@ bool CloseDeferredFormWindow(FormWindow& w);
 
 // Creates and shows an area; nullptr when the plug-in made none.
 FormArea* AddFormArea(FormWindow& w, const FormArea& area);
+// Creates an area from a stored property block (event 602) and shows it.
+FormArea* AddStoredFormArea(FormWindow& w, const FormArea& area, const std::string& properties);
+// A design window's area by name, or nullptr.
+FormArea* FindDesignArea(FormWindow& w, const std::string& name);
+// Design windows: erases the window and draws every area's placeholder.
+void DrawFormDesign(FormWindow& w);
+// The advanced-properties dialog for an area of a design window (event 600)
+// with its property block; true when accepted, and then *properties holds
+// the block the plug-in wrote.
+bool RunAreaProperties(FormWindow& w, FormArea& a, std::string* properties);
+// An Edit-menu event (kFormCopy...) to the area with the focus; false when
+// no area has it.
+bool MenuForm(FormWindow& w, uint16_t what);
+
 // The live area whose reference is `ref`, or nullptr.
 FormArea* FindFormArea(FormWindow& w, uint32_t ref);
 

@@ -280,7 +280,7 @@ int DbNumbers(lua_State* L) {  // db.numbers(table [, field]) -> table number, f
 // db.load_stats([reset]) -> {calls=, records=, first=, last=, fields=}: what
 // LoadRecordRange was asked; with reset true the counts start again at 0.
 int DbLoadStats(lua_State* L) {
-  if (!lua_isnoneornil(L, 1)) luaL_checktype(L, 1, LUA_TBOOLEAN);
+  if (!lua_isnoneornil(L, 1)) CheckType(L, 1, LUA_TBOOLEAN);
   bool reset = lua_toboolean(L, 1);
   RecordRangeStats& s = LoadStats();
   lua_createtable(L, 0, 5);

@@ -7,10 +7,18 @@
 // `rect` of a window is its content in global coordinates; `rect` of an area
 // is in the window's local coordinates. win:area creates the area (event 16)
 // and shows it (event 20) and returns the area reference, the value the form
-// variable of the area carries (the handle of its record).
+// variable of the area carries (the handle of its record). With
+// `properties = block` a grid area is created from a stored property block
+// (event 602); in a design window nothing is created and nothing returned.
 //
 // Events; points are local to the window:
-//   win:update()                 update event (6) to every area
+//   win:update()                 update event (6) to every area; in a design
+//                                window (host.window{design = true}) every
+//                                area's placeholder (26) instead
+//   win:menu(item)               an Edit-menu item ("copy") to the area with
+//                                the focus
+//   win:properties(name, block)  design windows: the advanced-properties
+//                                dialog (600); returns accepted, block
 //   win:idle()                   host idle event (0) to every area
 //   win:click(x, y [, mods])     mouse-down (1) to the area under the point
 //   win:key(char [, mods])       key-down (3) to the area with the focus
@@ -81,7 +89,7 @@ void NeedGridora() {
 
 int NewFormWindow(lua_State* L) {
   CheckType(L, 1, LUA_TTABLE);
-  CheckOptionKeys(L, 1, "host.window", {"title", "rect"});
+  CheckOptionKeys(L, 1, "host.window", {"title", "rect", "design"});
   if (lua_getfield(L, 1, "rect") == LUA_TNIL) Fail("host.window: rect = {top, left, bottom, right} is required");
   Rect bounds = CheckRect(L, -1, "host.window");
   lua_pop(L, 1);
@@ -93,18 +101,39 @@ int NewFormWindow(lua_State* L) {
   if (titleType == LUA_TSTRING) title = lua_tostring(L, -1);
   else if (titleType != LUA_TNIL) Fail("host.window: title must be a string");
   lua_pop(L, 1);
+  lua_getfield(L, 1, "design");
+  if (!lua_isnil(L, -1) && !lua_isboolean(L, -1)) Fail("host.window: design must be a boolean");
+  const bool design = lua_toboolean(L, -1);
+  lua_pop(L, 1);
   auto* w = static_cast<FormWindow*>(lua_newuserdatauv(L, sizeof(FormWindow), 0));
   new (w) FormWindow();
+  w->design = design;
   luaL_setmetatable(L, kWindowMeta);
   if (!OpenFormWindow(*w, bounds, title)) Fail("host.window: the window could not be made");
   if (live::ShowingAll()) live::Show(L, -1, LUA_NOREF);  // plughost --show
   return 1;
 }
 
+// The rest of win:area: a stored property block (`properties`, event 602)
+// or a plain creation; a design window only keeps the area for drawing.
+int AddAreaWith(lua_State* L, FormWindow* w, const FormArea& a) {
+  const int type = lua_getfield(L, 2, "properties");
+  if (type != LUA_TNIL && type != LUA_TSTRING) Fail("win:area: properties must be a string of bytes");
+  if (type == LUA_TSTRING && (!a.grid || w->design)) Fail("win:area: properties need a grid area in a running form");
+  size_t n = 0;
+  const char* bytes = type == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr;
+  FormArea* added = bytes ? AddStoredFormArea(*w, a, std::string(bytes, n)) : AddFormArea(*w, a);
+  lua_pop(L, 1);
+  if (!added) Fail("win:area: the area could not be created");
+  if (w->design) return 0;
+  lua_pushinteger(L, added->cell);
+  return 1;
+}
+
 int AddArea(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   CheckType(L, 2, LUA_TTABLE);
-  CheckOptionKeys(L, 2, "win:area", {"kind", "name", "rect"});
+  CheckOptionKeys(L, 2, "win:area", {"kind", "name", "rect", "properties"});
   FormArea a;
   lua_getfield(L, 2, "kind");
   std::string kind = lua_isnil(L, -1) ? "grid" : CheckString(L, -1);
@@ -126,10 +155,7 @@ int AddArea(lua_State* L) {
   a.rect = CheckRect(L, -1, "win:area");
   lua_pop(L, 1);
   NeedGridora();
-  FormArea* added = AddFormArea(*w, a);
-  if (!added) Fail("win:area: the area could not be created");
-  lua_pushinteger(L, added->cell);
-  return 1;
+  return AddAreaWith(L, w, a);
 }
 
 FormArea& CheckArea(lua_State* L, FormWindow* w, int index) {
@@ -145,6 +171,55 @@ int SendAll(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   SendToAllAreas(*w, what);
   return 0;
+}
+
+// win:update(): an update to every area, or in a design window every area's
+// placeholder.
+int Update(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (w->design)
+    DrawFormDesign(*w);
+  else
+    SendToAllAreas(*w, updateEvt);
+  return 0;
+}
+
+// win:menu(name): the Edit menu's item, as the host sends it to the area with
+// the focus; false when no area has the focus.
+int Menu(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  static const struct {
+    const char* name;
+    uint16_t what;
+  } kItems[] = {{"copy", kFormCopy}};
+  const char* name = CheckString(L, 2);
+  for (const auto& item : kItems)
+    if (std::strcmp(item.name, name) == 0) {
+      NeedGridora();
+      lua_pushboolean(L, MenuForm(*w, item.what));
+      return 1;
+    }
+  Fail("win:menu: unknown menu item \"%s\"", name);
+  return 0;
+}
+
+// win:properties(name, block): the advanced-properties dialog of a design
+// window's area; returns whether it was accepted and the block (the new one,
+// or the one given).
+int Properties(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (!w->design) Fail("win:properties: the window is not a design window");
+  const char* name = CheckString(L, 2);
+  size_t n = 0;
+  const char* bytes = lua_isnoneornil(L, 3) ? "" : CheckLString(L, 3, &n);
+  FormArea* a = FindDesignArea(*w, name);
+  if (!a || !a->grid) Fail("win:properties: no grid area \"%s\" in this window", name);
+  NeedGridora();
+  std::string block(bytes, n);
+  const bool accepted = RunAreaProperties(*w, *a, &block);
+  lua_pushboolean(L, accepted);
+  lua_pushlstring(L, block.data(), block.size());
+  return 2;
 }
 
 int Activate(lua_State* L) {
@@ -223,7 +298,7 @@ int LastEvent(lua_State* L) {
 
 // What the areas were sent; readable after the window closed.
 int Received(lua_State* L) {
-  const auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
+  const auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
   const FormWindow::Received& r = w->received;
   lua_createtable(L, 0, 6);
   lua_pushinteger(L, r.mouseDowns);
@@ -281,12 +356,12 @@ int Reporting(lua_State* L) {
 
 constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
                kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
-               kClose[] = "close";
+               kClose[] = "close", kMenu[] = "menu", kProperties[] = "properties";
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
   const luaL_Reg methods[] = {{"area", Guarded<Reporting<AddArea, kArea>>},
-                              {"update", Guarded<Reporting<SendAll<updateEvt>, kUpdate>>},
+                              {"update", Guarded<Reporting<Update, kUpdate>>},
                               {"idle", Guarded<Reporting<SendAll<kFormIdle>, kIdle>>},
                               {"click", Guarded<Reporting<Click, kClick>>},
                               {"key", Guarded<Reporting<Key, kKey>>},
@@ -295,6 +370,8 @@ void Install(lua_State* L) {
                               {"move_area", Guarded<Reporting<MoveArea, kMoveArea>>},
                               {"send", Guarded<Reporting<SendEvent, kSend>>},
                               {"close", Guarded<Reporting<Close, kClose>>},
+                              {"menu", Guarded<Reporting<Menu, kMenu>>},
+                              {"properties", Guarded<Reporting<Properties, kProperties>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
                               {"received", Guarded<Received>},

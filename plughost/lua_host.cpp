@@ -282,6 +282,29 @@ int HostProcess(lua_State* L) {
   return 1;
 }
 
+// host.form's third argument: the variables the form itself carries (names
+// to integers or strings), set whenever the dialog opens.
+void SetFormVariables(lua_State* L) {
+  if (!lua_isnil(L, 3)) {
+    CheckType(L, 3, LUA_TTABLE);
+    lua_pushnil(L);
+    while (lua_next(L, 3)) {
+      if (lua_type(L, -2) != LUA_TSTRING) Fail("host.form: variable names must be strings");
+      if (!lua_isinteger(L, -1) && lua_type(L, -1) != LUA_TSTRING)
+        Fail("host.form: variable \"%s\" must be an integer or a string", lua_tostring(L, -2));
+      lua_pop(L, 1);
+    }
+  }
+  lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
+  lua_pushvalue(L, 1);
+  if (lua_isnil(L, 3))
+    lua_pushnil(L);
+  else
+    lua_pushvalue(L, 3);
+  lua_settable(L, -3);
+  lua_pop(L, 1);
+}
+
 int HostSleep(lua_State* L) {
   lua_Number t = OptNumber(L, 1, 0);
   if (!std::isfinite(t) || t < 0) ArgError(L, 1, "ticks must be a finite number, 0 or more");
@@ -312,6 +335,8 @@ int HostProcessId(lua_State* L) {
 int HostForm(lua_State* L) {
   CheckString(L, 1);
   CheckType(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 3);
+  SetFormVariables(L);
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.forms");
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
@@ -395,6 +420,8 @@ void Install(lua_State* L) {
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.methods");
   lua_newtable(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.forms");
+  lua_newtable(L);
+  lua_setfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
 
   const luaL_Reg fns[] = {{"set", Guarded<HostSet>},         {"get", Guarded<HostGet>},       {"array", Guarded<HostArray>},
                           {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},

@@ -392,11 +392,12 @@ void GridAreaProc(const AreaArgs& args) {
       DrawDesignPlaceholder(args.rect, args.name);
       return;
     case kAreaPropertiesDialog:
-      ev.modifiers = RunPropertiesDialog(ev.message) ? uint16_t(kAnswerDone) : uint16_t(0);
+      ev.modifiers = RunPropertiesDialog(ev.message, args.name) ? uint16_t(kAnswerDone) : uint16_t(0);
       return;
     case kAreaReleaseProperties:
       // The property block is a fixed block the host hands over by address.
       DisposePtr(static_cast<Ptr>(TokenAddress(ev.message)));
+      ReleaseAddressToken(ev.message);
       ev.modifiers = uint16_t(kAnswerDone);
       return;
     case kAreaAdvancedQuery:

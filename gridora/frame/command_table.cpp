@@ -5,8 +5,10 @@
 #include "gridora/frame/drag_binding.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/row_attributes.h"
+#include "gridora/layout/settings_blob.h"
 #include "gridora/model/area_commands.h"
 #include "gridora/model/cell_attributes.h"
+#include "gridora/model/properties_dialog.h"
 
 namespace gridora {
 namespace {
@@ -15,7 +17,7 @@ constexpr CommandEntry kCommands[] = {
     {3, "SetDropAreaValues", nullptr},
     {4, "IsDragAvailable", IsDragAvailableCmd},
     {5, "SetDropAreaCodes", nullptr},
-    {6, "RefreshPropertiesDialog", nullptr},
+    {6, "RefreshPropertiesDialog", RefreshPropertiesDialogCmd},
     // Columns and arrays.
     {8, "SetColumnArrays", SetColumnArraysCmd},
     {9, "InsertColumnArrays", InsertColumnArraysCmd},
@@ -62,8 +64,8 @@ constexpr CommandEntry kCommands[] = {
     // Row styles, stored settings and footers.
     {46, "SetRowStyle", SetRowStyleCmd},
     {47, "SetRowColors", SetRowColorsCmd},
-    {48, "SaveSettings", nullptr},
-    {49, "RestoreSettings", nullptr},
+    {48, "SaveSettings", SaveSettingsCmd},
+    {49, "RestoreSettings", RestoreSettingsCmd},
     {50, "SetColumnFooters", SetColumnFootersCmd},
     {51, "SetColumnFooterFont", SetColumnFooterFontCmd},
     // Cell selection and cell attributes.

@@ -1,11 +1,16 @@
-// What the form editor shows in place of a grid or drop area. Until it is
-// drawn the host's own frame stands alone.
+// What the form editor shows in place of a grid area: a pixel ruler along the
+// top, the object's name and size, the plug-in's name and version and, when
+// the object is larger than 150 x 80 pixels, mock scroll bars along its right
+// and bottom edges.
 #pragma once
 #include "platform/core/mactypes.h"
 
 namespace gridora {
 
+// Draws into the current port; `name` is counted. The port's pen, font and
+// colours are the caller's to restore.
 void DrawDesignPlaceholder(const Rect* r, const unsigned char* name);
+// A drop area has no placeholder of its own: the host's frame stands alone.
 void DrawDropAreaPlaceholder(const Rect* r, const unsigned char* name);
 
 }  // namespace gridora

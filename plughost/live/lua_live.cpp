@@ -18,7 +18,7 @@ namespace {
 
 int Show(lua_State* L) {
   CheckFormWindow(L);
-  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  if (!lua_isnoneornil(L, 2)) CheckType(L, 2, LUA_TFUNCTION);
   if (lua_gettop(L) > 2) Fail("host.show: at most two arguments (window, on_closed)");
   int onClosed = LUA_NOREF;
   if (lua_isfunction(L, 2)) {
