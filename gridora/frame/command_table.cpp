@@ -4,6 +4,8 @@
 
 #include "gridora/frame/drag_binding.h"
 #include "gridora/model/area_commands.h"
+#include "gridora/select/cell_selection.h"
+#include "gridora/select/row_selection.h"
 
 namespace gridora {
 namespace {
@@ -33,7 +35,7 @@ constexpr CommandEntry kCommands[] = {
     // Scrolling and selection.
     {23, "ScrollTo", ScrollToCmd},
     {24, "SetCurrentRow", SetCurrentRowCmd},
-    {25, "SetSelectedRows", nullptr},
+    {25, "SetSelectedRows", SetSelectedRowsCmd},
     {26, "SetLockedColumns", SetLockedColumnsCmd},
     // Colours and dividers.
     {27, "SetColumnForeColors", SetColumnForeColorsCmd},
@@ -48,7 +50,7 @@ constexpr CommandEntry kCommands[] = {
     {35, "GetColumnWidths", GetColumnWidthsCmd},
     {36, "GetScrollPosition", GetScrollPositionCmd},
     {37, "GetCurrentRow", GetCurrentRowCmd},
-    {38, "GetSelectedRows", nullptr},
+    {38, "GetSelectedRows", GetSelectedRowsCmd},
     {39, "GetClickedColumn", GetClickedColumnCmd},
     {40, "GetLockedColumns", GetLockedColumnsCmd},
     {41, "GetRowMove", nullptr},
@@ -64,9 +66,9 @@ constexpr CommandEntry kCommands[] = {
     {50, "SetColumnFooters", SetColumnFootersCmd},
     {51, "SetColumnFooterFont", SetColumnFooterFontCmd},
     // Cell selection and cell attributes.
-    {52, "SetCellSelection", nullptr},
-    {53, "SetSelectedCells", nullptr},
-    {54, "GetSelectedCells", nullptr},
+    {52, "SetCellSelection", SetCellSelectionCmd},
+    {53, "SetSelectedCells", SetSelectedCellsCmd},
+    {54, "GetSelectedCells", GetSelectedCellsCmd},
     {55, "SetCellFont", nullptr},
     {56, "GetCellFont", nullptr},
     {57, "SetCellColors", nullptr},

@@ -4,7 +4,12 @@
 
 namespace gridora {
 
-void InitEntryState(AreaRecord*) {}
+// A new area has entry mode 0: no entry by the pointer, single clicks
+// reported at once.
+void InitEntryState(AreaRecord* a) {
+  a->entryTrigger = 0;
+  a->clickReporting = 1;
+}
 void ReleaseEntryState(AreaRecord* a) {
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
