@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/input/cell_entry.h"
 #include "gridora/model/area_commands.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
@@ -83,7 +84,7 @@ constexpr CommandEntry kCommands[] = {
     {64, "SetCellEnterability", SetCellEnterabilityCmd},
     {65, "SetEntryFilter", nullptr},
     {66, "SetEntryMethods", nullptr},
-    {67, "SetEntryOptions", nullptr},
+    {67, "SetEntryOptions", SetEntryOptionsCmd},
     {68, "GetEntryCell", nullptr},
     {69, "GetLastEntryCell", nullptr},
     {70, "GetEntryModified", nullptr},

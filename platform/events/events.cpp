@@ -255,12 +255,10 @@ bool WaitMouseUp() {
 }
 
 void GetGlobalMouse(Point* globalLoc) {
-  pollMouse();
   if (globalLoc) *globalLoc = st().mouse;
 }
 
 void GetMouse(Point* mouseLoc) {
-  pollMouse();
   if (!mouseLoc) return;
   Point p = st().mouse;
   if (st().toLocal) p = st().toLocal(p);

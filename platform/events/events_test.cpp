@@ -99,10 +99,11 @@ TEST_F(EventSource, ScriptedMouseDrivesTrackingLoop) {
     GetMouse(&p);
     seen.push_back({p.v, p.h});
   }
-  // StillDown consumed the first state, GetMouse the second; the next
-  // StillDown sees the release.
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], std::make_pair(8, 9));
+  // Each StillDown takes one state; GetMouse reads the current position
+  // without taking one, so every held state is seen once.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(6, 7));
+  EXPECT_EQ(seen[1], std::make_pair(8, 9));
   EXPECT_EQ(TickCount(), 1007u);
   // The release posted a mouse-up; StillDown leaves it for the event loop,
   // WaitMouseUp consumes it.
