@@ -143,6 +143,27 @@ Point ToGlobal(const FormWindow& w, Point local) {
 
 }  // namespace
 
+namespace {
+
+// The mouse-down to the area under the point, which takes the focus if it
+// is a grid area.
+void MouseDownToArea(FormWindow& w, Point where, uint16_t modifiers) {
+  for (size_t i = 0; i < w.areas.size(); ++i) {
+    FormArea& a = w.areas[i];
+    if (!a.cell || !PtInRect(where, &a.rect)) continue;
+    if (a.grid) w.focus = static_cast<int>(i);
+    Send(w, a, mouseDown, 0, where, modifiers);
+    break;
+  }
+}
+
+}  // namespace
+
+void LiveMouseDownForm(FormWindow& w, Point where, uint16_t modifiers) {
+  MouseDownToArea(w, where, modifiers);
+  TakeWakeUps(w);
+}
+
 void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path) {
   UseManualClock(true);
   std::vector<MouseState> script;
@@ -154,13 +175,7 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   SetModifierState(modifiers);
   SetMouseState(ToGlobal(w, where), true);
   QueueMouseStates(script);
-  for (size_t i = 0; i < w.areas.size(); ++i) {
-    FormArea& a = w.areas[i];
-    if (!a.cell || !PtInRect(where, &a.rect)) continue;
-    if (a.grid) w.focus = static_cast<int>(i);
-    Send(w, a, mouseDown, 0, where, modifiers);
-    break;
-  }
+  MouseDownToArea(w, where, modifiers);
   // What the area did not read still happens: the press takes its whole
   // time and ends with the button up.
   while (QueuedMouseStateCount() > 0) Button();

@@ -110,6 +110,11 @@ void ActivateForm(FormWindow& w);
 // through after it returns, so a press always takes its whole time and ends
 // with the button up.
 void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path);
+// A live press: the mouse-down goes to the area under the point as the
+// front end has set the mouse (SetMouseState, with the button down); the
+// area's tracking then reads the real mouse through the front end's poll
+// hook (SetMousePollHook). For a live front end; scripts use PressForm.
+void LiveMouseDownForm(FormWindow& w, Point where, uint16_t modifiers);
 // A click: press and release at the point (1 tick).
 void ClickForm(FormWindow& w, Point where, uint16_t modifiers);
 // Two clicks at the point, within the double-click interval.

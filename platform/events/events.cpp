@@ -36,6 +36,7 @@ struct EventState {
   uint16_t heldModifiers = 0;
   std::deque<MouseState> script;
   GlobalToLocalHook toLocal;
+  MousePollHook pollHook;
   uint32_t dblTime = 30;
   uint32_t caretTime = 32;
   int32_t beeps = 0;
@@ -70,7 +71,13 @@ void pushEvent(const EventRecord& ev) {
 // One poll of the mouse: take the next scripted state, if any.
 void pollMouse() {
   EventState& s = st();
-  if (s.script.empty()) return;
+  if (s.script.empty()) {
+    if (s.pollHook) {
+      MousePollHook hook = s.pollHook;  // the hook may replace itself
+      hook();
+    }
+    return;
+  }
   MouseState next = s.script.front();
   s.script.pop_front();
   if (clockState().manual) AdvanceTicks(next.ticks);
@@ -226,6 +233,8 @@ void QueueMouseStates(const std::vector<MouseState>& states) {
 size_t QueuedMouseStateCount() { return st().script.size(); }
 
 void ClearMouseStates() { st().script.clear(); }
+
+void SetMousePollHook(MousePollHook hook) { st().pollHook = std::move(hook); }
 
 bool Button() {
   pollMouse();

@@ -139,6 +139,11 @@ void SetMouseState(Point globalWhere, bool down);
 void QueueMouseStates(const std::vector<MouseState>& states);
 size_t QueuedMouseStateCount();
 void ClearMouseStates();
+// A live front end's pump: called by every poll of the button while no
+// scripted state is queued, so that a tracking loop sees the real mouse
+// (the hook reads the window system's events and calls SetMouseState).
+using MousePollHook = std::function<void()>;
+void SetMousePollHook(MousePollHook hook);
 
 // True while the button is down.
 bool Button();

@@ -115,6 +115,27 @@ TEST_F(EventSource, ScriptedMouseDrivesTrackingLoop) {
   EXPECT_FALSE(Button());
 }
 
+TEST_F(EventSource, PollHookFeedsALiveMouseOnceTheScriptIsDone) {
+  // A live front end's pump moves the mouse and lets go on its third call;
+  // queued scripted states go first.
+  int calls = 0;
+  SetMousePollHook([&calls] {
+    ++calls;
+    SetMouseState({int16_t(10 * calls), 0}, calls < 3);
+  });
+  SetMouseState({1, 1}, true);
+  QueueMouseStates({{{2, 2}, true, 1}});
+  std::vector<int> seen;
+  Point p;
+  while (StillDown()) {
+    GetGlobalMouse(&p);
+    seen.push_back(p.v);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 10, 20}));
+  EXPECT_EQ(calls, 3);
+  SetMousePollHook(nullptr);
+}
+
 TEST_F(EventSource, WaitMouseUpStopsWhileAMouseEventIsPending) {
   SetMouseState({0, 0}, true);
   EXPECT_TRUE(WaitMouseUp());
