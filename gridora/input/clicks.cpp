@@ -7,22 +7,15 @@
 #include "gridora/input/keyboard.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "platform/controls/controls.h"
-#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
 
 constexpr int kDoubleClickSlop = 4;
-
-Point LocalMouse() {
-  Point p;
-  GetGlobalMouse(&p);
-  GlobalToLocal(&p);
-  return p;
-}
 
 bool IsDoubleClick(const AreaRecord* a, const EventRecord& ev) {
   return GetDblTime() >= uint32_t(ev.when - uint32_t(a->lastClickTime)) &&
@@ -63,7 +56,7 @@ void ReportClick(AreaRecord* a, bool doubleClick, uint16_t mods) {
 void FollowRows(AreaRecord* a, const EventRecord& ev) {
   while (StillDown()) {
     a = CurrentArea();
-    Point p = LocalMouse();
+    Point p = MouseInPort();
     int row = RowAtPoint(a, p.v), column = ColumnAtPoint(a, p.h);
     if (column == kLeftOfList) {
       if (a->hScrollValue != 0) ScrollBy(a, -1, 0);

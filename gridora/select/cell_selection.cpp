@@ -15,7 +15,6 @@
 #include "platform/bits/bits.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
-#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
@@ -113,13 +112,6 @@ void DragTo(AreaRecord* a, int column, int row) {
   } else if (column != a->currentCellColumn || row != a->currentCellRow) {
     ExtendTo(a, column, row);
   }
-}
-
-Point LocalMouse() {
-  Point p;
-  GetGlobalMouse(&p);
-  GlobalToLocal(&p);
-  return p;
 }
 
 // The cell under the pointer during a drag, scrolling one row or column when
@@ -279,7 +271,7 @@ void CellClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
   // A cell drag out of the area starts here once drag and drop exists.
   while (StillDown()) {
     int c = 0, r = 0;
-    CellUnderPointer(a, LocalMouse(), &c, &r);
+    CellUnderPointer(a, MouseInPort(), &c, &r);
     a = CurrentArea();
     ClipRect(&a->listRect);
     DragTo(a, c, r);

@@ -10,20 +10,12 @@
 #include "gridora/select/row_selection.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
-#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
 
 constexpr int kLockSlop = 45;
 constexpr int16_t kOutside = int16_t(0x8000);
-
-Point LocalMouse() {
-  Point p;
-  GetGlobalMouse(&p);
-  GlobalToLocal(&p);
-  return p;
-}
 
 // Drags a gray outline of `outline` horizontally from `start`, the pointer
 // held inside `limit`; answers the horizontal offset, or kOutside when the
@@ -46,7 +38,7 @@ int16_t DragOutlineHorizontally(const Rect& outline, Point start, const Rect& li
     return h - start.h;
   };
   while (StillDown()) {
-    p = LocalMouse();
+    p = MouseInPort();
     bool inside = PtInRect(p, &slop);
     int dh = offsetOf(p);
     if (drawn && (!inside || dh != shown)) {
@@ -59,7 +51,7 @@ int16_t DragOutlineHorizontally(const Rect& outline, Point start, const Rect& li
       drawn = true;
     }
   }
-  p = LocalMouse();
+  p = MouseInPort();
   if (drawn) frameAt(shown);
   if (!PtInRect(p, &slop)) return kOutside;
   return int16_t(offsetOf(p));
