@@ -141,10 +141,6 @@ Point ToGlobal(const FormWindow& w, Point local) {
   return {int16_t(local.v + content.top), int16_t(local.h + content.left)};
 }
 
-}  // namespace
-
-namespace {
-
 // The mouse-down to the area under the point, which takes the focus if it
 // is a grid area.
 void MouseDownToArea(FormWindow& w, Point where, uint16_t modifiers) {

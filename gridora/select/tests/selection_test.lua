@@ -345,5 +345,38 @@ do
   win:close()
 end
 
+-- Scripted input checks its arguments and names the culprit.
+do
+  local win, g = grid()
+  local cases = {
+    {function() win:key("pgup") end, "neither one character nor a key name"},
+    {function() win:key(300) end, "out of range 0..255"},
+    {function() win:click(30, 30, "shift+meta") end, "unknown modifier \"meta\""},
+    {function() win:click(30, 70000) end, "coordinate 70000 is out of range"},
+    {function() win:mouse_move(30, 30) end, "no win:mouse_down before it"},
+    {function() win:mouse_up(30, 30) end, "no win:mouse_down before it"},
+    {function() win:hold(30, 30, 0) end, "ticks must be 1..100000"},
+    {function() win:drag(1, 1, 2, 2, nil, 0) end, "steps must be 1..10000"},
+    {function() win:type("a", -1) end, "gapTicks must be 0..100000"},
+    {function() host.advance(-5) end, "ticks must be 0 or more"},
+  }
+  for _, case in ipairs(cases) do
+    local ok, err = pcall(case[1])
+    check(not ok and tostring(err):find(case[2], 1, true), "error naming " .. case[2] .. ": " .. tostring(err))
+  end
+  win:mouse_down(30, y(2))
+  local ok, err = pcall(win.mouse_down, win, 30, y(3))
+  check(not ok and err:find("already down", 1, true), "a second mouse_down is refused")
+  win:mouse_up(30, y(2))
+  check(grd.GetCurrentRow(g) == 2, "the press went through at mouse_up")
+  local t = host.ticks()
+  win:click(30, y(1))
+  win:drag(30, y(1), 30, y(3), nil, 4)
+  win:hold(202, 20, 7)
+  win:key("down")
+  check(host.ticks() - t == 1 + 5 + 7, "documented tick amounts: " .. (host.ticks() - t))
+  win:close()
+end
+
 if failures > 0 then error(failures .. " checks failed") end
 print("selection: ok")
