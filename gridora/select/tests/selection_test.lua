@@ -309,6 +309,12 @@ do
   win:mouse_up(X[1], 140)
   local c = cells()
   check(c[1] == 1 and c[2] == 1 and c[3] == 1 and c[4] == 9, "a drag below the list scrolls: " .. table.concat(c, ","))
+  grd.ScrollTo(g, 1, 1)
+  win:mouse_down(X[1], y(1))
+  for _ = 1, 3 do win:mouse_move(200, y(1)) end
+  win:mouse_up(200, y(1))
+  same((cells()), {1, 1, 4, 1}, "a drag right of the list reaches the last column")
+  check(select(2, grd.GetScrollPosition(g)) == 2, "and scrolls the columns")
   win:send(g, 35)
   same((cells()), {1, 1, 4, 40}, "select-all selects every cell")
 
