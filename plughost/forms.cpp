@@ -235,6 +235,12 @@ void ActivateForm(FormWindow& w) {
 
 namespace {
 
+Point ToGlobal(const FormWindow& w, Point local) {
+  Rect content;
+  GetWindowBounds(w.window, &content);
+  return {int16_t(local.v + content.top), int16_t(local.h + content.left)};
+}
+
 // A mouse-down at a local point to the area under it.
 void MouseDownForm(FormWindow& w, Point where, uint16_t modifiers, uint32_t when) {
   for (size_t i = 0; i < w.areas.size(); ++i) {
@@ -264,17 +270,78 @@ uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t mod
 
 }  // namespace
 
-void ClickForm(FormWindow& w, Point where, uint16_t modifiers) {
-  Point global = where;
-  Rect content;
-  GetWindowBounds(w.window, &content);
-  global.h = static_cast<int16_t>(global.h + content.left);
-  global.v = static_cast<int16_t>(global.v + content.top);
-  SetMouseState(global, false);
+void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path) {
+  UseManualClock(true);
+  std::vector<MouseState> script;
+  script.reserve(path.size() + 1);
+  for (const PointerStep& step : path) script.push_back({ToGlobal(w, step.where), step.down, step.ticks});
+  if (script.empty() || script.back().down)
+    script.push_back({script.empty() ? ToGlobal(w, where) : script.back().where, false, 1});
+  ClearMouseStates();
+  SetModifierState(modifiers);
+  SetMouseState(ToGlobal(w, where), true);
+  QueueMouseStates(script);
   MouseDownForm(w, where, modifiers, 0);
+  // What the area did not read still happens: the press takes its whole
+  // time and ends with the button up.
+  while (QueuedMouseStateCount() > 0) Button();
+  SetMouseState(script.back().where, false);
+  FlushEvents(mDownMask | mUpMask, 0);
+  SetModifierState(0);
+  TakeWakeUps(w);
+}
+
+void ClickForm(FormWindow& w, Point where, uint16_t modifiers) {
+  PressForm(w, where, modifiers, {{where, false, 1}});
+}
+
+void DoubleClickForm(FormWindow& w, Point where, uint16_t modifiers) {
+  ClickForm(w, where, modifiers);
+  ClickForm(w, where, modifiers);
+}
+
+void DragForm(FormWindow& w, Point from, Point to, uint16_t modifiers, int steps) {
+  steps = std::max(steps, 1);
+  std::vector<PointerStep> path;
+  for (int i = 1; i <= steps; ++i)
+    path.push_back({{int16_t(from.v + (to.v - from.v) * i / steps), int16_t(from.h + (to.h - from.h) * i / steps)}});
+  path.push_back({to, false, 1});
+  PressForm(w, from, modifiers, path);
+}
+
+void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers) {
+  std::vector<PointerStep> path(std::max<uint32_t>(ticks, 1) - 1, PointerStep{where, true, 1});
+  path.push_back({where, false, 1});
+  PressForm(w, where, modifiers, path);
+}
+
+bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
+  if (w.pressing) return false;
+  w.pressing = true;
+  w.pressAt = where;
+  w.pressModifiers = modifiers;
+  w.pressPath.clear();
+  return true;
+}
+
+bool MovePress(FormWindow& w, Point where) {
+  if (!w.pressing) return false;
+  w.pressPath.push_back({where, true, 1});
+  return true;
+}
+
+bool EndPress(FormWindow& w, Point where) {
+  if (!w.pressing) return false;
+  w.pressing = false;
+  std::vector<PointerStep> path = std::move(w.pressPath);
+  w.pressPath.clear();
+  path.push_back({where, false, 1});
+  PressForm(w, w.pressAt, w.pressModifiers, path);
+  return true;
 }
 
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers) {
+  UseManualClock(true);
   return KeyToFocus(w, keyDown, ch, modifiers, 0);
 }
 
@@ -308,6 +375,63 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
     default:
       break;
   }
+}
+
+void TypeForm(FormWindow& w, const std::string& text, uint32_t gap) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i > 0) AdvanceHostTicks(gap);
+    KeyForm(w, static_cast<unsigned char>(text[i]), 0);
+  }
+}
+
+bool KeyCodeForName(const std::string& name, uint32_t* ch) {
+  static const struct {
+    const char* name;
+    uint32_t code;
+  } kKeys[] = {{"up", 30},     {"down", 31},      {"left", 28}, {"right", 29},  {"home", 1},
+               {"end", 4},     {"pageup", 11},    {"pagedown", 12}, {"tab", 9}, {"return", 13},
+               {"enter", 3},   {"escape", 27},    {"backspace", 8}, {"delete", 127}};
+  for (const auto& k : kKeys)
+    if (name == k.name) {
+      *ch = k.code;
+      return true;
+    }
+  return false;
+}
+
+bool ModifiersFromNames(const std::string& names, uint16_t* modifiers, std::string* bad) {
+  static const struct {
+    const char* name;
+    uint16_t bit;
+  } kMods[] = {{"shift", shiftKey},     {"cmd", cmdKey},         {"command", cmdKey}, {"option", optionKey},
+               {"alt", optionKey},      {"control", controlKey}, {"ctrl", controlKey}, {"capslock", alphaLock}};
+  uint16_t m = 0;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find('+', start);
+    if (end == std::string::npos) end = names.size();
+    std::string part = names.substr(start, end - start);
+    bool found = false;
+    for (const auto& k : kMods)
+      if (part == k.name) {
+        m = uint16_t(m | k.bit);
+        found = true;
+      }
+    if (!found && !(part.empty() && names.empty())) {
+      if (bad) *bad = part;
+      return false;
+    }
+    start = end + 1;
+  }
+  *modifiers = m;
+  return true;
+}
+
+uint32_t HostTicks() { return TickCount(); }
+
+void AdvanceHostTicks(uint32_t ticks) {
+  UseManualClock(true);
+  AdvanceTicks(ticks);
 }
 
 void MoveFormArea(FormWindow& w, FormArea& a, const Rect& rect) {

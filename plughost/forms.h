@@ -49,6 +49,13 @@ constexpr int kMaxFormWindowSide = 4096;
 // are not sent and fail instead.
 constexpr int kMaxFormEventDepth = 8;
 
+// One step of a press's path (see PressForm).
+struct PointerStep {
+  Point where{};        // local to the window
+  bool down = true;
+  uint32_t ticks = 1;   // the host clock advances this much when it is read
+};
+
 struct FormArea {
   bool grid = true;              // a grid area, else a drop area
   unsigned char name[32] = {};   // the area's name, a Pascal string
@@ -84,6 +91,11 @@ struct FormWindow {
   // A form editor's window: areas are not created, an update draws each
   // one's placeholder.
   bool design = false;
+  // A press being put together (BeginPress .. EndPress).
+  bool pressing = false;
+  Point pressAt{};
+  uint16_t pressModifiers = 0;
+  std::vector<PointerStep> pressPath;
 };
 
 // True when the grid-area module is loaded and initialised.
@@ -125,12 +137,65 @@ FormArea* FindFormArea(FormWindow& w, uint32_t ref);
 void SendToAllAreas(FormWindow& w, uint16_t what);
 // Activate to every area; the first grid area then has the focus.
 void ActivateForm(FormWindow& w);
-// A quick click (the button is up again when the area looks) to the area
-// under the local point, which takes the focus if it is a grid area.
+
+// ---- Input ----------------------------------------------------------------
+// Scripted input and a live front end feed the platform's one event source
+// through these. A press delivers a mouse-down to the area under the point
+// (which takes the focus if it is a grid area) with the button down; while
+// the area tracks the mouse (Button, StillDown, WaitMouseUp, GetMouse), each
+// poll takes the next step of the press's path, moving the pointer and
+// advancing the host's tick clock by the step's ticks. The modifier keys are
+// held for the whole press. Points are local to the window.
+//
+// Scripted input runs on the host's manual tick clock (the first press, key
+// or AdvanceHostTicks turns it on), so double clicks and type-ahead bursts
+// depend only on the documented tick amounts:
+//   a click        1 tick (the release)
+//   a double click two clicks, 2 ticks
+//   a drag         1 tick per step, 1 for the release
+//   a hold         `ticks` ticks: the button is down for that long
+//   a key          0 ticks; typing advances `gap` ticks between characters
+
+// A press at `where`, then `path`. A path that leaves the button down is
+// ended by a release where it stopped; steps the area did not read are run
+// through after it returns, so a press always takes its whole time and ends
+// with the button up.
+void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path);
+// A click: press and release at the point (1 tick).
 void ClickForm(FormWindow& w, Point where, uint16_t modifiers);
+// Two clicks at the point, within the double-click interval.
+void DoubleClickForm(FormWindow& w, Point where, uint16_t modifiers);
+// Press at `from`, move in `steps` equal steps to `to`, release there.
+void DragForm(FormWindow& w, Point from, Point to, uint16_t modifiers, int steps);
+// The button held at the point for `ticks` ticks (at least 1), then released.
+void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers);
+// A press put together piece by piece (a script's mouse_down, mouse_move,
+// mouse_up): nothing reaches the area until the release, which delivers the
+// press with the recorded path. False when out of order (a move or release
+// with no press begun, a second press).
+bool BeginPress(FormWindow& w, Point where, uint16_t modifiers);
+bool MovePress(FormWindow& w, Point where);
+bool EndPress(FormWindow& w, Point where);
+
 // A key to the area with the focus; returns the area's answer (the key
 // itself when no area has the focus).
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers);
+// Types each byte of `text` as a key, the host clock advanced by `gap`
+// ticks between characters.
+void TypeForm(FormWindow& w, const std::string& text, uint32_t gap);
+
+// Key names and the character codes the areas receive: up 30, down 31, left
+// 28, right 29, home 1, end 4, pageup 11, pagedown 12, tab 9, return 13,
+// enter 3, escape 27, backspace 8, delete 127. False for another name.
+bool KeyCodeForName(const std::string& name, uint32_t* ch);
+// Modifier names joined by "+" (e.g. "shift+cmd"): shift, cmd (command),
+// option (alt), control (ctrl), capslock. False (naming nothing) for an
+// unknown name, whose text goes to *bad.
+bool ModifiersFromNames(const std::string& names, uint16_t* modifiers, std::string* bad);
+
+// The host's tick clock: reading it, and moving it on (manual clock).
+uint32_t HostTicks();
+void AdvanceHostTicks(uint32_t ticks);
 // Moves or resizes an area.
 void MoveFormArea(FormWindow& w, FormArea& a, const Rect& rect);
 // A platform event as taken from the event queue (`where` global, `when`

@@ -20,8 +20,20 @@
 //   win:properties(name, block)  design windows: the advanced-properties
 //                                dialog (600); returns accepted, block
 //   win:idle()                   host idle event (0) to every area
-//   win:click(x, y [, mods])     mouse-down (1) to the area under the point
-//   win:key(char [, mods])       key-down (3) to the area with the focus
+//   win:click(x, y [, mods])     a press and release (1 tick) at the point:
+//                                mouse-down (1) to the area under it
+//   win:double_click(x, y [, mods])  two clicks (2 ticks)
+//   win:drag(x1, y1, x2, y2 [, mods [, steps]])  press, `steps` (8) moves of
+//                                1 tick each, release
+//   win:hold(x, y, ticks [, mods])   the button down at the point for `ticks`
+//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y), win:mouse_up(x, y)
+//                                a press put together step by step; the area
+//                                gets it, with its path, at mouse_up
+//   win:key(k [, mods])          key-down (3) to the area with the focus: a
+//                                character, a code 0..255 or a key name
+//   win:type(text [, gapTicks])  a key per character, the clock advanced by
+//                                gapTicks (1) between them
+//   host.ticks(), host.advance(ticks)  the host's tick clock
 //   win:activate()               activate (21) to every area; the first grid
 //                                area then has the focus
 //   win:deactivate()             deactivate (22) to every area
@@ -36,8 +48,10 @@
 //                                {mouse_downs, keys, destroys, last_click =
 //                                {x, y}, last_click_area, last_key (key code
 //                                << 8 | character)}; also on a closed window
-// `char` is a one-character string or a character code; `mods` a number of
-// modifier bits (cmdKey 0x100, shiftKey 0x200, optionKey 0x800, ...).
+// `mods` are names joined by "+" ("shift", "cmd", "option", "control",
+// "capslock"; "shift+cmd") or a number of modifier bits (cmdKey 0x100,
+// shiftKey 0x200, optionKey 0x800, controlKey 0x1000). Key names and tick
+// amounts: forms.h.
 // Drawing (win:rect, oval, line, text, textbox) is in lua_forms_drawing.cpp;
 // win:snapshot and host.png_diff in lua_forms_png.cpp.
 #include "plughost/lua_forms.h"
@@ -227,10 +241,79 @@ int Activate(lua_State* L) {
   return 0;
 }
 
+// ---- Scripted input --------------------------------------------------------
+
+// Modifiers: nil, a number of modifier bits, or names joined by "+".
+uint16_t CheckModifiers(lua_State* L, int index, const char* what) {
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return 0;
+    case LUA_TSTRING: {
+      uint16_t m = 0;
+      std::string bad;
+      if (!ModifiersFromNames(lua_tostring(L, index), &m, &bad))
+        Fail("%s: unknown modifier \"%s\" (shift, cmd, option, control, capslock)", what, bad.c_str());
+      return m;
+    }
+    default: {
+      if (!lua_isinteger(L, index)) Fail("%s: modifiers must be names or an integer", what);
+      lua_Integer n = lua_tointeger(L, index);
+      if (n < 0 || n > 0xFFFF) Fail("%s: modifiers %lld are out of range", what, static_cast<long long>(n));
+      return static_cast<uint16_t>(n);
+    }
+  }
+}
+
+Point CheckPoint(lua_State* L, int index) { return Point{CheckCoord(L, index + 1), CheckCoord(L, index)}; }
+
 int Click(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  Point p{static_cast<int16_t>(CheckInteger(L, 3)), static_cast<int16_t>(CheckInteger(L, 2))};
-  ClickForm(*w, p, static_cast<uint16_t>(OptInteger(L, 4, 0)));
+  ClickForm(*w, CheckPoint(L, 2), CheckModifiers(L, 4, "win:click"));
+  return 0;
+}
+
+int DoubleClick(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  DoubleClickForm(*w, CheckPoint(L, 2), CheckModifiers(L, 4, "win:double_click"));
+  return 0;
+}
+
+int MouseDown(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (!BeginPress(*w, CheckPoint(L, 2), CheckModifiers(L, 4, "win:mouse_down")))
+    Fail("win:mouse_down: the button is already down");
+  return 0;
+}
+
+int MouseMove(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (!MovePress(*w, CheckPoint(L, 2))) Fail("win:mouse_move: no win:mouse_down before it");
+  return 0;
+}
+
+int MouseUp(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (!EndPress(*w, CheckPoint(L, 2))) Fail("win:mouse_up: no win:mouse_down before it");
+  return 0;
+}
+
+int Drag(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  Point from = CheckPoint(L, 2), to = CheckPoint(L, 4);
+  uint16_t mods = CheckModifiers(L, 6, "win:drag");
+  lua_Integer steps = OptInteger(L, 7, 8);
+  if (steps < 1 || steps > 10000) Fail("win:drag: steps must be 1..10000");
+  DragForm(*w, from, to, mods, static_cast<int>(steps));
+  return 0;
+}
+
+int Hold(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  Point p = CheckPoint(L, 2);
+  lua_Integer ticks = CheckInteger(L, 4);
+  if (ticks < 1 || ticks > 100000) Fail("win:hold: ticks must be 1..100000");
+  HoldForm(*w, p, static_cast<uint32_t>(ticks), CheckModifiers(L, 5, "win:hold"));
   return 0;
 }
 
@@ -240,13 +323,37 @@ int Key(lua_State* L) {
   if (lua_type(L, 2) == LUA_TSTRING) {
     size_t n = 0;
     const char* s = lua_tolstring(L, 2, &n);
-    if (n != 1) Fail("win:key: one character expected");
-    ch = static_cast<unsigned char>(s[0]);
+    if (n != 1 && !KeyCodeForName(std::string(s, n), &ch)) Fail("win:key: \"%s\" is neither one character nor a key name", s);
+    if (n == 1) ch = static_cast<unsigned char>(s[0]);
   } else {
-    ch = static_cast<uint32_t>(CheckInteger(L, 2)) & 0xFF;
+    lua_Integer n = CheckInteger(L, 2);
+    if (n < 0 || n > 255) Fail("win:key: character code %lld is out of range 0..255", static_cast<long long>(n));
+    ch = static_cast<uint32_t>(n);
   }
-  lua_pushinteger(L, KeyForm(*w, ch, static_cast<uint16_t>(OptInteger(L, 3, 0))));
+  lua_pushinteger(L, KeyForm(*w, ch, CheckModifiers(L, 3, "win:key")));
   return 1;
+}
+
+int Type(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  size_t n = 0;
+  const char* text = CheckLString(L, 2, &n);
+  lua_Integer gap = OptInteger(L, 3, 1);
+  if (gap < 0 || gap > 100000) Fail("win:type: gapTicks must be 0..100000");
+  TypeForm(*w, std::string(text, n), static_cast<uint32_t>(gap));
+  return 0;
+}
+
+int HostTicksLua(lua_State* L) {
+  lua_pushinteger(L, HostTicks());
+  return 1;
+}
+
+int HostAdvance(lua_State* L) {
+  lua_Integer n = CheckInteger(L, 1);
+  if (n < 0 || n > 0x7FFFFFFF) Fail("host.advance: ticks must be 0 or more");
+  AdvanceHostTicks(static_cast<uint32_t>(n));
+  return 0;
 }
 
 int MoveArea(lua_State* L) {
@@ -357,6 +464,8 @@ int Reporting(lua_State* L) {
 constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
                kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
                kClose[] = "close", kMenu[] = "menu", kProperties[] = "properties";
+constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMouseMove[] = "mouse_move",
+               kMouseUp[] = "mouse_up", kDrag[] = "drag", kHold[] = "hold", kType[] = "type";
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
@@ -365,6 +474,13 @@ void Install(lua_State* L) {
                               {"idle", Guarded<Reporting<SendAll<kFormIdle>, kIdle>>},
                               {"click", Guarded<Reporting<Click, kClick>>},
                               {"key", Guarded<Reporting<Key, kKey>>},
+                              {"double_click", Guarded<Reporting<DoubleClick, kDoubleClick>>},
+                              {"mouse_down", Guarded<Reporting<MouseDown, kMouseDown>>},
+                              {"mouse_move", Guarded<Reporting<MouseMove, kMouseMove>>},
+                              {"mouse_up", Guarded<Reporting<MouseUp, kMouseUp>>},
+                              {"drag", Guarded<Reporting<Drag, kDrag>>},
+                              {"hold", Guarded<Reporting<Hold, kHold>>},
+                              {"type", Guarded<Reporting<Type, kType>>},
                               {"activate", Guarded<Reporting<Activate, kActivate>>},
                               {"deactivate", Guarded<Reporting<SendAll<kFormDeactivate>, kDeactivate>>},
                               {"move_area", Guarded<Reporting<MoveArea, kMoveArea>>},
@@ -393,6 +509,10 @@ void Install(lua_State* L) {
   lua_setfield(L, -2, "window");
   lua_pushcfunction(L, Guarded<PngDiff>);
   lua_setfield(L, -2, "png_diff");
+  lua_pushcfunction(L, Guarded<HostTicksLua>);
+  lua_setfield(L, -2, "ticks");
+  lua_pushcfunction(L, Guarded<HostAdvance>);
+  lua_setfield(L, -2, "advance");
   lua_setglobal(L, "host");
 }
 

@@ -90,10 +90,9 @@ TEST_F(DragLibrary, DragCrossesWindowsAndEndsWithTheReceiverUnderThePointer) {
     gSeen.clear();
     gReceiveAnswer = answer;
     SetMouseState(start.where, true);
-    // Every poll of the mouse takes one state; the library polls the button
-    // and then the position.
-    QueueMouseStates({{{150, 160}, true}, {{150, 160}, true}, {{150, 450}, true}, {{150, 450}, true},
-                      {{150, 460}, false}, {{150, 460}, false}});
+    // Every poll of the button takes one state; the library then reads the
+    // position the state put the mouse at.
+    QueueMouseStates({{{150, 160}, true}, {{150, 450}, true}, {{150, 460}, false}});
     EXPECT_EQ(track(drag, &start, 0), answer);
     std::string trail;
     for (const auto& s : gSeen) {

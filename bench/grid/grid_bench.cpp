@@ -2,8 +2,10 @@
 // window: (a) a full repaint and (b) a one-row scroll, each beside the floor
 // of the same pixel work (cell fills and cached glyph blits), and (c) a sort
 // by three keys (string, real, date) beside std::sort of a row index with the
-// same comparisons followed by applying the permutation to every column, and
+// same comparisons followed by applying the permutation to every column,
 // (d) a full repaint with row and cell overrides beside one without.
+// Beside the full repaint also: a click that changes the selection and one
+// step of a held scroll-bar arrow, which repaint only what changed.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -22,13 +24,16 @@
 #ifdef GW_BENCH_QT
 #include "qt_peer.h"
 #endif
+#include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/model/cell_attributes.h"
 #include "gridora/model/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
+#include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/strings/macroman.h"
@@ -245,6 +250,32 @@ void BM_FullRepaint_Attributes(benchmark::State& state) {
   FreeRowAttributes(a);
 }
 
+// A click that moves the single-row selection between two visible rows:
+// only the two rows whose state changes are repainted (inverted).
+void BM_SelectionClick_Grid(benchmark::State& state) {
+  TheGrid();
+  EventRecord ev;
+  ev.what = mouseDown;
+  int row = 3;
+  for (auto _ : state) {
+    SelectRow(CurrentArea(), row, ev, true);
+    row = row == 3 ? 7 : 3;
+    benchmark::ClobberMemory();
+  }
+}
+
+// A held scroll-bar arrow: each step of the action procedure scrolls one
+// row, down and back up.
+void BM_HeldArrowStep_Grid(benchmark::State& state) {
+  TheGrid();
+  bool down = true;
+  for (auto _ : state) {
+    AreaRecord* a = CurrentArea();
+    ScrollBarAction(a->vScrollBar, down ? inDownButton : inUpButton);
+    down = !down;
+  }
+}
+
 // The floor: every visible cell filled and its text blitted from glyphs
 // rendered once through FreeType's cache.
 struct FtGlyphs {
@@ -450,6 +481,8 @@ BENCHMARK(BM_FullRepaint_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint_Attributes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionClick_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldArrowStep_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -479,6 +512,9 @@ int main(int argc, char** argv) {
   double sort = reporter.get("BM_Sort3Keys_Grid"), stdSort = reporter.get("BM_Sort3Keys_StdSort");
   std::printf("\nFull repaint: %.2fx the floor (target <= 3x)\n", floor > 0 ? full / floor : 0);
   std::printf("One-row scroll: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? scroll / full : 0);
+  double click = reporter.get("BM_SelectionClick_Grid"), arrow = reporter.get("BM_HeldArrowStep_Grid");
+  std::printf("Selection click: %.4f of a full repaint (target <= 0.05)\n", full > 0 ? click / full : 0);
+  std::printf("Held arrow step: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? arrow / full : 0);
   double qtFull = reporter.get("BM_FullRepaint_Qt"), qtScroll = reporter.get("BM_OneRowScroll_Qt");
   if (qtFull > 0 && qtScroll > 0) {
     std::printf("Full repaint: %.2fx QTableView (target < 1)\n", full / qtFull);

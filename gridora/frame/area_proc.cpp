@@ -181,7 +181,7 @@ void Update(AreaRecord* a, const AreaArgs& args) {
   a->drawnSinceIdle = 1;
 }
 
-void MouseDown(AreaRecord* a, const EventRecord& ev) {
+void MouseDown(AreaRecord* a, EventRecord& ev) {
   Point p = ev.where;
   if (EntryTakesClick(a, ev)) return;
   if (a->userResizable && InGrowBox(a, p)) {
@@ -232,9 +232,10 @@ void Idle(AreaRecord* a) {
     a->drawnSinceIdle = 0;
   }
   if (a->lastClickTime && TickCount() - uint32_t(a->lastClickTime) >= GetDblTime()) {
-    a->pendingEvent = kPendingSingleClick;
     a->lastClickTime = 0;
-    PostCommandKey(a);
+    // A single click still waiting to be reported (its double-click
+    // interval has passed without a second click).
+    if (a->pendingEvent == kPendingSingleClick) PostCommandKey(a);
   }
   EntryIdle(a);
 }
@@ -537,7 +538,11 @@ void PostCommandKey(AreaRecord* a) {
   PostEventRecord(ev);
 }
 
-void ReportAreaEvent(AreaRecord* a) { hostbridge::AssignInteger(kEventVariable, a->pendingEvent); }
+void ReportAreaEvent(AreaRecord* a) {
+  int16_t code = a->pendingEvent;
+  a->pendingEvent = kPendingNone;
+  hostbridge::AssignInteger(kEventVariable, code);
+}
 
 // The platform's desktop has no size of its own; a port opened on it covers
 // the desktop this host lays its windows out on.

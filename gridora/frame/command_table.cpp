@@ -3,12 +3,15 @@
 #include <array>
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/input/cell_entry.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/layout/settings_blob.h"
 #include "gridora/model/area_commands.h"
 #include "gridora/model/cell_attributes.h"
 #include "gridora/model/properties_dialog.h"
+#include "gridora/select/cell_selection.h"
+#include "gridora/select/row_selection.h"
 
 namespace gridora {
 namespace {
@@ -38,7 +41,7 @@ constexpr CommandEntry kCommands[] = {
     // Scrolling and selection.
     {23, "ScrollTo", ScrollToCmd},
     {24, "SetCurrentRow", SetCurrentRowCmd},
-    {25, "SetSelectedRows", nullptr},
+    {25, "SetSelectedRows", SetSelectedRowsCmd},
     {26, "SetLockedColumns", SetLockedColumnsCmd},
     // Colours and dividers.
     {27, "SetColumnForeColors", SetColumnForeColorsCmd},
@@ -53,7 +56,7 @@ constexpr CommandEntry kCommands[] = {
     {35, "GetColumnWidths", GetColumnWidthsCmd},
     {36, "GetScrollPosition", GetScrollPositionCmd},
     {37, "GetCurrentRow", GetCurrentRowCmd},
-    {38, "GetSelectedRows", nullptr},
+    {38, "GetSelectedRows", GetSelectedRowsCmd},
     {39, "GetClickedColumn", GetClickedColumnCmd},
     {40, "GetLockedColumns", GetLockedColumnsCmd},
     {41, "GetRowMove", nullptr},
@@ -69,9 +72,9 @@ constexpr CommandEntry kCommands[] = {
     {50, "SetColumnFooters", SetColumnFootersCmd},
     {51, "SetColumnFooterFont", SetColumnFooterFontCmd},
     // Cell selection and cell attributes.
-    {52, "SetCellSelection", nullptr},
-    {53, "SetSelectedCells", nullptr},
-    {54, "GetSelectedCells", nullptr},
+    {52, "SetCellSelection", SetCellSelectionCmd},
+    {53, "SetSelectedCells", SetSelectedCellsCmd},
+    {54, "GetSelectedCells", GetSelectedCellsCmd},
     {55, "SetCellFont", SetCellFontCmd},
     {56, "GetCellFont", GetCellFontCmd},
     {57, "SetCellColors", SetCellColorsCmd},
@@ -86,7 +89,7 @@ constexpr CommandEntry kCommands[] = {
     {64, "SetCellEnterability", SetCellEnterabilityCmd},
     {65, "SetEntryFilter", nullptr},
     {66, "SetEntryMethods", nullptr},
-    {67, "SetEntryOptions", nullptr},
+    {67, "SetEntryOptions", SetEntryOptionsCmd},
     {68, "GetEntryCell", nullptr},
     {69, "GetLastEntryCell", nullptr},
     {70, "GetEntryModified", nullptr},

@@ -396,10 +396,19 @@ TEST_F(Module, UpdatesAndIdleTimeWaitForDataAndFollowTheClock) {
   a.send(1, 0);
   EXPECT_EQ(a.record()->drawnSinceIdle, 0);
 
-  // A single click is reported once the double-click time has passed.
+  // A single click waiting to be reported is reported once the
+  // double-click time has passed; a click already reported is not again.
   UseManualClock(true);
   SetTicks(1000);
   a.record()->lastClickTime = int32_t(TickCount());
+  a.send(1, 0);
+  EXPECT_EQ(QueuedEventCount(), 0u);
+  AdvanceTicks(GetDblTime());
+  a.send(1, 0);
+  EXPECT_EQ(QueuedEventCount(), 0u);
+  EXPECT_EQ(a.record()->lastClickTime, 0);
+  a.record()->lastClickTime = int32_t(TickCount());
+  a.record()->pendingEvent = 1;
   a.send(1, 0);
   EXPECT_EQ(QueuedEventCount(), 0u);
   AdvanceTicks(GetDblTime());

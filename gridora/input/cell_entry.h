@@ -1,6 +1,7 @@
 // Typing into a cell: the entry's life from opening to its end. Until cell
 // entry exists no entry opens, so every routine finds none.
 #pragma once
+#include "host/command_args.h"
 #include "gridora/model/area_record.h"
 #include "platform/events/events.h"
 
@@ -8,6 +9,10 @@ namespace gridora {
 
 // At creation (empty: the record is zeroed) and destruction.
 void InitEntryState(AreaRecord* a);
+// grd_entry_mode 0..7 as entryTrigger and clickReporting.
+void SetEntryMode(AreaRecord* a, int mode);
+// Command 67: the entry options.
+void SetEntryOptionsCmd(const CommandCall& p);
 void ReleaseEntryState(AreaRecord* a);
 
 bool EntryTakesClick(AreaRecord* a, const EventRecord& ev);

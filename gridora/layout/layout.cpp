@@ -5,6 +5,7 @@
 
 #include "gridora/layout/field_mode.h"
 #include "gridora/paint/paint.h"
+#include "gridora/select/cell_selection.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
 #include "host/host_calls.h"
@@ -487,7 +488,12 @@ void ComputeLayout(AreaRecord* a) {
   if (h) ScrollColumns(a, h);
   else SetScrollValue(a, false, 0);
 
-  // Selection: kept, cleared, or the pending current row.
+  // Selection: kept, cleared, or the pending current row. The cell
+  // selection is rebuilt (empty) when the column or row count changed.
+  if (a->cellSelectionMode == 2) {
+    SyncCellSelection(a);
+    a = CurrentArea();
+  }
   if (a->rowSelectionMode) {
     if (a->keepSelection) {
       a->keepSelection = 0;

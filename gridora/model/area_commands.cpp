@@ -13,6 +13,8 @@
 #include "gridora/model/color_lookup.h"
 #include "gridora/model/area_commands.h"
 #include "host/plugin_abi.h"
+#include "gridora/select/cell_selection.h"
+#include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/handles.h"
@@ -44,17 +46,6 @@ static int CommonArraySize(AreaRecord* a) {
   return std::max(common, 0);
 }
 
-static void ResizeBits(Handle* h, int bits) {
-  Size bytes = (Size(std::max(bits, 0)) + 7) / 8;
-  if (!*h) {
-    *h = NewHandleClear(bytes);
-    return;
-  }
-  Size old = GetHandleSize(*h);
-  SetHandleSize(*h, bytes);
-  if (MemError() == noErr && bytes > old) std::memset(DerefHandle(*h) + old, 0, size_t(bytes - old));
-}
-
 void SetRowCountCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return;
@@ -64,10 +55,11 @@ void SetRowCountCmd(const CommandCall& p) {
     int common = CommonArraySize(a);
     a = CurrentArea();
     a->rowCount = int16_t((rows == -2 || rows > common) ? common : std::max(rows, 0));
-    if (a->rowSelectionMode) ResizeBits(&a->selectionBits, a->rowCount);
+    if (a->rowSelectionMode) ResizeBitBlock(&a->selectionBits, a->rowCount);
+    SyncCellSelection(CurrentArea());
+    a = CurrentArea();
     ResizeRowAttributes(a);
     ResizeCellAttributes(a);
-    if (a->cellSelectionMode == 2) ResizeBits(&a->cellSelectionBits, a->rowCount * a->columnCount);
     set = true;
   }
   if (!a->reinitPending) {
@@ -190,7 +182,7 @@ void SetRowOptionsCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (a->rowSelectionMode != p.Int(1)) {
     a->rowSelectionMode = p.Int(1);
-    if (a->rowSelectionMode) ResizeBits(&a->selectionBits, a->rowCount);
+    if (a->rowSelectionMode) ResizeBitBlock(&a->selectionBits, a->rowCount);
   }
   a->noSelection = p.Int(2);
   a->rowMoveMode = p.Int(3);

@@ -1,5 +1,6 @@
 #include "gridora/paint/area_window.h"
 
+#include "platform/events/events.h"
 #include "platform/windows/windows.h"
 
 namespace gridora {
@@ -9,6 +10,13 @@ void SizeWindow(AreaRecord* a, int16_t width, int16_t height) {
 }
 void InvalidateRect(AreaRecord* a, const Rect* r) {
   if (a->window && IsWindow(a->window)) InvalWindowRect(a->window, r);
+}
+
+Point MouseInPort() {
+  Point p;
+  GetGlobalMouse(&p);
+  GlobalToLocal(&p);
+  return p;
 }
 
 }  // namespace gridora

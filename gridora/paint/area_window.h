@@ -9,5 +9,7 @@ namespace gridora {
 // Both do nothing while the area has no live window.
 void InvalidateRect(AreaRecord* a, const Rect* r);
 void SizeWindow(AreaRecord* a, int16_t width, int16_t height);
+// The pointer in the current port's coordinates (for tracking loops).
+Point MouseInPort();
 
 }  // namespace gridora

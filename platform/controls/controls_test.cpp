@@ -108,7 +108,7 @@ TEST_F(Fixture, ReleasingOutsideThePartReturnsNone) {
   Press(188, 20);
   QueueMouseStates({At(188, 20, true), At(10, 10, true), At(10, 10, false), At(10, 10, false)});
   EXPECT_EQ(TrackControl(bar, Point{20, 188}, StepDown), kControlNoPart);
-  EXPECT_EQ(gCalls, 1);  // once at the press
+  EXPECT_EQ(gCalls, 2);  // at the press and while held inside; not outside
 }
 
 TEST_F(Fixture, DraggingTheThumbSetsTheValue) {

@@ -74,7 +74,10 @@ void pushEvent(const EventRecord& ev) {
 void pollMouse() {
   EventState& s = st();
   if (s.script.empty()) {
-    if (s.pollHook) s.pollHook();
+    if (s.pollHook) {
+      MousePollHook hook = s.pollHook;  // the hook may replace itself
+      hook();
+    }
     return;
   }
   MouseState next = s.script.front();
@@ -233,6 +236,7 @@ size_t QueuedMouseStateCount() { return st().script.size(); }
 
 void ClearMouseStates() { st().script.clear(); }
 
+
 bool Button() {
   pollMouse();
   return st().down;
@@ -261,12 +265,10 @@ bool WaitMouseUp() {
 }
 
 void GetGlobalMouse(Point* globalLoc) {
-  pollMouse();
   if (globalLoc) *globalLoc = st().mouse;
 }
 
 void GetMouse(Point* mouseLoc) {
-  pollMouse();
   if (!mouseLoc) return;
   Point p = st().mouse;
   if (st().toLocal) p = st().toLocal(p);

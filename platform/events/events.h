@@ -128,9 +128,11 @@ struct MouseState {
 
 // Sets the current mouse position and button at once.
 void SetMouseState(Point globalWhere, bool down);
-// Queues future states; each poll of the mouse (Button, StillDown,
-// WaitMouseUp, GetMouse, GetGlobalMouse) first consumes one queued state,
-// making it current and advancing the manual clock by its ticks. A scripted
+// Queues future states; each poll of the button (Button, StillDown,
+// WaitMouseUp) first consumes one queued state, making it current and
+// advancing the manual clock by its ticks; GetMouse and GetGlobalMouse read
+// the current position without consuming, so a tracking loop takes one step
+// of the script per turn however often it reads the position. A scripted
 // change of the button also posts the matching mouseDown or mouseUp event,
 // as a real hand on the mouse would. An empty script leaves the current
 // state as it is.

@@ -99,10 +99,11 @@ TEST_F(EventSource, ScriptedMouseDrivesTrackingLoop) {
     GetMouse(&p);
     seen.push_back({p.v, p.h});
   }
-  // StillDown consumed the first state, GetMouse the second; the next
-  // StillDown sees the release.
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], std::make_pair(8, 9));
+  // Each StillDown takes one state; GetMouse reads the current position
+  // without taking one, so every held state is seen once.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(6, 7));
+  EXPECT_EQ(seen[1], std::make_pair(8, 9));
   EXPECT_EQ(TickCount(), 1007u);
   // The release posted a mouse-up; StillDown leaves it for the event loop,
   // WaitMouseUp consumes it.
@@ -112,6 +113,27 @@ TEST_F(EventSource, ScriptedMouseDrivesTrackingLoop) {
   EXPECT_FALSE(WaitMouseUp());
   EXPECT_FALSE(EventAvail(mUpMask, &ev));
   EXPECT_FALSE(Button());
+}
+
+TEST_F(EventSource, PollHookFeedsALiveMouseOnceTheScriptIsDone) {
+  // A live front end's pump moves the mouse and lets go on its third call;
+  // queued scripted states go first.
+  int calls = 0;
+  SetMousePollHook([&calls] {
+    ++calls;
+    SetMouseState({int16_t(10 * calls), 0}, calls < 3);
+  });
+  SetMouseState({1, 1}, true);
+  QueueMouseStates({{{2, 2}, true, 1}});
+  std::vector<int> seen;
+  Point p;
+  while (StillDown()) {
+    GetGlobalMouse(&p);
+    seen.push_back(p.v);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 10, 20}));
+  EXPECT_EQ(calls, 3);
+  SetMousePollHook(nullptr);
 }
 
 TEST_F(EventSource, WaitMouseUpStopsWhileAMouseEventIsPending) {
