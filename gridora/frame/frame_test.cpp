@@ -17,12 +17,14 @@
 #include "gridora/model/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
+#include "platform/controls/controls.h"
 #include "platform/events/events.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resfork.h"
 #include "platform/resources/resources.h"
+#include "platform/windows/windows.h"
 
 using namespace gridora;
 
@@ -434,14 +436,32 @@ TEST_F(Module, MovingAnAreaOffsetsItsGeometryAndResizingRelaysIt) {
   r->areaRect = a.rect;
   r->listRect = Rect{30, 10, 200, 300};
   r->columnEdge[2] = 50;
+  Rect bounds{0, 0, 300, 400}, vBar{30, 284, 184, 300}, hBar{184, 10, 200, 284};
+  WindowPtr window = NewWindow(&bounds, nullptr, false, false, 0);
+  ControlHandle v = NewControl(window, &vBar, nullptr, false, 0, 0, 10, scrollBarProc, 1);
+  ControlHandle h = NewControl(window, &hBar, nullptr, false, 0, 0, 10, scrollBarProc, 0);
+  r = a.record();
+  r->vScrollBar = v;
+  r->hScrollBar = h;
   a.rect = Rect{15, 30, 205, 320};  // moved by (20, 5)
   a.send(1, 25);
   r = a.record();
   EXPECT_EQ(r->listRect.top, 35);
   EXPECT_EQ(r->listRect.left, 30);
   EXPECT_EQ(r->columnEdge[2], 70);
+  // The scroll bars go with the area.
+  Rect moved;
+  GetControlBounds(v, &moved);
+  EXPECT_TRUE(moved.top == 35 && moved.left == 304 && moved.bottom == 189 && moved.right == 320);
+  GetControlBounds(h, &moved);
+  EXPECT_TRUE(moved.top == 189 && moved.left == 30 && moved.bottom == 205 && moved.right == 304);
   EXPECT_EQ(r->layoutPending, 0);
   EXPECT_EQ(r->areaRect.left, 30);
+  r->vScrollBar = r->hScrollBar = 0;
+  DisposeControl(v);
+  DisposeControl(h);
+  DisposeWindow(window);
+  r = a.record();
   r->currentRow = 4;
   a.rect = Rect{15, 30, 105, 320};  // smaller
   a.send(1, 25);
