@@ -47,6 +47,8 @@ uint32_t gHostFlags = 0;
 std::vector<std::pair<std::string, int16_t>> gAssigned;  // selector 20
 std::function<void()> gOnStatement;                      // selector 30
 std::vector<int16_t> gFailing;                           // selectors answered with an error
+std::string gCheckedKinds;                               // selector 240
+bool gKindsDiffer = false;
 
 void FakeHost(int16_t selector, void* block) {
   auto* b = static_cast<unsigned char*>(block);
@@ -75,6 +77,12 @@ void FakeHost(int16_t selector, void* block) {
     }
     case 30:
       if (gOnStatement) gOnStatement();
+      break;
+    case kHostCheckParameters:
+      gCheckedKinds = std::to_string(GetField<int32_t>(b, hcb::arg1)) + ":" +
+                      std::string(reinterpret_cast<char*>(b + hcb::name + 1), b[hcb::name]);
+      PutField<int32_t>(b, hcb::arg2, 1);
+      PutField<int16_t>(b, hcb::error, int16_t(gKindsDiffer ? -1 : 0));
       break;
     default:
       PutField<int16_t>(b, hcb::error, -1);
@@ -146,6 +154,7 @@ class Module : public ::testing::Test {
     gAssigned.clear();
     gOnStatement = nullptr;
     gFailing.clear();
+    gKindsDiffer = false;
     ClearAlertHistory();
     ResetEventState();
     GWorldPtr world = nullptr;
@@ -324,6 +333,25 @@ TEST_F(Module, NestedCommandsLeaveLockStatesAsTheyWere) {
   EXPECT_FALSE(HIsLocked(gData));
   outer.send(1, 17);
   other.send(1, 17);
+}
+
+// A command gives the host the kinds it reads before reading any; when the
+// host passes others it reads nothing, not even the area.
+TEST_F(Module, CommandsReadNothingTheHostPassesOtherwise) {
+  Area a;
+  a.send(1, 16);
+  a.record()->rowCount = 3;
+  a.record()->inEntryMethod = 0;
+  gKindsDiffer = true;
+  Command(13, a.cell);  // SetRowCount(L;I)
+  EXPECT_EQ(gCheckedKinds, "13:L;I");
+  EXPECT_EQ(a.record()->rowCount, 3);
+  Command(13, 0);  // not even the area is read: no alert
+  EXPECT_TRUE(AlertHistory().empty());
+  gKindsDiffer = false;
+  Command(13, a.cell);  // rows 0
+  EXPECT_EQ(a.record()->rowCount, 0);
+  a.send(1, 17);
 }
 
 TEST_F(Module, CommandKeyWakesTheAreaOnlyForItsOwnKey) {
