@@ -24,7 +24,7 @@ constexpr int kMaxKeys = 15;
 struct SortEntry {
   char* data;
   int32_t kind;
-  int direction;  // 1 ascending, 2 descending (keys); 0 for carried arrays
+  int direction;  // 1 ascending, 2 descending (keys); 0 for the other arrays
   int16_t elementSize;
   int32_t bytes;
 };
