@@ -278,25 +278,25 @@ bool SortArea(AreaRecord* a) {
     }
     // The sort orders a list of row numbers; then every array, the keys'
     // included, and the attribute indexes are put in that order once.
-    std::vector<SortEntry> moved = keyEntries;
+    std::vector<SortEntry> carried = keyEntries;
     for (int i = 0; i < total && ok; ++i) {
       SortEntry e;
       if (!isKey[size_t(i)] && arrays[i].data) {
         ok = MakeEntry(arrays[i], 0, rows, &e);
-        if (ok) moved.push_back(e);
+        if (ok) carried.push_back(e);
       }
     }
     if (ok && a->rowMoveWithData && a->rowAttrIndex) {
       HLock(a->rowAttrIndex);
       ColumnArray d{DerefHandle(a->rowAttrIndex), kTypeIntegerArray, 0, int32_t(GetHandleSize(a->rowAttrIndex))};
       SortEntry e;
-      if (MakeEntry(d, 0, rows, &e)) moved.push_back(e);
+      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
     if (ok && a->cellMoveWithData && a->cellAttributes) {
       HLock(a->cellAttributes);
       ColumnArray d{DerefHandle(a->cellAttributes), kTypeLongintArray, 0, int32_t(GetHandleSize(a->cellAttributes))};
       SortEntry e;
-      if (MakeEntry(d, 0, rows, &e)) moved.push_back(e);
+      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
     if (ok) {
       SetPluginCursor(4);  // the watch
@@ -309,7 +309,7 @@ bool SortArea(AreaRecord* a) {
       std::vector<int32_t> from(size_t(rows) + 1, 0);
       for (int r = 1; r <= rows; ++r) from[size_t(r)] = items[size_t(r - 1)].row;
       std::vector<char> scratch;
-      for (const SortEntry& e : moved) ApplyOrder(e, from, rows, scratch);
+      for (const SortEntry& e : carried) ApplyOrder(e, from, rows, scratch);
       SetArrowCursor();
       sorted = true;
     }
