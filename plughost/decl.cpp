@@ -76,7 +76,11 @@ std::string ParameterText(const CommandDecl& d) {
   for (const ParamDecl& p : d.params) {
     if (!out.empty()) out += ';';
     out += p.kind;
-    if (p.repeat > 1) out += "{" + std::to_string(p.repeat) + "}";
+    if (p.repeat > 1) {  // appended piece by piece: GCC 12 warns falsely on "{" + ... in Release
+      out += '{';
+      out += std::to_string(p.repeat);
+      out += '}';
+    }
   }
   return out;
 }
