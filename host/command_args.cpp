@@ -16,6 +16,17 @@ std::string HandleBytes(Handle h, int32_t limit) {
   return std::string(p, size_t(n));
 }
 
+bool HostPassesKinds(HostCallbackProc host, int32_t command, const char* kinds) {
+  if (!host || !kinds) return true;
+  alignas(8) unsigned char block[hcb::kSize] = {};
+  PutField<int32_t>(block, hcb::arg1, command);
+  const size_t n = std::min<size_t>(std::strlen(kinds), 255);
+  block[hcb::name] = uint8_t(n);
+  std::memcpy(block + hcb::name + 1, kinds, n);
+  host(kHostCheckParameters, block);
+  return GetField<int32_t>(block, hcb::arg2) != 1 || GetField<int16_t>(block, hcb::error) == 0;
+}
+
 namespace {
 void PutCounted(unsigned char* out, std::string_view s) {
   const size_t n = std::min<size_t>(s.size(), 255);

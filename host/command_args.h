@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 
 struct CommandCall {
@@ -43,6 +44,16 @@ struct CommandCall {
   void ResultTextHandle(Handle h) const;      // hands over h (0: empty text)
   void ResultTextLengthZero() const;
 };
+
+// Before a command reads its parameters, the plug-in tells the host the kinds
+// it reads, written as in the command declarations without var and out marks
+// ("L;I;I;V{255}"): HostCallback selector kHostCheckParameters, with the
+// command number in arg1 and the kinds as a counted string in name. A host
+// that checks sets arg2 to 1 and answers error -1 when it passes other kinds,
+// reporting the difference as the command's error; the command then reads
+// nothing and does nothing. A host that does not check leaves arg2 at 0 and
+// the command runs as before. Returns whether the command may run.
+bool HostPassesKinds(HostCallbackProc host, int32_t command, const char* kinds);
 
 // The bytes of a block (empty for 0 or an invalid id).
 std::string HandleBytes(Handle h, int32_t limit = -1);

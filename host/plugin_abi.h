@@ -52,6 +52,7 @@ enum HostSelector : int16_t {
   kHostLoadRecordRange = 166,  // loads a range of records of a selection
   kHostDialogFirst = 200,      // 200..212: the host's dialog calls
   kHostDialogLast = 212,
+  kHostCheckParameters = 240,  // the parameter kinds a command reads, against what the host passes
 };
 
 // Initialisation block (selector -1).

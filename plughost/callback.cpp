@@ -197,6 +197,22 @@ void FieldInfo(B b) {
   SetError(b, 0);
 }
 
+// A command about to read its parameters gives the kinds it reads; they must
+// fill the same slots as the declaration the call was marshalled by, or the
+// command reads nothing and the call fails with both lists.
+void CheckParameters(B b) {
+  Host& h = Host::Get();
+  const CommandDecl* passed = h.commandInCall;
+  if (!passed || GetField<int32_t>(b, hcb::arg1) != h.commandNumberInCall) return SetError(b, -1);
+  PutField<int32_t>(b, hcb::arg2, 1);
+  std::string reads(reinterpret_cast<const char*>(b + hcb::name + 1), b[hcb::name]);
+  auto wanted = ParseDeclaration("X(" + reads + ")", nullptr);
+  if (wanted && SameSlots(*wanted, *passed)) return SetError(b, 0);
+  h.ReportError("the plug-in reads parameters (" + reads + ") but the declaration passes (" +
+                ParameterText(*passed) + ")");
+  SetError(b, -1);
+}
+
 }  // namespace
 
 extern "C" void HostCallback(int16_t selector, void* block) {
@@ -270,6 +286,7 @@ extern "C" void HostCallback(int16_t selector, void* block) {
     }
     case kHostRealToHost: return SetError(b, 0);  // host reals are 8-byte doubles already
     case kHostLoadRecordRange: return LoadRecordRange(b);
+    case kHostCheckParameters: return CheckParameters(b);
     default:
       if (selector >= kHostDialogFirst && selector <= kHostDialogLast) return DialogSelector(selector, b);
       return SetError(b, -1);

@@ -71,4 +71,27 @@ int SlotCount(const CommandDecl& d) {
   return n;
 }
 
+std::string ParameterText(const CommandDecl& d) {
+  std::string out;
+  for (const ParamDecl& p : d.params) {
+    if (!out.empty()) out += ';';
+    out += p.kind;
+    if (p.repeat > 1) {  // appended piece by piece: GCC 12 warns falsely on "{" + ... in Release
+      out += '{';
+      out += std::to_string(p.repeat);
+      out += '}';
+    }
+  }
+  return out;
+}
+
+bool SameSlots(const CommandDecl& a, const CommandDecl& b) {
+  auto flat = [](const CommandDecl& d) {
+    std::string kinds;
+    for (const ParamDecl& p : d.params) kinds.append(size_t(p.repeat), p.kind);
+    return kinds;
+  };
+  return flat(a) == flat(b);
+}
+
 }  // namespace plughost

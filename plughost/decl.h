@@ -37,4 +37,10 @@ std::optional<CommandDecl> ParseDeclaration(const std::string& text, std::string
 // Number of parameter slots after expanding repeats.
 int SlotCount(const CommandDecl& d);
 
+// The parameter list as declared, without var and out marks ("L;I;V{255}").
+std::string ParameterText(const CommandDecl& d);
+// Whether two declarations pass the same kinds in the same slots (repeats
+// expanded, var and out marks ignored: they do not change the storage).
+bool SameSlots(const CommandDecl& a, const CommandDecl& b);
+
 }  // namespace plughost

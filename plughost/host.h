@@ -76,6 +76,10 @@ class Host {
   std::map<int, int32_t> pendingDelay;  // process id -> ticks asked by selector 89
   std::set<Handle> handedOff;           // window-array data handles the plug-ins own
   std::string pendingError;             // a host-side failure during a plug-in call
+  // The command whose call is being handed to its plug-in (null between
+  // calls): what the plug-in's check of its parameter kinds is compared with.
+  const CommandDecl* commandInCall = nullptr;
+  int32_t commandNumberInCall = 0;
 
   // Records a failure met while serving a plug-in; the Lua call that made the
   // plug-in call raises it once the plug-in returns.

@@ -222,7 +222,10 @@ int CallCommand(lua_State* L) {
   // the outer command's pending report apart from its own.
   std::string outerError = std::move(h.pendingError);
   h.pendingError.clear();
+  h.commandInCall = &d;
+  h.commandNumberInCall = number;
   m->pack(number, params.data(), &m->data, result);
+  h.commandInCall = nullptr;
   if (token) ReleaseAddressToken(token);
   std::string ownError = std::move(h.pendingError);
   h.pendingError = std::move(outerError);

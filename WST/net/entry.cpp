@@ -10,6 +10,7 @@
 #include "WST/codecs/rfc822.h"
 #include "WST/codecs/uucode.h"
 #include "host/command_args.h"
+#include "WST/net/command_kinds.h"
 #include "WST/net/net_layer.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/queues.h"
@@ -371,5 +372,7 @@ extern "C" __attribute__((visibility("default"))) void FourDPack(int32_t selecto
   // so its address is simply kept: a command that yields to another process
   // finds it unchanged when it resumes, whatever ran meanwhile.
   gGlobals = reinterpret_cast<NetGlobals*>(DerefHandle(block));
+  // Parameters passed otherwise than the command reads them are not read.
+  if (!HostPassesKinds(gHostCallback, selector, CommandParameterKinds(selector))) return;
   kCommands[size_t(selector)](CommandCall{static_cast<void**>(params), result});
 }

@@ -1,8 +1,12 @@
 // The stream table and yielding to the host, called directly.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "WST/net/command_kinds.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/net_layer.h"
 #include "WST/net/stream_record.h"
@@ -24,7 +28,76 @@ void FakeHost(int16_t selector, void* block) {
   if (selector == 91) PutField<int32_t>(block, hcb::arg1, 42);
 }
 
+// A host that checks the parameter kinds a command reads, agreeing or not.
+std::string gAskedKinds;
+int32_t gAskedCommand = 0;
+bool gHostDisagrees = false;
+void CheckingHost(int16_t selector, void* block) {
+  if (selector != kHostCheckParameters) return;
+  auto* b = static_cast<unsigned char*>(block);
+  gAskedCommand = GetField<int32_t>(b, hcb::arg1);
+  gAskedKinds.assign(reinterpret_cast<char*>(b + hcb::name + 1), b[hcb::name]);
+  PutField<int32_t>(b, hcb::arg2, 1);
+  PutField<int16_t>(b, hcb::error, int16_t(gHostDisagrees ? -1 : 0));
+}
+
 }  // namespace
+
+// Every declared command's kinds, as the host-side resource file declares
+// them without var and out marks, and nothing undeclared.
+TEST(WstFrame, ParameterKindsMatchTheDeclarations) {
+  const char* root = std::getenv("GW_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/resources/wst_commands.r");
+  std::string line;
+  bool inList = false;
+  int n = 0, declared = 0;
+  while (std::getline(in, line)) {
+    if (line.find("strlist {") != std::string::npos) inList = true;
+    size_t open = line.find('"');
+    if (!inList || open == std::string::npos) continue;
+    std::string entry = line.substr(open + 1, line.rfind('"') - open - 1);
+    ++n;
+    if (entry.empty()) {
+      EXPECT_EQ(CommandParameterKinds(n), nullptr) << n;
+      continue;
+    }
+    ++declared;
+    std::string kinds = entry.substr(entry.find('(') + 1, entry.find(')') - entry.find('(') - 1);
+    std::erase_if(kinds, [](char c) { return c == '*' || c == '>'; });
+    ASSERT_NE(CommandParameterKinds(n), nullptr) << entry;
+    EXPECT_EQ(kinds, CommandParameterKinds(n)) << entry;
+  }
+  EXPECT_EQ(declared, 95);
+  EXPECT_EQ(CommandParameterKinds(n + 1), nullptr);
+}
+
+// A command whose parameters the host passes otherwise than it reads them
+// reads none of them (here one parameter is passed, of two read).
+TEST(WstFrame, CommandsReadNothingTheHostPassesOtherwise) {
+  const uint32_t token = NewAddressToken(reinterpret_cast<void*>(&CheckingHost));
+  uint8_t init[kInitBlockSize] = {};
+  PutField<uint32_t>(init, kInitHostCallback, token);
+  Handle data = 0;
+  FourDPack(-1, init, &data, nullptr);
+  unsigned char date[] = "\x1dThu, 01 Jan 1970 00:01:40 GMT";
+  int32_t zone = 0;
+  for (bool disagrees : {true, false}) {
+    gHostDisagrees = disagrees;
+    std::vector<void*> params{date};
+    if (!disagrees) params.push_back(&zone);
+    int32_t result = -7;
+    FourDPack(50, params.data(), &data, &result);  // Rfc822ToSeconds(S;L):L
+    EXPECT_EQ(gAskedCommand, 50);
+    EXPECT_EQ(gAskedKinds, "S;L");
+    if (disagrees) {
+      EXPECT_EQ(result, -7);
+    } else {
+      EXPECT_NE(result, -7);
+    }
+  }
+  FourDPack(-2, nullptr, &data, nullptr);
+  ReleaseAddressToken(token);
+}
 
 TEST(WstFrame, HostYieldAsksTheHostOnlyForPositiveTicks) {
   const uint32_t token = NewAddressToken(reinterpret_cast<void*>(&FakeHost));

@@ -16,6 +16,7 @@ using CommandHandler = void (*)(const CommandCall& c);
 struct CommandEntry {
   int16_t number;
   const char* name;    // as the host declares it
+  const char* params;  // the parameter kinds it reads, declared so without var and out marks
   CommandHandler run;  // nullptr: not built yet
 };
 
@@ -25,6 +26,9 @@ constexpr int kLastCommand = 91;
 std::span<const CommandEntry> CommandTable();
 // The entry of a command number; nullptr for a number without a command.
 const CommandEntry* FindCommand(int32_t selector);
+// Whether the host passes the parameters a command reads (see
+// HostPassesKinds); true for a selector that is no command.
+bool HostPassesParameters(int32_t selector);
 // Runs the command's handler, when it has one.
 void RunCommand(int32_t selector, void* params, void* result);
 

@@ -1,7 +1,7 @@
 // The command table against the command declarations the host reads
 // (resources/gridora_commands.r): every declared command has an entry under
-// its number and name, with a handler or listed as not built yet, and the
-// table holds nothing that is not declared.
+// its number, name and parameter kinds, with a handler or listed as not built
+// yet, and the table holds nothing that is not declared.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +15,8 @@ using namespace gridora;
 
 namespace {
 
-// Entry n of the declarations' string list, cut at "(": number -> name, for
-// the non-empty entries.
+// Entry n of the declarations' string list: number -> declaration, for the
+// non-empty entries.
 std::map<int, std::string> DeclaredCommands() {
   const char* root = std::getenv("GW_SOURCE_DIR");
   std::ifstream in(std::string(root ? root : ".") + "/resources/gridora_commands.r");
@@ -37,7 +37,7 @@ std::map<int, std::string> DeclaredCommands() {
     }
     ++n;
     std::string entry = line.substr(open + 1, line.rfind('"') - open - 1);
-    if (!entry.empty()) names[n] = entry.substr(0, entry.find('('));
+    if (!entry.empty()) names[n] = entry;
   }
   return names;
 }
@@ -46,11 +46,17 @@ TEST(CommandTable, MatchesTheDeclarations) {
   std::map<int, std::string> declared = DeclaredCommands();
   ASSERT_EQ(declared.size(), 88u);
   ASSERT_EQ(declared.rbegin()->first, kLastCommand);
-  for (const auto& [number, name] : declared) {
+  for (const auto& [number, declaration] : declared) {
     const CommandEntry* e = FindCommand(number);
-    ASSERT_NE(e, nullptr) << number << " " << name << " has no entry";
+    ASSERT_NE(e, nullptr) << number << " " << declaration << " has no entry";
     EXPECT_EQ(e->number, number);
-    EXPECT_EQ(name, e->name) << number;
+    // Name(kinds): the entry's kinds are the declared ones without var and
+    // out marks.
+    size_t open = declaration.find('('), close = declaration.find(')');
+    EXPECT_EQ(declaration.substr(0, open), e->name) << number;
+    std::string kinds = declaration.substr(open + 1, close - open - 1);
+    std::erase_if(kinds, [](char c) { return c == '*' || c == '>'; });
+    EXPECT_EQ(kinds, e->params) << number << " " << e->name;
   }
   int previous = 0;
   for (const CommandEntry& e : CommandTable()) {

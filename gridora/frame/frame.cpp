@@ -112,6 +112,9 @@ void ReportCommandError(int32_t selector, int16_t code) {
 
 void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   if (!data) return;
+  // A command whose parameters the host passes otherwise than it reads them
+  // reads none of them.
+  if (!HostPassesParameters(selector)) return;
   if (selector == -1) {
     Handle fresh = NewHandleClear(Size(sizeof(PluginGlobals)));
     if (!fresh) return;  // no block: the host keeps 0 and every call is ignored

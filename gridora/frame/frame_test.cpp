@@ -17,12 +17,14 @@
 #include "gridora/model/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
+#include "platform/controls/controls.h"
 #include "platform/events/events.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resfork.h"
 #include "platform/resources/resources.h"
+#include "platform/windows/windows.h"
 
 using namespace gridora;
 
@@ -45,6 +47,8 @@ uint32_t gHostFlags = 0;
 std::vector<std::pair<std::string, int16_t>> gAssigned;  // selector 20
 std::function<void()> gOnStatement;                      // selector 30
 std::vector<int16_t> gFailing;                           // selectors answered with an error
+std::string gCheckedKinds;                               // selector 240
+bool gKindsDiffer = false;
 
 void FakeHost(int16_t selector, void* block) {
   auto* b = static_cast<unsigned char*>(block);
@@ -73,6 +77,12 @@ void FakeHost(int16_t selector, void* block) {
     }
     case 30:
       if (gOnStatement) gOnStatement();
+      break;
+    case kHostCheckParameters:
+      gCheckedKinds = std::to_string(GetField<int32_t>(b, hcb::arg1)) + ":" +
+                      std::string(reinterpret_cast<char*>(b + hcb::name + 1), b[hcb::name]);
+      PutField<int32_t>(b, hcb::arg2, 1);
+      PutField<int16_t>(b, hcb::error, int16_t(gKindsDiffer ? -1 : 0));
       break;
     default:
       PutField<int16_t>(b, hcb::error, -1);
@@ -144,6 +154,7 @@ class Module : public ::testing::Test {
     gAssigned.clear();
     gOnStatement = nullptr;
     gFailing.clear();
+    gKindsDiffer = false;
     ClearAlertHistory();
     ResetEventState();
     GWorldPtr world = nullptr;
@@ -324,6 +335,25 @@ TEST_F(Module, NestedCommandsLeaveLockStatesAsTheyWere) {
   other.send(1, 17);
 }
 
+// A command gives the host the kinds it reads before reading any; when the
+// host passes others it reads nothing, not even the area.
+TEST_F(Module, CommandsReadNothingTheHostPassesOtherwise) {
+  Area a;
+  a.send(1, 16);
+  a.record()->rowCount = 3;
+  a.record()->inEntryMethod = 0;
+  gKindsDiffer = true;
+  Command(13, a.cell);  // SetRowCount(L;I)
+  EXPECT_EQ(gCheckedKinds, "13:L;I");
+  EXPECT_EQ(a.record()->rowCount, 3);
+  Command(13, 0);  // not even the area is read: no alert
+  EXPECT_TRUE(AlertHistory().empty());
+  gKindsDiffer = false;
+  Command(13, a.cell);  // rows 0
+  EXPECT_EQ(a.record()->rowCount, 0);
+  a.send(1, 17);
+}
+
 TEST_F(Module, CommandKeyWakesTheAreaOnlyForItsOwnKey) {
   Area a;
   a.send(1, 16);
@@ -443,14 +473,32 @@ TEST_F(Module, MovingAnAreaOffsetsItsGeometryAndResizingRelaysIt) {
   r->areaRect = a.rect;
   r->listRect = Rect{30, 10, 200, 300};
   r->columnEdge[2] = 50;
+  Rect bounds{0, 0, 300, 400}, vBar{30, 284, 184, 300}, hBar{184, 10, 200, 284};
+  WindowPtr window = NewWindow(&bounds, nullptr, false, false, 0);
+  ControlHandle v = NewControl(window, &vBar, nullptr, false, 0, 0, 10, scrollBarProc, 1);
+  ControlHandle h = NewControl(window, &hBar, nullptr, false, 0, 0, 10, scrollBarProc, 0);
+  r = a.record();
+  r->vScrollBar = v;
+  r->hScrollBar = h;
   a.rect = Rect{15, 30, 205, 320};  // moved by (20, 5)
   a.send(1, 25);
   r = a.record();
   EXPECT_EQ(r->listRect.top, 35);
   EXPECT_EQ(r->listRect.left, 30);
   EXPECT_EQ(r->columnEdge[2], 70);
+  // The scroll bars go with the area.
+  Rect moved;
+  GetControlBounds(v, &moved);
+  EXPECT_TRUE(moved.top == 35 && moved.left == 304 && moved.bottom == 189 && moved.right == 320);
+  GetControlBounds(h, &moved);
+  EXPECT_TRUE(moved.top == 189 && moved.left == 30 && moved.bottom == 205 && moved.right == 304);
   EXPECT_EQ(r->layoutPending, 0);
   EXPECT_EQ(r->areaRect.left, 30);
+  r->vScrollBar = r->hScrollBar = 0;
+  DisposeControl(v);
+  DisposeControl(h);
+  DisposeWindow(window);
+  r = a.record();
   r->currentRow = 4;
   a.rect = Rect{15, 30, 105, 320};  // smaller
   a.send(1, 25);

@@ -526,6 +526,12 @@ void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
                   &a->footerRect, &a->lockBox})
     OffsetRect(r, dh, dv);
   for (int16_t& edge : a->columnEdge) edge = int16_t(edge + dh);
+  for (Handle bar : {a->vScrollBar, a->hScrollBar}) {
+    if (!bar || !IsValidControlHandle(bar)) continue;
+    Rect r;
+    GetControlBounds(bar, &r);
+    MoveControl(bar, int16_t(r.left + dh), int16_t(r.top + dv));
+  }
 }
 
 }  // namespace gridora

@@ -89,14 +89,14 @@ void ScrollToCmd(const CommandCall& p) {
   if (row <= -1 && row >= -3) {
     a->verticalBarShown = Toggle(0, int16_t(row), a->verticalBarShown);
     geometry = true;
-  } else if (row != 0) {
-    newV = int16_t(std::max(row - 1, 0));
+  } else {
+    newV = int16_t(std::max(row - 1, 0));  // 0 is the first row, as 1 is
   }
   if (column <= -1 && column >= -3) {
     a->hScrollShown = Toggle(0, int16_t(column), a->hScrollShown);
     a->horizontalBarFixed = 1;
     geometry = true;
-  } else if (column != 0) {
+  } else {
     newH = int16_t(std::max(column - 1 - a->lockedColumns, 0));
   }
   if (geometry) RefreshArea(a);

@@ -62,6 +62,16 @@ TEST_F(AreaCommands, ScrollBarTogglesFixTheHorizontalBar) {
   // Before the first layout a position is stored, 1-based to 0-based.
   run(ScrollToCmd, {I(8), I(0)});
   EXPECT_EQ(a->vScrollValue, 7);
+  // 0 for one of them goes to the first row or column; only (0, 0) together
+  // leaves both alone.
+  a->hScrollValue = 4;
+  run(ScrollToCmd, {I(8), I(0)});
+  EXPECT_EQ(a->hScrollValue, 0);
+  run(ScrollToCmd, {I(0), I(6)});
+  EXPECT_EQ(a->vScrollValue, 0);
+  EXPECT_EQ(a->hScrollValue, 5);
+  run(ScrollToCmd, {I(0), I(0)});
+  EXPECT_EQ(a->vScrollValue * 100 + a->hScrollValue, 5);
 }
 
 TEST_F(AreaCommands, StoredOptionsWithTheirClamps) {

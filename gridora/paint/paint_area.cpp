@@ -105,17 +105,21 @@ void PaintBand(AreaRecord* a, Band band) {
       LineTo(int16_t(b.right - 1), int16_t(b.bottom - 1));
       LineTo(int16_t(b.left + 2), int16_t(b.bottom - 1));
     } else if (i != lastPainted) {
+      // A patterned divider is the next column's first pixel, in line with
+      // the list's; a plain one is this column's last.
+      int x = h.right - 1;
       if (a->columnDividerPatternSet) {
         PenPat(reinterpret_cast<const Pattern*>(a->columnDividerPattern));
         Fore(a->columnDividerColor, color);
         Rect k = h;
         k.right = int16_t(k.right + 1);
         ClipRect(&k);
+        x = h.right;
       } else {
         Fore(kBlackColor, color);
         ClipRect(&h);
       }
-      Line(h.right - 1, h.top, h.right - 1, h.bottom);
+      Line(x, h.top, x, h.bottom);
       PenPat(&kBlackPat);
     }
   }

@@ -1,8 +1,11 @@
 #include "gridora/select/sort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
-#include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gridora/input/cursors.h"
@@ -17,21 +20,13 @@ namespace gridora {
 namespace {
 
 constexpr int kMaxKeys = 15;
-constexpr int kSpareBytes = 256;
 
 struct SortEntry {
   char* data;
   int32_t kind;
-  int direction;  // 1 ascending, 2 descending (keys); 0 for carried arrays
+  int direction;  // 1 ascending, 2 descending (keys); 0 for the other arrays
   int16_t elementSize;
   int32_t bytes;
-};
-
-struct SortContext {
-  std::vector<SortEntry> entries;
-  int keyCount = 0;
-  int currentKey = 0;
-  std::mt19937 random{0x6772u};
 };
 
 // Booleans: 0 (one bit each).
@@ -42,170 +37,122 @@ int ElementSize(const SortEntry& e) {
 bool GetBit(const SortEntry& e, int n) { return hostbridge::BooleanElement(e.data, n); }
 void SetBit(const SortEntry& e, int n, bool on) { hostbridge::SetBooleanElement(e.data, n, on); }
 
-// Text element: characters and length; a null handle is an empty text.
-const char* TextOf(const SortEntry& e, int n, int32_t* len) {
-  int16_t l = GetField<int16_t>(e.data, n * 6);
-  Handle h = GetField<uint32_t>(e.data, n * 6 + 2);
-  if (!h || l <= 0) {
-    *len = 0;
-    return "";
+// Characters of a string or text element; a text with a null handle is empty.
+std::string_view CharactersOf(const SortEntry& e, int n) {
+  if (e.kind == kTypeTextArray) {
+    int16_t l = GetField<int16_t>(e.data, n * 6);
+    Handle h = GetField<uint32_t>(e.data, n * 6 + 2);
+    if (!h || l <= 0) return {};
+    Size len = std::min<Size>(l, std::max<Size>(GetHandleSize(h), 0));
+    return len ? std::string_view(DerefHandle(h), size_t(len)) : std::string_view();
   }
-  Size size = GetHandleSize(h);
-  *len = int32_t(std::min<Size>(l, std::max<Size>(size, 0)));
-  return *len ? DerefHandle(h) : "";
+  const char* s = e.data + n * e.elementSize;
+  return {s + 1, size_t(std::min<int>(uint8_t(s[0]), e.elementSize - 1))};
 }
 
-// Three-way comparison of elements i and j in ascending order.
-int Compare(const SortEntry& e, int i, int j) {
-  switch (e.kind) {
-    case kTypeIntegerArray: {
-      int a = GetField<int16_t>(e.data, i * 2), b = GetField<int16_t>(e.data, j * 2);
-      return (a > b) - (a < b);
-    }
-    case kTypeLongintArray: {
-      int32_t a = GetField<int32_t>(e.data, i * 4), b = GetField<int32_t>(e.data, j * 4);
-      return (a > b) - (a < b);
-    }
-    case kTypeRealArray:
-    case hostbridge::kKindReal8: {
-      double a = GetField<double>(e.data, i * 8), b = GetField<double>(e.data, j * 8);
-      return (a > b) - (a < b);
-    }
-    case kTypeDateArray: {
-      const char* a = e.data + i * 6;
-      const char* b = e.data + j * 6;
-      for (int off : {4, 2, 0}) {
-        int x = GetField<int16_t>(a, off), y = GetField<int16_t>(b, off);
-        if (x != y) return x < y ? -1 : 1;
-      }
-      return 0;
-    }
-    case kTypeStringArray: {
-      int size = e.elementSize;
-      const char* a = e.data + i * size;
-      const char* b = e.data + j * size;
-      int la = std::min<int>(uint8_t(a[0]), size - 1), lb = std::min<int>(uint8_t(b[0]), size - 1);
-      return RelText(a + 1, la, b + 1, lb, false, false);
-    }
-    case kTypeTextArray: {
-      int32_t la, lb;
-      const char* a = TextOf(e, i, &la);
-      const char* b = TextOf(e, j, &lb);
-      return RelText(a, la, b, lb, false, false);
-    }
-    case kTypeBooleanArray: return int(GetBit(e, i)) - int(GetBit(e, j));
-    default: return 0;
+// The host's text ordering with case and diacritics ignored compares each
+// character's base letter, upper-cased, by byte value, the shorter text first
+// when one begins the other; so the first folded characters of a text, padded
+// with zeros, are ordered as the texts are, and equal ones leave the decision
+// to the whole texts.
+struct FoldTable {
+  unsigned char weight[256];
+  FoldTable() {
+    for (int c = 0; c < 256; ++c) weight[c] = MacRomanToUpper(MacRomanStripDiacritic(uint8_t(c)));
   }
+};
+
+// Order-preserving unsigned images of the exact kinds.
+uint64_t SignedImage(int64_t v) { return uint64_t(v) ^ (uint64_t(1) << 63); }
+
+// Reals: numbers in their order, -0 with 0, and every NaN after every number
+// (so a descending sort puts them first). The order is total, so a run of
+// equal values never mixes NaN with numbers.
+uint64_t RealImage(double d) {
+  if (std::isnan(d)) return UINT64_MAX;
+  if (d == 0) d = 0;
+  uint64_t bits = std::bit_cast<uint64_t>(d);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// Exact equality for runs of a key: strings and texts byte for byte.
-bool Equal(const SortEntry& e, int i, int j) {
-  switch (e.kind) {
-    case kTypeStringArray: {
-      int size = e.elementSize;
-      int la = std::min<int>(uint8_t(e.data[i * size]), size - 1);
-      int lb = std::min<int>(uint8_t(e.data[j * size]), size - 1);
-      return la == lb && std::memcmp(e.data + i * size + 1, e.data + j * size + 1, size_t(la)) == 0;
-    }
-    case kTypeTextArray: {
-      int32_t la, lb;
-      const char* a = TextOf(e, i, &la);
-      const char* b = TextOf(e, j, &lb);
-      return la == lb && std::memcmp(a, b, size_t(la)) == 0;
-    }
-    default: return Compare(e, i, j) == 0;
-  }
-}
+// One row in the sort: its image under the key being sorted (high half
+// first) and its number.
+struct Item {
+  uint64_t image, image2;
+  int32_t row;
+};
 
-int Ordered(const SortEntry& e, int i, int j) { return e.direction == 2 ? -Compare(e, i, j) : Compare(e, i, j); }
+// A sort key. Exact kinds are ordered by their image alone. Strings and texts
+// take their first sixteen folded characters as their image and are compared
+// the host's way only when those are equal; texts the host finds equal are
+// then ordered by their bytes, so that exactly equal texts are next to each
+// other and only they form the runs sorted by the following key.
+class SortKey {
+ public:
+  explicit SortKey(const SortEntry& e)
+      : e_(e), descending_(e.direction == 2), textual_(e.kind == kTypeStringArray || e.kind == kTypeTextArray) {}
 
-// Exchanges two rows in every array from the current key on (the arrays of
-// earlier keys are equal within the range being sorted).
-void SwapRows(SortContext& c, int i, int j) {
-  if (i == j) return;
-  for (size_t k = size_t(c.currentKey); k < c.entries.size(); ++k) {
-    const SortEntry& e = c.entries[k];
-    if (e.kind == kTypeBooleanArray) {
-      bool bi = GetBit(e, i), bj = GetBit(e, j);
-      if (bi != bj) {
-        SetBit(e, i, bj);
-        SetBit(e, j, bi);
-      }
-      continue;
-    }
-    int size = ElementSize(e);
-    std::swap_ranges(e.data + i * size, e.data + (i + 1) * size, e.data + j * size);
-  }
-}
-
-void SortBooleans(SortContext& c, const SortEntry& e, int first, int last) {
-  bool leftValue = e.direction == 2;  // ascending puts false first
-  int i = first, j = last;
-  while (true) {
-    while (i < j && GetBit(e, i) == leftValue) ++i;
-    while (j > i && GetBit(e, j) != leftValue) --j;
-    if (i >= j) break;
-    SwapRows(c, i, j);
-  }
-}
-
-// Quicksort of first..last on the current key. Pending ranges live on an
-// explicit stack; the larger part is pushed and the smaller one sorted on.
-// The pivot is the median of three random rows, moved to the front of the
-// range, and its key is kept in the spare element 0 while the scans run.
-// Both scans stop at keys equal to the pivot and exchange them, which keeps
-// the parts balanced when a key has few distinct values.
-void Quicksort(SortContext& c, int first, int last) {
-  const SortEntry& e = c.entries[size_t(c.currentKey)];
-  if (e.kind == kTypeBooleanArray) {
-    SortBooleans(c, e, first, last);
-    return;
-  }
-  int size = ElementSize(e);
-  std::vector<std::pair<int, int>> stack{{first, last}};
-  while (!stack.empty()) {
-    auto [lo, hi] = stack.back();
-    stack.pop_back();
-    while (lo < hi) {
-      std::uniform_int_distribution<int> pick(lo, hi);
-      int p1 = pick(c.random), p2 = pick(c.random), p3 = pick(c.random);
-      int m;
-      if (Ordered(e, p1, p2) < 0) m = Ordered(e, p2, p3) < 0 ? p2 : (Ordered(e, p1, p3) < 0 ? p3 : p1);
-      else m = Ordered(e, p1, p3) < 0 ? p1 : (Ordered(e, p2, p3) < 0 ? p3 : p2);
-      SwapRows(c, lo, m);
-      std::memcpy(e.data, e.data + lo * size, size_t(size));
-      int i = lo - 1, j = hi + 1;
-      for (;;) {
-        do ++i; while (Ordered(e, i, 0) < 0);
-        do --j; while (Ordered(e, j, 0) > 0);
-        if (i >= j) break;
-        SwapRows(c, i, j);
-      }
-      // lo..j holds keys up to the pivot's, j+1..hi keys from it on.
-      if (j - lo < hi - j - 1) {
-        stack.push_back({j + 1, hi});
-        hi = j;
-      } else {
-        stack.push_back({lo, j});
-        lo = j + 1;
+  // Sets the item's image under this key.
+  void SetImage(Item& item) const {
+    static const FoldTable fold;
+    const int row = item.row;
+    uint64_t v = 0, w = 0;
+    switch (e_.kind) {
+      case kTypeIntegerArray: v = SignedImage(GetField<int16_t>(e_.data, row * 2)); break;
+      case kTypeLongintArray: v = SignedImage(GetField<int32_t>(e_.data, row * 4)); break;
+      case kTypeRealArray:
+      case hostbridge::kKindReal8: v = RealImage(GetField<double>(e_.data, row * 8)); break;
+      case kTypeDateArray:  // year, month, day
+        for (int off : {4, 2, 0}) v = v << 16 | (uint16_t(GetField<int16_t>(e_.data, row * 6 + off)) ^ 0x8000u);
+        break;
+      case kTypeBooleanArray: v = GetBit(e_, row); break;
+      default: {
+        std::string_view t = CharactersOf(e_, row);
+        auto at = [&](size_t i) -> uint64_t { return i < t.size() ? fold.weight[uint8_t(t[i])] : 0u; };
+        for (size_t i = 0; i < 8; ++i) v = v << 8 | at(i);
+        for (size_t i = 8; i < 16; ++i) w = w << 8 | at(i);
       }
     }
+    item.image = descending_ ? ~v : v;
+    item.image2 = descending_ ? ~w : w;
   }
-}
 
-void SortRange(SortContext& c, int first, int last, int keyIndex) {
-  int k = keyIndex + 1;
-  c.currentKey = k;
-  Quicksort(c, first, last);
-  if (k + 1 >= c.keyCount) return;
-  const SortEntry& e = c.entries[size_t(k)];
-  int i = first;
-  while (i < last) {
-    int j = i;
-    while (j < last && Equal(e, i, j + 1)) ++j;
-    if (j > i) SortRange(c, i, j, k);
-    c.currentKey = k;
-    i = j + 1;
+  bool Less(const Item& x, const Item& y) const {
+    if (x.image != y.image) return x.image < y.image;
+    if (x.image2 != y.image2) return x.image2 < y.image2;
+    if (!textual_) return false;
+    std::string_view a = CharactersOf(e_, x.row), b = CharactersOf(e_, y.row);
+    if (a == b) return false;
+    int c = RelText(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), false, false);
+    if (c) return descending_ ? c > 0 : c < 0;
+    return a < b;
+  }
+
+  // Exactly equal values (texts byte for byte) of two sorted neighbours.
+  bool Same(const Item& x, const Item& y) const {
+    return x.image == y.image && x.image2 == y.image2 &&
+           (!textual_ || CharactersOf(e_, x.row) == CharactersOf(e_, y.row));
+  }
+
+ private:
+  SortEntry e_;
+  bool descending_;
+  bool textual_;
+};
+
+// Sorts items lo..hi-1 on key k, then each run of exactly equal values on the
+// following keys.
+void SortLevel(const std::vector<SortKey>& keys, std::vector<Item>& items, size_t lo, size_t hi, size_t k) {
+  const SortKey& key = keys[k];
+  for (size_t i = lo; i < hi; ++i) key.SetImage(items[i]);
+  std::sort(items.begin() + std::ptrdiff_t(lo), items.begin() + std::ptrdiff_t(hi),
+            [&key](const Item& x, const Item& y) { return key.Less(x, y); });
+  if (k + 1 >= keys.size()) return;
+  for (size_t i = lo; i < hi;) {
+    size_t j = i + 1;
+    while (j < hi && key.Same(items[i], items[j])) ++j;
+    if (j - i > 1) SortLevel(keys, items, i, j, k + 1);
+    i = j;
   }
 }
 
@@ -221,8 +168,8 @@ bool MakeEntry(const ColumnArray& d, int direction, int rows, SortEntry* out) {
   return true;
 }
 
-// Puts the rows of an array that is not a key in the sorted order: row r
-// takes the row that was at from[r].
+// Puts the rows of an array in the sorted order: row r takes the row that was
+// at from[r]; element 0 is left as it is.
 void ApplyOrder(const SortEntry& e, const std::vector<int32_t>& from, int rows, std::vector<char>& scratch) {
   if (e.kind == kTypeBooleanArray) {
     size_t bytes = size_t(rows) / 8 + 1;
@@ -301,8 +248,6 @@ bool SortArea(AreaRecord* a) {
     sorted = SortRecords(a, keys);
     a = CurrentArea() ? CurrentArea() : a;
   } else if (keys > 0 && a->rowCount > 1) {
-    SortContext c;
-    c.keyCount = keys;
     ColumnArray* arrays = ColumnArrays(a);
     int total = TotalColumns(a);
     int rows = a->rowCount;
@@ -310,17 +255,17 @@ bool SortArea(AreaRecord* a) {
     int8_t rowAttrState = a->rowAttrIndex ? HGetState(a->rowAttrIndex) : 0;
     int8_t cellAttrState = a->cellAttributes ? HGetState(a->cellAttributes) : 0;
     std::vector<bool> isKey(size_t(total), false);
+    std::vector<SortEntry> keyEntries;
     for (int k = 0; k < keys && ok; ++k) {
       int col = std::abs(a->sortOrder[k]) - 1;
       isKey[size_t(col)] = true;
       SortEntry e;
       ok = MakeEntry(arrays[col], a->sortOrder[k] > 0 ? 1 : 2, rows, &e);
-      if (ok) c.entries.push_back(e);
+      if (ok) keyEntries.push_back(e);
     }
-    // The other columns and the attribute indexes follow the rows: the sort
-    // moves a row-number array with the keys, and each of them is put in
-    // that order once at the end.
-    std::vector<SortEntry> carried;
+    // The sort orders a list of row numbers; then every array, the keys'
+    // included, and the attribute indexes are put in that order once.
+    std::vector<SortEntry> carried = keyEntries;
     for (int i = 0; i < total && ok; ++i) {
       SortEntry e;
       if (!isKey[size_t(i)] && arrays[i].data) {
@@ -340,31 +285,19 @@ bool SortArea(AreaRecord* a) {
       SortEntry e;
       if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
-    std::vector<int32_t> from(size_t(rows) + 1);
-    for (size_t r = 0; r < from.size(); ++r) from[r] = int32_t(r);
     if (ok) {
-      c.entries.push_back(SortEntry{reinterpret_cast<char*>(from.data()), kTypeLongintArray, 0, 0,
-                                    int32_t(from.size() * sizeof(int32_t))});
-      // Element 0 is the sort's scratch row: keep each key's and put it back.
-      std::vector<unsigned char> spare(c.entries.size() * kSpareBytes);
-      for (size_t k = 0; k < c.entries.size(); ++k) {
-        const SortEntry& e = c.entries[k];
-        int n = e.kind == kTypeBooleanArray ? 1 : std::min(ElementSize(e), kSpareBytes);
-        std::memcpy(&spare[k * kSpareBytes], e.data, size_t(n));
-      }
       SetPluginCursor(4);  // the watch
-      SortRange(c, 1, rows, -1);
+      std::vector<SortKey> sortKeys;
+      for (const SortEntry& e : keyEntries) sortKeys.emplace_back(e);
+      std::vector<Item> items(static_cast<size_t>(rows));
+      for (int r = 1; r <= rows; ++r) items[size_t(r - 1)] = {0, 0, r};
+      SortLevel(sortKeys, items, 0, items.size(), 0);
+      // Element 0, the arrays' spare slot, is neither read nor written.
+      std::vector<int32_t> from(size_t(rows) + 1, 0);
+      for (int r = 1; r <= rows; ++r) from[size_t(r)] = items[size_t(r - 1)].row;
       std::vector<char> scratch;
       for (const SortEntry& e : carried) ApplyOrder(e, from, rows, scratch);
       SetArrowCursor();
-      for (size_t k = 0; k < c.entries.size(); ++k) {
-        const SortEntry& e = c.entries[k];
-        if (e.kind == kTypeBooleanArray) {
-          SetBit(e, 0, spare[k * kSpareBytes] & 1);
-          continue;
-        }
-        std::memcpy(e.data, &spare[k * kSpareBytes], size_t(std::min(ElementSize(e), kSpareBytes)));
-      }
       sorted = true;
     }
     if (a->rowAttrIndex) HSetState(a->rowAttrIndex, rowAttrState);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
+#include "platform/strings/macroman.h"
 
 using namespace gridora;
 
@@ -168,6 +171,99 @@ TEST_F(Sorting, DatesRealsAndBooleansInBothDirections) {
   order({-3});
   SortArea(CurrentArea());
   EXPECT_EQ(uint8_t(read<char>(flags)[0]) & 0x1E, 0x06);
+}
+
+// NaN has one place: after every number ascending, before every number
+// descending; NaN rows stay whole and form one run for the next key, in the
+// first key and in a later one.
+TEST_F(Sorting, NaNHasOnePlaceAndRowsStayWhole) {
+  const double nan = std::nan("");
+  const std::vector<double> realsAt = {0.25, 2, nan, 1, nan, -0.0, 3, nan, 0};
+  const std::vector<int32_t> groupsAt = {0, 1, 1, 1, 1, 2, 2, 2, 2};
+  struct Case {
+    std::vector<int16_t> order;
+    std::vector<double> reals;  // expected, row 1 on
+  } cases[] = {
+      {{1, -3}, {-0.0, 0, 1, 2, 3, nan, nan, nan}},
+      {{-1, 3}, {nan, nan, nan, 3, 2, 1, 0, 0}},
+      {{2, -1}, {nan, nan, 2, 1, nan, 3, 0, 0}},
+      {{2, 1}, {1, 2, nan, nan, 0, 0, 3, nan}},
+  };
+  for (const Case& c : cases) {
+    Handle real = values<double>(realsAt);
+    Handle group = values<int32_t>(groupsAt);
+    Handle id = values<int32_t>({99, 1, 2, 3, 4, 5, 6, 7, 8});
+    bind({{real, hostbridge::kKindReal8}, {group, kTypeLongintArray}, {id, kTypeLongintArray}}, 8);
+    order(c.order);
+    ASSERT_TRUE(SortArea(CurrentArea()));
+    auto r = read<double>(real);
+    auto g = read<int32_t>(group);
+    auto n = read<int32_t>(id);
+    EXPECT_EQ(n[0], 99);
+    EXPECT_EQ(r[0], 0.25);
+    for (size_t k = 1; k <= 8; ++k) {
+      const double want = c.reals[k - 1];
+      EXPECT_TRUE(std::isnan(want) ? std::isnan(r[k]) : r[k] == want) << c.order[0] << " row " << k;
+      // Every value is still with its row.
+      const double was = realsAt[size_t(n[k])];
+      EXPECT_TRUE(std::isnan(was) ? std::isnan(r[k]) : r[k] == was) << c.order[0] << " row " << k;
+      EXPECT_EQ(g[k], groupsAt[size_t(n[k])]) << k;
+      if (k > 1 && c.order[0] == 1 && r[k - 1] == r[k]) {
+        EXPECT_GT(n[k - 1], n[k]);  // by id descending
+      }
+    }
+  }
+}
+
+// Three keys over random rows (texts differing in case and accents, reals with
+// NaN, dates) against the host's orderings: rows ordered by key 1, runs of
+// exactly equal key-1 values by key 2, and so on, every row whole.
+TEST_F(Sorting, ThreeKeysFollowTheHostOrderings) {
+  std::mt19937 rnd(5);
+  const char* words[] = {"apple", "Apple", "\x8a" "pple", "APPLE ", "apple pie", "b", "B", "", "Zebra",
+                         "apples and pears", "appl"};
+  const int rows = 600;
+  std::vector<std::string> text{"spare"};
+  std::vector<double> real{0.5};
+  std::vector<int16_t> date{1, 1, 1};
+  std::vector<int32_t> id{0};
+  for (int r = 1; r <= rows; ++r) {
+    text.push_back(words[rnd() % std::size(words)]);
+    real.push_back(rnd() % 7 == 0 ? std::nan("") : double(int(rnd() % 5)) - 2);
+    for (int16_t v : {int16_t(rnd() % 3), int16_t(1 + rnd() % 2), int16_t(1999 + rnd() % 2)}) date.push_back(v);
+    id.push_back(r);
+  }
+  for (int direction : {1, -1}) {
+    Handle hs = strings(text, 20), hr = values<double>(real), hd = values<int16_t>(date), hi = values<int32_t>(id);
+    bind({{hs, kTypeStringArray}, {hr, hostbridge::kKindReal8}, {hd, kTypeDateArray}, {hi, kTypeLongintArray}},
+         rows);
+    order({int16_t(direction), -2, int16_t(3 * direction)});
+    ASSERT_TRUE(SortArea(CurrentArea()));
+    auto s = read<char>(hs);
+    auto n = read<int32_t>(hi);
+    auto rv = read<double>(hr);
+    auto dv = read<int16_t>(hd);
+    auto textAt = [&](int r) { return std::string(&s[size_t(2 + r * 20 + 1)], size_t(uint8_t(s[size_t(2 + r * 20)]))); };
+    auto dateAt = [&](int r) { return (dv[size_t(r * 3 + 2)] * 100 + dv[size_t(r * 3 + 1)]) * 100 + dv[size_t(r * 3)]; };
+    EXPECT_EQ(textAt(0), "spare");
+    for (int r = 1; r <= rows; ++r) {
+      const int o = n[size_t(r)];
+      ASSERT_EQ(textAt(r), text[size_t(o)]) << r;
+      ASSERT_TRUE(std::isnan(real[size_t(o)]) ? std::isnan(rv[size_t(r)]) : rv[size_t(r)] == real[size_t(o)]) << r;
+      ASSERT_EQ(dateAt(r), (date[size_t(o * 3 + 2)] * 100 + date[size_t(o * 3 + 1)]) * 100 + date[size_t(o * 3)]);
+      if (r == 1) continue;
+      std::string a = textAt(r - 1), b = textAt(r);
+      int c = RelText(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), false, false) * direction;
+      ASSERT_LE(c, 0) << r << ": \"" << a << "\" after \"" << b << "\"";
+      if (a != b) continue;
+      double x = rv[size_t(r - 1)], y = rv[size_t(r)];  // descending, NaN first
+      ASSERT_FALSE(std::isnan(y) && !std::isnan(x)) << r;
+      ASSERT_FALSE(!std::isnan(x) && x < y) << r;
+      if (x == y || (std::isnan(x) && std::isnan(y))) {
+        ASSERT_LE(dateAt(r - 1) * direction, dateAt(r) * direction) << r;
+      }
+    }
+  }
 }
 
 }  // namespace
