@@ -4,8 +4,7 @@
 local golden, out = arg[1], arg[2]
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check = t.check
-local eq = t.eq
+local check, eq = t.check, t.eq
 
 local declarations = 0
 host.method("Compiler_GRD", function() declarations = declarations + 1 end)

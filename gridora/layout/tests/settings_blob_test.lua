@@ -5,8 +5,7 @@
 local out = arg[2]
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check = t.check
-local eq = t.eq
+local check, eq = t.check, t.eq
 
 -- ---- The layout, as a reader independent of the plug-in's -------------------
 

@@ -2,8 +2,7 @@
 -- kept in step with the row count, moved by the sort, and bad arguments.
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check = t.check
-local eq = t.eq
+local check, eq = t.check, t.eq
 
 local win = host.window{title = "Attributes", rect = {40, 40, 300, 500}}
 local count = 0

@@ -2,8 +2,7 @@
 -- replacement host.
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check = t.check
-local eq = t.eq
+local check, eq = t.check, t.eq
 
 local win = host.window{title = "Commands", rect = {40, 40, 400, 700}}
 local count = 0

@@ -3,8 +3,7 @@
 -- from a stored block.
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check = t.check
-local eq = t.eq
+local check, eq = t.check, t.eq
 
 host.array("aNum", "longint", {5, 6, 7})
 host.array("aName", "string", {"x", "y", "z"}, 12)
