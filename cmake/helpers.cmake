@@ -36,7 +36,9 @@ endfunction()
 # default modules, loading the plug-in modules built by the named targets,
 # with the memory manager's moving mode on. ARGS reach the script as arg[1..n] and as `...`. The test
 # fails when the script raises an error (plughost then exits with 1) or
-# exits with any other non-zero status; it prints what it likes.
+# exits with any other non-zero status; it prints what it likes. LUA_PATH
+# puts cmake/lua on package.path, so `require("gwtest")` finds the shared
+# test helpers.
 function(gw_lua_test name script)
   cmake_parse_arguments(T "" "TIMEOUT" "PLUGIN;ARGS" ${ARGN})
   if(T_UNPARSED_ARGUMENTS)
@@ -54,5 +56,5 @@ function(gw_lua_test name script)
     list(APPEND plugins --plugin $<TARGET_FILE:${target}>)
   endforeach()
   add_test(NAME ${name} COMMAND $<TARGET_FILE:plughost> --no-default ${plugins} run ${script} ${T_ARGS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1" TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MAC_MOVING_BLOCKS=1;LUA_PATH=${CMAKE_SOURCE_DIR}/cmake/lua/?.lua" TIMEOUT ${T_TIMEOUT})
 endfunction()

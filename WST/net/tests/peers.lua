@@ -79,6 +79,15 @@ function M.stop_all()
   for _, pid in ipairs(started) do M.stop(pid) end
 end
 
+-- A failed check stops every peer and raises at once (the later steps use
+-- the streams the failed one set up).
+function M.check(cond, what)
+  if not cond then
+    M.stop_all()
+    error(what, 2)
+  end
+end
+
 -- Connects to a local port and waits for the stream to be established.
 function M.connect(port)
   local id

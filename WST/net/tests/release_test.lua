@@ -5,12 +5,7 @@
 local P = dofile(arg[1] .. "/peers.lua")
 local w = P.w
 
-local function check(cond, what)
-  if not cond then
-    P.stop_all()
-    error(what, 2)
-  end
-end
+local check = P.check
 
 local silent = P.peer("silent")
 local greeter = P.peer("greeter", "hello")

@@ -2,12 +2,7 @@
 local P = dofile(arg[1] .. "/peers.lua")
 local w = P.w
 
-local function check(cond, what)
-  if not cond then
-    P.stop_all()
-    error(what, 2)
-  end
-end
+local check = P.check
 
 do
   local port = P.peer("udpecho")

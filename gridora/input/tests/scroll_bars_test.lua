@@ -3,31 +3,10 @@
 -- in both looks, of cells and of a moved lock divider against golden PNGs.
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 local golden, out = arg[1], arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function copy(from, to)
-  local f = assert(io.open(from, "rb"))
-  local data = f:read("a")
-  f:close()
-  f = assert(io.open(to, "wb"))
-  f:write(data)
-  f:close()
-end
-local function compare(win, name)
-  local shot = out .. "/" .. name .. ".png"
-  win:snapshot(shot)
-  local ref = golden .. "/" .. name .. ".png"
-  if update then copy(shot, ref) return end
-  local diff, err = host.png_diff(shot, ref)
-  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
-end
+local t = require("gwtest")
+local check = t.check
+local compare = t.golden(golden, out)
 
 -- 40 rows, four columns 60, 40, 60 and 60 wide, no headers. The list is
 -- (11, 10)-(86, 194): five rows of 15 pixels. The vertical bar is x 194..210,
@@ -186,5 +165,4 @@ do
   win:close()
 end
 
-if failures > 0 then error(failures .. " checks failed") end
-print("scroll bars: ok")
+t.done("scroll bars")

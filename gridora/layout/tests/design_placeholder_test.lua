@@ -3,32 +3,10 @@
 -- layout's are beside it); arg[2]: folder for the snapshots. With
 -- GW_UPDATE_GOLDEN=1 the snapshots replace the golden pictures.
 local golden, out = arg[1] .. "/../../layout/testdata", arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-
-local function compare(win, name)
-  local shot = out .. "/" .. name .. ".png"
-  win:snapshot(shot)
-  local ref = golden .. "/" .. name .. ".png"
-  if update then
-    local f = assert(io.open(shot, "rb"))
-    local data = f:read("a")
-    f:close()
-    f = assert(io.open(ref, "wb"))
-    f:write(data)
-    f:close()
-    return
-  end
-  local diff, err = host.png_diff(shot, ref)
-  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
-end
+local t = require("gwtest")
+local check = t.check
+local compare = t.golden(golden, out)
 
 -- Room for the mock scroll bars (wider than 150, taller than 80), and a
 -- 150 x 200 object that has none: the width must exceed 150.
@@ -40,5 +18,4 @@ for _, scene in ipairs{{"placeholder_bars", {10, 10, 190, 290}}, {"placeholder_n
   win:close()
 end
 
-if failures > 0 then error(failures .. " checks failed") end
-print("design placeholder test passed")
+t.done("design placeholder")

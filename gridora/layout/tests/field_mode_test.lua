@@ -2,18 +2,9 @@
 -- window. arg[1]: folder of the golden pictures; arg[2]: folder for the
 -- snapshots (GW_UPDATE_GOLDEN=1 replaces the golden pictures).
 local golden, out = arg[1], arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
 
 local declarations = 0
 host.method("Compiler_GRD", function() declarations = declarations + 1 end)
@@ -239,16 +230,7 @@ do
   grd.SetColumnHeaders(g, 1, 9, "Name", "Price", "Qty", "Code", "Made", "Ok", "Notes", "At", "Cost")
   grd.ScrollTo(g, 4, 0)
   win:update()
-  local shot = out .. "/field_mode.png"
-  win:snapshot(shot)
-  local ref = golden .. "/field_mode.png"
-  if update then
-    local f = assert(io.open(shot, "rb")); local data = f:read("a"); f:close()
-    f = assert(io.open(ref, "wb")); f:write(data); f:close()
-  else
-    local diff, err = host.png_diff(shot, ref)
-    check(diff == 0, "field_mode: " .. tostring(err or diff) .. " pixels differ from the golden picture")
-  end
+  t.golden(golden, out)(win, "field_mode")
   grd.DeleteFieldColumns(g, 1, 9)
 end
 
@@ -331,6 +313,4 @@ end
 
 eq(declarations, 1, "Compiler_GRD runs once")
 
-print(string.format("field mode: %d failures", failures))
-if failures > 0 then error("field mode: failed") end
-print("field mode: ok")
+t.done("field mode")

@@ -4,16 +4,8 @@
 -- arg[2]: folder for the snapshots.
 local out = arg[2]
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
 
 -- ---- The layout, as a reader independent of the plug-in's -------------------
 
@@ -328,5 +320,4 @@ if seeds then
 end
 
 for _, w in ipairs{winA, winB, winC, winD, winE, winF} do w:close() end
-if failures > 0 then error(failures .. " checks failed") end
-print("settings blob test passed")
+t.done("settings blob")

@@ -1,16 +1,8 @@
 -- Cell and row attributes through the commands: set, read back, cleared,
 -- kept in step with the row count, moved by the sort, and bad arguments.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
 
 local win = host.window{title = "Attributes", rect = {40, 40, 300, 500}}
 local count = 0
@@ -174,6 +166,4 @@ do
 end
 
 win:close()
-print(string.format("attributes: %d failures", failures))
-if failures > 0 then error("attributes: failed") end
-print("attributes: ok")
+t.done("attributes")

@@ -1,16 +1,8 @@
 -- Column and area commands, the layout rules and sorting, driven through the
 -- replacement host.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
 
 local win = host.window{title = "Commands", rect = {40, 40, 400, 700}}
 local count = 0
@@ -225,6 +217,4 @@ do
 end
 
 win:close()
-print(string.format("commands: %d failures", failures))
-if failures > 0 then error("commands: failed") end
-print("commands: ok")
+t.done("commands")

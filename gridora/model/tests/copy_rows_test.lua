@@ -1,13 +1,8 @@
 -- Copying rows to the clipboard with the Edit menu's Copy: delimiters, the
 -- wrapper character, values as the area shows them, hidden columns.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
+local t = require("gwtest")
+local check = t.check
 local function eq(got, want, what)
   check(got == want, string.format("%s: got %q, want %q", what, tostring(got), tostring(want)))
 end
@@ -61,5 +56,4 @@ local ok, err = pcall(win.menu, win, "paste-special")
 check(not ok and tostring(err):find("unknown menu item", 1, true), "unknown menu items are refused")
 
 win:close()
-if failures > 0 then error(failures .. " checks failed") end
-print("copy rows test passed")
+t.done("copy rows")

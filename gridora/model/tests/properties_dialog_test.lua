@@ -2,16 +2,8 @@
 -- the host's dialog calls), the property block it stores, and new areas made
 -- from a stored block.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
 
 host.array("aNum", "longint", {5, 6, 7})
 host.array("aName", "string", {"x", "y", "z"}, 12)
@@ -150,5 +142,4 @@ end
 
 win:close()
 editor:close()
-if failures > 0 then error(failures .. " checks failed") end
-print("properties dialog test passed")
+t.done("properties dialog")

@@ -3,33 +3,10 @@
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 -- With GW_UPDATE_GOLDEN=1 the snapshots replace the golden pictures.
 local golden, out = arg[1], arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 local grd = plugin("gridora")
-local failures = 0
-
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-
-local function compare(win, name)
-  local shot = out .. "/" .. name .. ".png"
-  win:snapshot(shot)
-  local ref = golden .. "/" .. name .. ".png"
-  if update then
-    local f = assert(io.open(shot, "rb"))
-    local data = f:read("a")
-    f:close()
-    f = assert(io.open(ref, "wb"))
-    f:write(data)
-    f:close()
-    return
-  end
-  local diff, err = host.png_diff(shot, ref)
-  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
-end
+local t = require("gwtest")
+local check = t.check
+local compare = t.golden(golden, out)
 
 local scene = 0
 local function grid(modern, overrides)
@@ -117,6 +94,4 @@ local plain = painted("rows_plain", function() end)
 local styled = painted("rows_styled", function(g) grd.SetRowStyle(g, 6, 1, "Courier") end)
 check(host.png_diff(plain, styled) ~= 0, "a row style changes the picture")
 
-print(string.format("attributes paint: %d failures", failures))
-if failures > 0 then error("attributes paint: failed") end
-print("attributes paint: ok")
+t.done("attributes paint")

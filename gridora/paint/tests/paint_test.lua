@@ -2,34 +2,10 @@
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 -- With GW_UPDATE_GOLDEN=1 the snapshots replace the golden pictures.
 local golden, out = arg[1], arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 local grd = plugin("gridora")
-local failures = 0
-
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-
-local function copy(from, to)
-  local f = assert(io.open(from, "rb"))
-  local data = f:read("a")
-  f:close()
-  f = assert(io.open(to, "wb"))
-  f:write(data)
-  f:close()
-end
-
-local function compare(win, name)
-  local shot = out .. "/" .. name .. ".png"
-  win:snapshot(shot)
-  local ref = golden .. "/" .. name .. ".png"
-  if update then copy(shot, ref) return end
-  local diff, err = host.png_diff(shot, ref)
-  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
-end
+local t = require("gwtest")
+local check = t.check
+local compare = t.golden(golden, out)
 
 -- A picture of w x h: a coloured rectangle with a white oval inside.
 local function picture(w, h, r, g, b)
@@ -232,6 +208,4 @@ do
   win:close()
 end
 
-print(string.format("paint: %d failures", failures))
-if failures > 0 then error("paint: failed") end
-print("paint: ok")
+t.done("paint")

@@ -1,13 +1,8 @@
 -- Selecting rows and cells with the mouse, the keyboard and commands, and
 -- the area events the host reads.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
+local t = require("gwtest")
+local check = t.check
 local function same(got, want, what)
   local a, b = table.concat(got, ","), table.concat(want, ",")
   check(a == b, what .. ": got {" .. a .. "}, want {" .. b .. "}")
@@ -384,5 +379,4 @@ do
   win:close()
 end
 
-if failures > 0 then error(failures .. " checks failed") end
-print("selection: ok")
+t.done("selection")
