@@ -265,6 +265,10 @@ void GetGlobalMouse(Point* globalLoc) {
   if (globalLoc) *globalLoc = st().mouse;
 }
 
+void PeekGlobalMouse(Point* globalLoc) {
+  if (globalLoc) *globalLoc = st().mouse;
+}
+
 void GetMouse(Point* mouseLoc) {
   pollMouse();
   if (!mouseLoc) return;
