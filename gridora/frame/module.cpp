@@ -1,5 +1,6 @@
 // The module's exported entry points; everything else stays hidden.
 #include "gridora/frame/frame.h"
+#include "gridora/input/date_time_popups.h"
 
 #define GRIDORA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -12,5 +13,9 @@ GRIDORA_EXPORT void FourDPack(int32_t selector, void* params, Handle* data, void
 // and pop-up menu code.
 GRIDORA_EXPORT void HandleScrollBar(Handle, int16_t) {}
 GRIDORA_EXPORT void HandleArrayScrollBar(Handle, int16_t) {}
-GRIDORA_EXPORT void DateMenuDef(int16_t, Handle, void*, Point, int16_t*) {}
-GRIDORA_EXPORT void TimeMenuDef(int16_t, Handle, void*, Point, int16_t*) {}
+GRIDORA_EXPORT void DateMenuDef(int16_t message, Handle menu, Rect* menuRect, Point hitPt, int16_t* whichItem) {
+  gridora::DateMenuProc(message, menu, menuRect, hitPt, whichItem);
+}
+GRIDORA_EXPORT void TimeMenuDef(int16_t message, Handle menu, Rect* menuRect, Point hitPt, int16_t* whichItem) {
+  gridora::TimeMenuProc(message, menu, menuRect, hitPt, whichItem);
+}

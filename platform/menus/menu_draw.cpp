@@ -123,14 +123,20 @@ void DrawStandardItem(MenuHandle menu, const Rect& menuRect, int16_t item, bool 
   if (pressed && enabled) InvertRect(&row);
 }
 
-void DrawStandardMenu(MenuHandle menu, const Rect& menuRect, int16_t hilite) {
+void DrawMenuFrame(const Rect& menuRect) {
   Rect frame = menuRect;
   InsetRect(&frame, -1, -1);
-  EraseRect(&frame);
   FrameRect(&frame);
   MoveTo(int16_t(frame.left + 2), frame.bottom);
   LineTo(frame.right, frame.bottom);
   LineTo(frame.right, int16_t(frame.top + 2));
+}
+
+void DrawStandardMenu(MenuHandle menu, const Rect& menuRect, int16_t hilite) {
+  Rect frame = menuRect;
+  InsetRect(&frame, -1, -1);
+  EraseRect(&frame);
+  DrawMenuFrame(menuRect);
   for (int16_t i = 1; i <= CountMenuItems(menu); ++i) DrawStandardItem(menu, menuRect, i, i == hilite);
 }
 

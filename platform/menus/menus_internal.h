@@ -37,6 +37,8 @@ std::string FromPascal(ConstStringPtr s);
 MenuDefProcPtr DefProc(MenuHandle menu);
 // Draws a standard menu's items in menuRect of the current port; hilite is
 // the item shown pressed (0 for none).
+// The black frame just outside a menu's rectangle and its shadow.
+void DrawMenuFrame(const Rect& menuRect);
 void DrawStandardMenu(MenuHandle menu, const Rect& menuRect, int16_t hilite);
 void DrawStandardItem(MenuHandle menu, const Rect& menuRect, int16_t item, bool pressed);
 

@@ -87,6 +87,7 @@ void DrawLayer(Layer& layer) {
     if (NewGWorld(&layer.saved, 32, &layer.savedLocal) == noErr)
       CopyBits(gOpen->window, layer.saved, &layer.savedLocal, &layer.savedLocal, srcCopy, 0);
     if (MenuDefProcPtr proc = DefProc(layer.menu)) {
+      DrawMenuFrame(local);
       SendDef(proc, mDrawMsg, layer, Point{0, 0});
     } else {
       DrawStandardMenu(layer.menu, local, layer.hilite);
