@@ -241,7 +241,8 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
   } else {
     int16_t item = std::clamp<int16_t>(popUpItem, 1, std::max<int16_t>(1, CountMenuItems(menu)));
     Rect r{top, left, int16_t(top + GetMenuHeight(menu)), int16_t(left + GetMenuWidth(menu))};
-    OffsetRect(&r, 0, int16_t(r.top - MenuItemRect(menu, r, item).top));
+    // The chosen item opens over the point.
+    if (CountMenuItems(menu) > 0) OffsetRect(&r, 0, int16_t(r.top - MenuItemRect(menu, r, item).top));
     KeepPopUpOnScreen(at, &r);
     layer.global = r;
   }
