@@ -1,5 +1,6 @@
 // The module's exported entry points; everything else stays hidden.
 #include "gridora/frame/frame.h"
+#include "gridora/input/date_time_popups.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/select/sort_editor_list.h"
 
@@ -16,5 +17,9 @@ GRIDORA_EXPORT void HandleScrollBar(Handle control, int16_t part) { gridora::Scr
 GRIDORA_EXPORT void HandleArrayScrollBar(Handle control, int16_t part) {
   gridora::EditorListScrollAction(control, part);
 }
-GRIDORA_EXPORT void DateMenuDef(int16_t, Handle, void*, Point, int16_t*) {}
-GRIDORA_EXPORT void TimeMenuDef(int16_t, Handle, void*, Point, int16_t*) {}
+GRIDORA_EXPORT void DateMenuDef(int16_t message, Handle menu, Rect* menuRect, Point hitPt, int16_t* whichItem) {
+  gridora::DateMenuProc(message, menu, menuRect, hitPt, whichItem);
+}
+GRIDORA_EXPORT void TimeMenuDef(int16_t message, Handle menu, Rect* menuRect, Point hitPt, int16_t* whichItem) {
+  gridora::TimeMenuProc(message, menu, menuRect, hitPt, whichItem);
+}

@@ -268,6 +268,10 @@ void GetGlobalMouse(Point* globalLoc) {
   if (globalLoc) *globalLoc = st().mouse;
 }
 
+void PeekGlobalMouse(Point* globalLoc) {
+  if (globalLoc) *globalLoc = st().mouse;
+}
+
 void GetMouse(Point* mouseLoc) {
   if (!mouseLoc) return;
   Point p = st().mouse;

@@ -152,6 +152,10 @@ bool WaitMouseUp();
 // SetGlobalToLocalHook (global when none is installed).
 void GetMouse(Point* mouseLoc);
 void GetGlobalMouse(Point* globalLoc);
+// The global mouse position the last poll left, without polling (a tracking
+// loop that polls with StillDown reads where that poll put the mouse, so
+// every scripted state is seen once).
+void PeekGlobalMouse(Point* globalLoc);
 using GlobalToLocalHook = std::function<Point(Point)>;
 void SetGlobalToLocalHook(GlobalToLocalHook hook);
 // A host that shows real windows installs a hook that reads its input (the

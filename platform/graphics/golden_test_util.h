@@ -36,8 +36,8 @@ inline std::string GoldenPath(const std::string& family, const std::string& name
   return root + "/platform/" + family + "/testdata/" + name + ".png";
 }
 
-inline void ExpectMatchesGolden(GrafPtr port, const std::string& family, const std::string& name) {
-  std::string path = GoldenPath(family, name);
+// Compares with the golden PNG at `path` (any folder).
+inline void ExpectMatchesGoldenAt(GrafPtr port, const std::string& path, const std::string& name) {
   const char* update = std::getenv("GW_UPDATE_GOLDEN");
   if (!std::filesystem::exists(path)) {
     if (update && std::string(update) == "1") {
@@ -60,4 +60,8 @@ inline void ExpectMatchesGolden(GrafPtr port, const std::string& family, const s
   for (size_t i = 0; i < golden.size(); ++i) diff += golden[i] != actual[i];
   if (diff) SnapshotPort(port, (name + ".actual.png").c_str());
   EXPECT_EQ(diff, 0u) << "pixels differ from " << path << "; see " << name << ".actual.png";
+}
+
+inline void ExpectMatchesGolden(GrafPtr port, const std::string& family, const std::string& name) {
+  ExpectMatchesGoldenAt(port, GoldenPath(family, name), name);
 }

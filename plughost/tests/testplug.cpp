@@ -8,6 +8,7 @@
 #include "host/plugin_abi.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
+#include "platform/menus/menus.h"
 
 namespace {
 
@@ -158,6 +159,22 @@ void Command(int32_t sel, void* p, void* result) {
       std::memcpy(b + 440, rec, kVarRecordSize);
       if (extra) DisposeHandle(extra);
       PutField<uint32_t>(resultCell, 0, NewBytes(block));
+      break;
+    }
+    case 16: {  // PopUp(S;S;S):L — a pop-up of item list 1 whose last item opens a
+                // submenu of list 2, whose last item opens one of list 3 (empty lists
+                // add none); returns (menu id << 16) | item, or 0
+      MenuHandle menus[3] = {0, 0, 0};
+      for (int i = 0; i < 3; i++) {
+        if (i > 0 && Ptr8(p, i)[0] == 0) break;
+        menus[i] = NewMenu(int16_t(100 + i), nullptr);
+        AppendMenu(menus[i], Ptr8(p, i));
+        InsertMenu(menus[i], i ? hierMenu : 0);
+        if (i > 0) SetMenuItemHierarchicalID(menus[i - 1], CountMenuItems(menus[i - 1]), int16_t(100 + i));
+      }
+      PutField<int32_t>(resultCell, 0, PopUpMenuSelect(menus[0], 40, 40, 1));
+      for (MenuHandle m : menus)
+        if (m) DisposeMenu(m);
       break;
     }
     default: break;
