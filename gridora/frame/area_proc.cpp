@@ -48,10 +48,14 @@ bool IsGridArea(Handle h) {
   return GetField<OSType>(DerefHandle(h), 0) == kAreaTag;
 }
 
+}  // namespace
+
 bool IsDropArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < Size(sizeof(DropAreaRecord))) return false;
   return GetField<OSType>(DerefHandle(h), 0) == kDropAreaTag;
 }
+
+namespace {
 
 bool Inside(Point p, const Rect& r) {
   return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
