@@ -5,6 +5,7 @@
 #include "gridora/frame/drag_binding.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_codes.h"
+#include "gridora/input/moves.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/layout/settings_blob.h"
@@ -61,8 +62,8 @@ constexpr CommandEntry kCommands[] = {
     {38, "GetSelectedRows", "L;V", GetSelectedRowsCmd},
     {39, "GetClickedColumn", "L", GetClickedColumnCmd},
     {40, "GetLockedColumns", "L", GetLockedColumnsCmd},
-    {41, "GetRowMove", "L;I;I;L", nullptr},
-    {42, "GetColumnMove", "L;I;I;L", nullptr},
+    {41, "GetRowMove", "L;I;I;L", GetRowMoveCmd},
+    {42, "GetColumnMove", "L;I;I;L", GetColumnMoveCmd},
     {43, "GetSortOrder", "L;I{15}", GetSortOrderCmd},
     {44, "RunSortEditor", "L", RunSortEditorCmd},
     {45, "SetLinesAndPadding", "L;I;I;I;I;I;I", SetLinesAndPaddingCmd},

@@ -84,13 +84,17 @@ do
   check(blob() == before, "drop-area commands leave a grid area alone")
 end
 
--- Before any drag: nothing dropped, no destination.
+-- Before any drag or move: nothing dropped, no destination, no receiving area.
 do
   check(grd.GetDropKind(g) == 0, "no drop kind")
   local handle, value = grd.GetDragDestination(g)
   check(handle == 0 and value == 0, "no destination: " .. tostring(handle) .. ", " .. tostring(value))
   check(grd.GetDragSourceRow(g) == 1 and grd.GetDragSourceColumn(g) == 1, "source row and column 1")
   check(grd.GetDropRow(g) == 1 and grd.GetDropColumn(g) == 1, "drop row and column 1")
+  for _, get in ipairs{"GetRowMove", "GetColumnMove"} do
+    local s, t, area = grd[get](g)
+    check(s == 1 and t == 1 and area == 0, get .. " before any move: " .. s .. ", " .. t .. ", " .. area)
+  end
 end
 
 win:close()
