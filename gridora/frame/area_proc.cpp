@@ -8,6 +8,7 @@
 #include "gridora/input/cursors.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/entry_editing.h"
+#include "gridora/input/header_clicks.h"
 #include "gridora/input/keyboard.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/design_placeholder.h"
@@ -47,10 +48,14 @@ bool IsGridArea(Handle h) {
   return GetField<OSType>(DerefHandle(h), 0) == kAreaTag;
 }
 
+}  // namespace
+
 bool IsDropArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < Size(sizeof(DropAreaRecord))) return false;
   return GetField<OSType>(DerefHandle(h), 0) == kDropAreaTag;
 }
+
+namespace {
 
 bool Inside(Point p, const Rect& r) {
   return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
@@ -191,7 +196,7 @@ void MouseDown(AreaRecord* a, EventRecord& ev) {
     CommitEntry(a);
     HeaderClick(a, ev);
   } else if (Inside(p, a->lowerRightBox)) {
-    if (a->displayPixelWidth) a->pixelWidthShown = a->pixelWidthShown ? 0 : 1;
+    PixelWidthClick(a, ev);
   } else if (Inside(p, a->lockBox)) {
     CommitEntry(a);
     ColumnLockDrag(a, ev);

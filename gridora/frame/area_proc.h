@@ -33,6 +33,9 @@ struct DropAreaRecord {
   int16_t option2;
 };
 
+// Whether a handle is a drop area's record.
+bool IsDropArea(Handle h);
+
 // Selectors 1 and 2: params is an array of four pointers: the event record,
 // the area rectangle, the area name (counted) and the 32-bit cell holding the
 // area handle. The port, clip and pen are saved around the procedure.

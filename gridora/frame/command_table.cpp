@@ -4,6 +4,8 @@
 
 #include "gridora/frame/drag_binding.h"
 #include "gridora/input/cell_entry.h"
+#include "gridora/input/drag_codes.h"
+#include "gridora/input/moves.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/layout/settings_blob.h"
@@ -18,9 +20,9 @@ namespace gridora {
 namespace {
 
 constexpr CommandEntry kCommands[] = {
-    {3, "SetDropAreaValues", "L;I;I", nullptr},
+    {3, "SetDropAreaValues", "L;I;I", SetDropAreaValuesCmd},
     {4, "IsDragAvailable", "I", IsDragAvailableCmd},
-    {5, "SetDropAreaCodes", "L;S{10}", nullptr},
+    {5, "SetDropAreaCodes", "L;S{10}", SetDropAreaCodesCmd},
     {6, "RefreshPropertiesDialog", "", RefreshPropertiesDialogCmd},
     // Columns and arrays.
     {8, "SetColumnArrays", "L;I;I;V{255}", SetColumnArraysCmd},
@@ -60,8 +62,8 @@ constexpr CommandEntry kCommands[] = {
     {38, "GetSelectedRows", "L;V", GetSelectedRowsCmd},
     {39, "GetClickedColumn", "L", GetClickedColumnCmd},
     {40, "GetLockedColumns", "L", GetLockedColumnsCmd},
-    {41, "GetRowMove", "L;I;I;L", nullptr},
-    {42, "GetColumnMove", "L;I;I;L", nullptr},
+    {41, "GetRowMove", "L;I;I;L", GetRowMoveCmd},
+    {42, "GetColumnMove", "L;I;I;L", GetColumnMoveCmd},
     {43, "GetSortOrder", "L;I{15}", GetSortOrderCmd},
     {44, "RunSortEditor", "L", RunSortEditorCmd},
     {45, "SetLinesAndPadding", "L;I;I;I;I;I;I", SetLinesAndPaddingCmd},
@@ -101,15 +103,15 @@ constexpr CommandEntry kCommands[] = {
     {75, "GetEntrySelection", "L;L;L", nullptr},
     {76, "SetBooleanControls", "L;I;I", SetBooleanControlsCmd},
     // Drag and drop.
-    {77, "SetSourceDragCodes", "L;I;S{10}", nullptr},
-    {78, "SetDestinationDragCodes", "L;I;S{10}", nullptr},
-    {79, "SetDragOptions", "L;I;I;I;I", nullptr},
-    {80, "GetDragSourceRow", "L;I", nullptr},
-    {81, "GetDragSourceColumn", "L;I", nullptr},
-    {82, "GetDragDestination", "L;L;I", nullptr},
-    {83, "GetDropKind", "L;I", nullptr},
-    {84, "GetDropRow", "L;I", nullptr},
-    {85, "GetDropColumn", "L;I", nullptr},
+    {77, "SetSourceDragCodes", "L;I;S{10}", SetSourceDragCodesCmd},
+    {78, "SetDestinationDragCodes", "L;I;S{10}", SetDestinationDragCodesCmd},
+    {79, "SetDragOptions", "L;I;I;I;I", SetDragOptionsCmd},
+    {80, "GetDragSourceRow", "L;I", GetDragSourceRowCmd},
+    {81, "GetDragSourceColumn", "L;I", GetDragSourceColumnCmd},
+    {82, "GetDragDestination", "L;L;I", GetDragDestinationCmd},
+    {83, "GetDropKind", "L;I", GetDropKindCmd},
+    {84, "GetDropRow", "L;I", GetDropRowCmd},
+    {85, "GetDropColumn", "L;I", GetDropColumnCmd},
     // Field mode.
     {86, "SetMainTable", "L;I", SetMainTableCmd},
     {87, "SetFieldColumns", "L;I;I;I;I{15}", SetFieldColumnsCmd},

@@ -388,6 +388,7 @@ TEST_F(Module, MouseDownsWaitForTheFirstLayout) {
     a.ev = EventRecord{};
     a.ev.what = mouseDown;
     a.ev.where = Point{185, 285};
+    SetMouseState(a.ev.where, false);  // released where it was pressed
     void* params[4] = {&a.ev, &a.rect, a.name, &a.cell};
     gPack(1, params, &gData, nullptr);
   };

@@ -109,8 +109,6 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
 
 bool InGrowBox(AreaRecord*, Point) { return false; }
 void TrackGrowBox(AreaRecord*, const EventRecord&) {}
-void HeaderClick(AreaRecord*, const EventRecord&) {}
-void HeaderResizeCursor(AreaRecord*, Point) {}
 
 void ColumnLockDrag(AreaRecord* a, const EventRecord& ev) {
   if (a->allowColumnLock) TrackLockDivider(a, ev.where);

@@ -1,5 +1,5 @@
-// Clicks in the area: the grow box, the header, the column lock and the list.
-// The grow box and the header are not handled yet (each does nothing).
+// Clicks in the area: the grow box, the column lock and the list (the header
+// and the corner boxes: header_clicks.h). The grow box is not handled yet.
 #pragma once
 #include "gridora/model/area_record.h"
 #include "platform/events/events.h"
@@ -8,13 +8,10 @@ namespace gridora {
 
 bool InGrowBox(AreaRecord* a, Point where);
 void TrackGrowBox(AreaRecord* a, const EventRecord& ev);
-void HeaderClick(AreaRecord* a, const EventRecord& ev);
 // A mouse-down in lockBox: the column-lock divider is dragged.
 void ColumnLockDrag(AreaRecord* a, const EventRecord& ev);
 // Mouse-downs in the list and its scroll bars, and the keys the entry leaves
 // to the list.
 void ListClick(AreaRecord* a, EventRecord& ev);
-// The cursor over a column edge of the header.
-void HeaderResizeCursor(AreaRecord* a, Point where);
 
 }  // namespace gridora

@@ -15,11 +15,9 @@ namespace gridora {
 namespace {
 
 constexpr int kLockSlop = 45;
-constexpr int16_t kOutside = int16_t(0x8000);
 
-// Drags a gray outline of `outline` horizontally from `start`, the pointer
-// held inside `limit`; answers the horizontal offset, or kOutside when the
-// button came up outside `slop`.
+}  // namespace
+
 int16_t DragOutlineHorizontally(const Rect& outline, Point start, const Rect& limit, const Rect& slop) {
   PaintScope scope;
   PenPat(&kGrayPat);
@@ -53,11 +51,9 @@ int16_t DragOutlineHorizontally(const Rect& outline, Point start, const Rect& li
   }
   p = MouseInPort();
   if (drawn) frameAt(shown);
-  if (!PtInRect(p, &slop)) return kOutside;
+  if (!PtInRect(p, &slop)) return kOutsideSlop;
   return int16_t(offsetOf(p));
 }
-
-}  // namespace
 
 void TrackLockDivider(AreaRecord* a, Point start) {
   if (a->hScrollValue) {
@@ -71,7 +67,7 @@ void TrackLockDivider(AreaRecord* a, Point start) {
   InsetRect(&slop, -kLockSlop, -kLockSlop);
   int16_t dh = DragOutlineHorizontally(outline, start, limit, slop);
   a = CurrentArea();
-  if (dh == 0 || dh == kOutside) return;
+  if (dh == 0 || dh == kOutsideSlop) return;
   int x = a->columnEdge[a->lockedColumns] + dh;
   int count = 0;
   for (int i = 0; i <= a->lastColumn; ++i)

@@ -38,6 +38,11 @@ void ResizeBitBlock(Handle* h, int bits);
 // Select-all: every row in multi-row mode, every cell in cell mode 2.
 void SelectAll(AreaRecord* a);
 
+// Drags a grey outline of `outline` horizontally from `start`, the pointer
+// held inside `limit`; answers the horizontal offset, or kOutsideSlop when
+// the button came up outside `slop`.
+constexpr int16_t kOutsideSlop = int16_t(0x8000);
+int16_t DragOutlineHorizontally(const Rect& outline, Point start, const Rect& limit, const Rect& slop);
 // The column-lock divider dragged from a mouse-down in lockBox.
 void TrackLockDivider(AreaRecord* a, Point start);
 // Places lockBox and the horizontal bar after lockedColumns changed.

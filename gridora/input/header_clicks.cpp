@@ -1,0 +1,221 @@
+#include "gridora/input/header_clicks.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "gridora/frame/area_proc.h"
+#include "gridora/input/cursors.h"
+#include "gridora/layout/field_mode.h"
+#include "gridora/layout/layout.h"
+#include "gridora/model/plugin_globals.h"
+#include "gridora/paint/area_window.h"
+#include "gridora/paint/paint.h"
+#include "gridora/select/row_selection.h"
+#include "gridora/select/sort.h"
+#include "gridora/select/sort_editor.h"
+#include "platform/graphics/quickdraw.h"
+
+namespace gridora {
+namespace {
+
+constexpr int kDividerSlop = 2;     // pixels either side of a divider that grab it
+constexpr int kMinColumnWidth = 3;  // a resized column keeps at least this
+constexpr int kLockedReserve = 60;  // left for the scrolling part when a locked column widens
+constexpr int kResizeSlop = 30;     // how far beyond the limits a resize may end and still count
+constexpr int kSortBoxTarget = -1;  // the sort direction box in upperRightBox
+constexpr uint8_t kTextFieldType = 2;
+
+// The right edge of a column as shown: the left edge of the column that
+// follows it on screen (the first scrolling one after the locked columns).
+int RightEdge(const AreaRecord* a, int column) {
+  int next = NextShownColumn(a, column);
+  return next >= 0 ? a->columnEdge[next] : a->columnEdge[column + 1];
+}
+
+// The column a header click at h is on: the rightmost shown column whose
+// left edge + 2 lies left of h.
+int HeaderColumnAt(const AreaRecord* a, int h) {
+  for (int i = a->lastColumn; i >= a->firstColumn && i >= 0; --i)
+    if (!a->scrolledOut[i] && a->columnEdge[i] + kDividerSlop < h) return i;
+  return a->firstColumn;
+}
+
+enum class Tracked { kInside, kOutside, kLeft };
+
+// Follows the pointer while the button is down, `r` inverted while the
+// pointer is inside it. With `escape`, leaving that rectangle ends the
+// tracking at once (kLeft).
+Tracked TrackAsButton(const Rect& r, const Rect* escape) {
+  PaintScope scope;
+  bool inverted = true;
+  InvertRect(&r);
+  while (StillDown()) {
+    Point p = MouseInPort();
+    if (escape && !PtInRect(p, escape)) {
+      if (inverted) InvertRect(&r);
+      return Tracked::kLeft;
+    }
+    bool in = PtInRect(p, &r);
+    if (in != inverted) {
+      InvertRect(&r);
+      inverted = in;
+    }
+  }
+  if (inverted) InvertRect(&r);
+  return PtInRect(MouseInPort(), &r) ? Tracked::kInside : Tracked::kOutside;
+}
+
+void Report(AreaRecord* a, int16_t event) {
+  a->pendingEvent = event;
+  PostCommandKey(a);
+}
+
+void InvalidateHeader(AreaRecord* a) {
+  Rect r = a->headerRect;
+  if (!EmptyRect(&a->upperRightBox)) UnionRect(&r, &a->upperRightBox, &r);
+  InvalidateRect(a, &r);
+}
+
+// A divider drag: the column's right edge follows the pointer as a grey
+// outline from the header's top to the footer's bottom.
+void ResizeColumn(AreaRecord* a, int column, Point start) {
+  int left = a->columnEdge[column], right = RightEdge(a, column);
+  int listWidth = a->listRect.right - a->listRect.left;
+  int maxRight = column < a->lockedColumns
+                     ? right + a->listRect.right - a->columnEdge[a->firstScrollColumn] - kLockedReserve
+                     : std::min(left + listWidth - 20, a->listRect.right - 1);
+  Rect outline = {a->headerRect.top, int16_t(right - 1), a->footerRect.bottom, int16_t(right + 1)};
+  Rect limit = {a->headerRect.top, int16_t(left + kMinColumnWidth), a->footerRect.bottom,
+                int16_t(std::max(maxRight, left + kMinColumnWidth + 1))};
+  Rect slop = limit;
+  InsetRect(&slop, -kResizeSlop, -kResizeSlop);
+  int16_t dh = DragOutlineHorizontally(outline, start, limit, slop);
+  a = CurrentArea();
+  if (dh == 0 || dh == kOutsideSlop) return;
+  // The pointer limits leave the divider a pixel or two of play; the width
+  // itself never goes below the minimum.
+  int width = Columns(a)[column].width;
+  int delta = std::max<int>(dh, kMinColumnWidth - width);
+  if (delta == 0) return;
+  ChangeColumnWidth(a, column, delta);
+  Report(CurrentArea(), kPendingColumnResized);
+}
+
+// Whether a column may be sorted by a header click: not pictures, and in
+// field mode only fields the area's rules allow.
+bool HeaderSortable(AreaRecord* a, int column) {
+  if (column < 0 || column >= a->columnCount) return false;
+  if (ColumnArrays(a)[column].kind == kTypePictureArray) return false;
+  if (!a->fieldModeInfo) return true;
+  const FieldModeInfo* info = FieldInfoOf(a);
+  if (!info || column >= info->fieldCount) return false;
+  const FieldEntry& e = FieldEntries(a)[column];
+  if (e.type == kTextFieldType) return false;
+  if (e.table != a->mainTable && a->allowUserSort != 2) return false;
+  if (a->allowUserSort == 3 && !e.indexed) return false;
+  return true;
+}
+
+// The first sort key a header click asks for: the box flips the current
+// direction; a column sorts ascending, or in the current direction when the
+// direction box is shown; option reverses either.
+void SortByHeader(AreaRecord* a, int target, uint16_t mods) {
+  int column = target == kSortBoxTarget ? a->sortIndicatorColumn : target;
+  if (!HeaderSortable(a, column)) return;
+  int key;
+  if (target == kSortBoxTarget) {
+    key = -a->sortOrder[0];
+  } else {
+    key = column + 1;
+    if (a->showSortDirIndicator && !EmptyRect(&a->upperRightBox) && a->sortOrder[0] < 0) key = -key;
+  }
+  if (mods & optionKey) key = -key;
+  a->sortOrder[0] = int16_t(key);
+  if (target != kSortBoxTarget) a->sortOrder[1] = 0;
+  if (a->allowUserSort == 2) {
+    a->sortIndicatorColumn = int16_t(column);
+    InvalidateHeader(a);
+  } else {
+    bool locked = LockColumnArrays(a);
+    SortArea(a);
+    a = CurrentArea();
+    if (locked) UnlockColumnArrays(a);
+    InvalidateRect(a, &a->areaRect);
+  }
+  Report(CurrentArea(), kPendingHeaderSort);
+}
+
+}  // namespace
+
+void HeaderClick(AreaRecord* a, const EventRecord& ev) {
+  Point p = ev.where;
+  int target;
+  if (PtInRect(p, &a->headerRect)) {
+    target = HeaderColumnAt(a, p.h);
+  } else {
+    if (!a->showSortDirIndicator || a->sortIndicatorColumn < 0) return;
+    target = kSortBoxTarget;
+  }
+  if (target >= 0 && target != a->lastColumnIndex && std::abs(p.h - RightEdge(a, target)) <= kDividerSlop) {
+    if (a->columnResize) ResizeColumn(a, target, p);
+    return;
+  }
+  SetArrowCursor();
+  if (a->sortEditor && (ev.modifiers & cmdKey)) {
+    if (RunSortEditorDialog(a)) {
+      a = CurrentArea();
+      InvalidateRect(a, &a->areaRect);
+      Report(a, kPendingEditorSort);
+    }
+    return;
+  }
+  if (a->allowUserSort < 1 || a->allowUserSort > 3 || target >= a->columnCount) return;
+  Rect cell = a->upperRightBox;
+  if (target >= 0) {
+    int right = target == a->lastColumn ? a->listRect.right : RightEdge(a, target);
+    cell = {a->headerRect.top, a->columnEdge[target], a->headerRect.bottom, int16_t(right)};
+  }
+  // Leaving the header cell by far turns the click into a column drag or
+  // move, which start from here once they exist; the sort is then dropped.
+  Rect escape = cell;
+  InsetRect(&escape, -20, -30);
+  if (TrackAsButton(cell, target >= 0 ? &escape : nullptr) != Tracked::kInside) return;
+  SortByHeader(CurrentArea(), target, ev.modifiers);
+}
+
+void PixelWidthClick(AreaRecord* a, const EventRecord&) {
+  if (!a->displayPixelWidth) return;
+  if (TrackAsButton(a->lowerRightBox, nullptr) != Tracked::kInside) return;
+  a = CurrentArea();
+  a->pixelWidthShown = a->pixelWidthShown ? 0 : 1;
+  InvalidateHeader(a);
+}
+
+bool HeaderResizeCursor(AreaRecord* a, Point where) {
+  if (PtInRect(where, &a->headerRect)) {
+    for (int i = a->firstColumn + 1; i <= a->lastColumn; ++i)
+      if (!a->scrolledOut[i] && std::abs(where.h - a->columnEdge[i]) <= kDividerSlop) {
+        if (PluginGlobals* g = Globals()) SetPluginCursor(g->cursorId);
+        return true;
+      }
+  }
+  SetArrowCursor();
+  return false;
+}
+
+void ChangeColumnWidth(AreaRecord* a, int column, int delta) {
+  ColumnRecord& c = Columns(a)[column];
+  c.width = int16_t(c.width + delta);
+  ShiftColumnEdges(a, column + 1, delta);
+  a->lastColumn = int16_t(LastVisibleColumn(a));
+  InvalidateRect(a, &a->areaRect);
+  if (column < a->lockedColumns && a->hScrollBar) {
+    PlaceLockBox(a);
+    a = CurrentArea();
+  } else {
+    SetScrollMax(a, false, int16_t(HorizontalScrollMax(a)));
+  }
+  if (a->hScrollValue > a->hScrollMax) ScrollBy(a, a->hScrollMax - a->hScrollValue, 0);
+}
+
+}  // namespace gridora
