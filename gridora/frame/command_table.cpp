@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gridora/frame/drag_binding.h"
+#include "gridora/input/cell_entry.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/model/area_commands.h"
@@ -82,17 +83,17 @@ constexpr CommandEntry kCommands[] = {
     {63, "ApplyWindowSize", ApplyWindowSizeCmd},
     // Cell entry.
     {64, "SetCellEnterability", SetCellEnterabilityCmd},
-    {65, "SetEntryFilter", nullptr},
-    {66, "SetEntryMethods", nullptr},
-    {67, "SetEntryOptions", nullptr},
-    {68, "GetEntryCell", nullptr},
-    {69, "GetLastEntryCell", nullptr},
-    {70, "GetEntryModified", nullptr},
-    {71, "GotoCell", nullptr},
-    {72, "SkipCell", nullptr},
-    {73, "EndEntry", nullptr},
-    {74, "SetEntrySelection", nullptr},
-    {75, "GetEntrySelection", nullptr},
+    {65, "SetEntryFilter", SetEntryFilterCmd},
+    {66, "SetEntryMethods", SetEntryMethodsCmd},
+    {67, "SetEntryOptions", SetEntryOptionsCmd},
+    {68, "GetEntryCell", GetEntryCellCmd},
+    {69, "GetLastEntryCell", GetLastEntryCellCmd},
+    {70, "GetEntryModified", GetEntryModifiedCmd},
+    {71, "GotoCell", GotoCellCmd},
+    {72, "SkipCell", SkipCellCmd},
+    {73, "EndEntry", EndEntryCmd},
+    {74, "SetEntrySelection", SetEntrySelectionCmd},
+    {75, "GetEntrySelection", GetEntrySelectionCmd},
     {76, "SetBooleanControls", SetBooleanControlsCmd},
     // Drag and drop.
     {77, "SetSourceDragCodes", nullptr},
