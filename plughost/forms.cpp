@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/quickdraw.h"
+#include "platform/memory/handles.h"
 #include "plughost/host.h"
 
 namespace plughost {
@@ -228,6 +229,34 @@ EventRecord SendToArea(FormWindow& w, FormArea& a, uint16_t what, uint32_t messa
   EventRecord ev = Send(w, a, what, message, {}, modifiers);
   TakeWakeUps(w);
   return ev;
+}
+
+const EditMenuCommand kEditMenuCommands[6] = {
+    {"undo", 30, 1}, {"cut", 31, 3}, {"copy", 32, 4}, {"paste", 33, 5}, {"clear", 34, 6}, {"selectall", 35, 7},
+};
+
+const EditMenuCommand* FindEditMenuCommand(const char* name) {
+  for (const EditMenuCommand& c : kEditMenuCommands)
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+bool EditMenuForm(FormWindow& w, const EditMenuCommand& command) {
+  if (w.focus < 0 || !w.areas[static_cast<size_t>(w.focus)].cell) return false;
+  Send(w, w.areas[static_cast<size_t>(w.focus)], command.what);
+  TakeWakeUps(w);
+  return true;
+}
+
+uint32_t EditMenuStateForm(FormWindow& w) {
+  if (w.focus < 0 || !w.areas[static_cast<size_t>(w.focus)].cell) return 0;
+  Handle menu = NewHandleClear(4);
+  if (!menu) return 0;
+  Send(w, w.areas[static_cast<size_t>(w.focus)], 43, menu);
+  uint32_t flags = 0;
+  if (IsValidHandle(menu) && GetHandleSize(menu) >= 4) std::memcpy(&flags, DerefHandle(menu), 4);
+  DisposeHandle(menu);
+  return flags;
 }
 
 }  // namespace plughost

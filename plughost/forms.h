@@ -100,4 +100,22 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev);
 // Any event to one area; returns the event record the area answered.
 EventRecord SendToArea(FormWindow& w, FormArea& a, uint16_t what, uint32_t message, uint16_t modifiers);
 
+// The Edit menu: the host sends its commands to the area with the focus as
+// area events, and before showing the menu asks that area to enable or
+// disable the items (event 43, whose message is the menu: a block whose first
+// 32-bit word holds the enable flags, bit n for item n).
+struct EditMenuCommand {
+  const char* name;  // "undo", "cut", "copy", "paste", "clear", "selectall"
+  uint16_t what;     // the area event
+  int item;          // the item's place in the menu
+};
+extern const EditMenuCommand kEditMenuCommands[6];
+// The command of a name, or nullptr.
+const EditMenuCommand* FindEditMenuCommand(const char* name);
+// Sends the command to the area with the focus; false when no area has it.
+bool EditMenuForm(FormWindow& w, const EditMenuCommand& command);
+// The enable flags the area with the focus leaves in a menu whose items all
+// start disabled (0 when no area has the focus).
+uint32_t EditMenuStateForm(FormWindow& w);
+
 }  // namespace plughost

@@ -20,6 +20,11 @@
 //   win:move_area(ref, rect)     area moved or resized (25)
 //   win:send(ref, what [, message [, modifiers]]) any event code; returns the
 //                                message and modifiers the area answered
+//   win:menu(name)               an Edit-menu command ("undo", "cut", "copy",
+//                                "paste", "clear", "selectall": events 30-35)
+//                                to the area with the focus; false when none
+//   win:menu_state()             {undo = bool, cut, copy, paste, clear,
+//                                selectall}: the items the focused area enables
 //   win:close()                  destroys the areas (17) and the window
 //   win:last_event()             the last value of "GridoEvt" read on a
 //                                wake-up (nil before the first)
@@ -182,6 +187,29 @@ int SendEvent(lua_State* L) {
   return 2;
 }
 
+// win:menu(name): an Edit-menu command to the area with the focus.
+int Menu(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  const char* name = luaL_checkstring(L, 2);
+  const EditMenuCommand* c = FindEditMenuCommand(name);
+  if (!c) Fail("win:menu: unknown command \"%s\" (undo, cut, copy, paste, clear or selectall)", name);
+  lua_pushboolean(L, EditMenuForm(*w, *c));
+  return 1;
+}
+
+// win:menu_state(): {undo = bool, cut = ..., selectall = ...} as the area
+// with the focus sets them.
+int MenuState(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  uint32_t flags = EditMenuStateForm(*w);
+  lua_newtable(L);
+  for (const EditMenuCommand& c : kEditMenuCommands) {
+    lua_pushboolean(L, (flags >> c.item) & 1);
+    lua_setfield(L, -2, c.name);
+  }
+  return 1;
+}
+
 int Close(lua_State* L) {
   auto* w = static_cast<FormWindow*>(luaL_checkudata(L, 1, kWindowMeta));
   if (!CloseFormWindow(*w)) Fail("win:close: the window is sending an event to its areas");
@@ -260,7 +288,7 @@ int Reporting(lua_State* L) {
 
 constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
                kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
-               kClose[] = "close";
+               kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state";
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
@@ -274,6 +302,8 @@ void Install(lua_State* L) {
                               {"move_area", Guarded<Reporting<MoveArea, kMoveArea>>},
                               {"send", Guarded<Reporting<SendEvent, kSend>>},
                               {"close", Guarded<Reporting<Close, kClose>>},
+                              {"menu", Guarded<Reporting<Menu, kMenu>>},
+                              {"menu_state", Guarded<Reporting<MenuState, kMenuState>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
                               {"received", Guarded<Received>},

@@ -234,6 +234,45 @@ do
   win:close()
 end
 
+-- The Edit menu on an open entry: its state, cut and paste through the
+-- clipboard, undo and redo, clear and select all; with no entry the list's
+-- own state. The editor follows the area when it moves.
+do
+  local win, g, a = newGrid(false)
+  local function state()
+    local st, on = win:menu_state(), {}
+    for _, k in ipairs({"undo", "cut", "copy", "paste", "clear", "selectall"}) do
+      if st[k] then on[#on + 1] = k end
+    end
+    return table.concat(on, " ")
+  end
+  eq(state(), "copy", "no entry: the list copies its current row")
+  grd.GotoCell(g, 4, 1)
+  eq(state(), "cut copy clear selectall", "an entry with its text selected")
+  win:menu("cut")
+  eq(host.clipboard(), "alpha", "cut puts the text on the clipboard")
+  eq(state(), "undo paste", "after the cut: undo and paste")
+  type(win, "x")
+  win:menu("paste")
+  win:menu("undo")
+  win:menu("undo")  -- the second undo brings the paste back
+  win:menu("selectall")
+  win:menu("copy")
+  eq(host.clipboard(), "xalpha", "copy of everything after the redo")
+  win:menu("clear")
+  eq(state(), "undo paste", "cleared: nothing to select")
+  win:menu("undo")
+  win:move_area(g, {30, 20, 140, 420})
+  win:update()
+  win:key(29)  -- right: the caret after the selected text
+  type(win, "!")
+  win:key(RETURN)
+  eq(a[4][1], "xalpha!", "typing still reaches the editor after the area moved")
+  check(not pcall(win.menu, win, "redo"), "an unknown menu command is refused")
+  grd.EndEntry(g)
+  win:close()
+end
+
 -- Goldens: an open editor with a selection, in both looks.
 for _, look in ipairs({{"entry_classic", false}, {"entry_modern", true}}) do
   local win, g = newGrid(look[2])
