@@ -451,4 +451,26 @@ EventRecord SendToArea(FormWindow& w, FormArea& a, uint16_t what, uint32_t messa
   return ev;
 }
 
+const EditMenuCommand kEditMenuCommands[6] = {
+    {"undo", kFormUndo, 1},   {"cut", kFormCut, 3},     {"copy", kFormCopy, 4},
+    {"paste", kFormPaste, 5}, {"clear", kFormClear, 6}, {"selectall", kFormSelectAll, 7},
+};
+
+const EditMenuCommand* FindEditMenuCommand(const char* name) {
+  for (const EditMenuCommand& c : kEditMenuCommands)
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+uint32_t EditMenuStateForm(FormWindow& w) {
+  if (w.focus < 0 || !w.areas[static_cast<size_t>(w.focus)].cell) return 0;
+  Handle menu = NewHandleClear(4);
+  if (!menu) return 0;
+  Send(w, w.areas[static_cast<size_t>(w.focus)], kFormMenuUpdate, menu);
+  uint32_t flags = 0;
+  if (IsValidHandle(menu) && GetHandleSize(menu) >= 4) std::memcpy(&flags, DerefHandle(menu), 4);
+  DisposeHandle(menu);
+  return flags;
+}
+
 }  // namespace plughost

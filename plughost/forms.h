@@ -30,7 +30,13 @@ enum FormEvent : uint16_t {
   kFormDeactivate = 22,  // the window goes to the back
   kFormMoved = 25,       // the area is moved or resized
   kFormDesignDraw = 26,  // draw the form editor's placeholder
+  kFormUndo = 30,        // Edit menu: undo
+  kFormCut = 31,         // Edit menu: cut
   kFormCopy = 32,        // Edit menu: copy
+  kFormPaste = 33,       // Edit menu: paste
+  kFormClear = 34,       // Edit menu: clear
+  kFormSelectAll = 35,   // Edit menu: select all
+  kFormMenuUpdate = 43,  // set the Edit menu's enable flags before it shows
   kFormPropertiesDialog = 600,  // the form editor's advanced-properties dialog
   kFormReleaseProperties = 601, // release a property block the plug-in made
   kFormCreateStored = 602,      // the area is made from stored properties
@@ -126,8 +132,8 @@ void DrawFormDesign(FormWindow& w);
 // with its property block; true when accepted, and then *properties holds
 // the block the plug-in wrote.
 bool RunAreaProperties(FormWindow& w, FormArea& a, std::string* properties);
-// An Edit-menu event (kFormCopy...) to the area with the focus; false when
-// no area has it.
+// An Edit-menu event (kFormUndo..kFormSelectAll) to the area with the
+// focus; false when no area has it.
 bool MenuForm(FormWindow& w, uint16_t what);
 
 // The live area whose reference is `ref`, or nullptr.
@@ -206,5 +212,21 @@ void MoveFormArea(FormWindow& w, FormArea& a, const Rect& rect);
 void DeliverFormEvent(FormWindow& w, const EventRecord& ev);
 // Any event to one area; returns the event record the area answered.
 EventRecord SendToArea(FormWindow& w, FormArea& a, uint16_t what, uint32_t message, uint16_t modifiers);
+
+// The Edit menu: the host sends its commands to the area with the focus as
+// area events, and before showing the menu asks that area to enable or
+// disable the items (kFormMenuUpdate, whose message is the menu: a block whose first
+// 32-bit word holds the enable flags, bit n for item n).
+struct EditMenuCommand {
+  const char* name;  // "undo", "cut", "copy", "paste", "clear", "selectall"
+  uint16_t what;     // the area event
+  int item;          // the item's place in the menu
+};
+extern const EditMenuCommand kEditMenuCommands[6];
+// The command of a name, or nullptr.
+const EditMenuCommand* FindEditMenuCommand(const char* name);
+// The enable flags the area with the focus leaves in a menu whose items all
+// start disabled (0 when no area has the focus).
+uint32_t EditMenuStateForm(FormWindow& w);
 
 }  // namespace plughost

@@ -15,8 +15,6 @@
 //   win:update()                 update event (6) to every area; in a design
 //                                window (host.window{design = true}) every
 //                                area's placeholder (26) instead
-//   win:menu(item)               an Edit-menu item ("copy") to the area with
-//                                the focus
 //   win:properties(name, block)  design windows: the advanced-properties
 //                                dialog (600); returns accepted, block
 //   win:idle()                   host idle event (0) to every area
@@ -40,6 +38,11 @@
 //   win:move_area(ref, rect)     area moved or resized (25)
 //   win:send(ref, what [, message [, modifiers]]) any event code; returns the
 //                                message and modifiers the area answered
+//   win:menu(name)               an Edit-menu command ("undo", "cut", "copy",
+//                                "paste", "clear", "selectall": events 30-35)
+//                                to the area with the focus; false when none
+//   win:menu_state()             {undo = bool, cut, copy, paste, clear,
+//                                selectall}: the items the focused area enables
 //   win:close()                  destroys the areas (17) and the window
 //   win:last_event()             the last value of "GridoEvt" read on a
 //                                wake-up (nil before the first)
@@ -198,23 +201,32 @@ int Update(lua_State* L) {
   return 0;
 }
 
-// win:menu(name): the Edit menu's item, as the host sends it to the area with
-// the focus; false when no area has the focus.
+// win:menu(name): the Edit menu's command, as the host sends it to the area
+// with the focus; false when no area has the focus. The area decides what it
+// acts on: an open entry takes every command; without one, copy copies the
+// selected rows.
 int Menu(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  static const struct {
-    const char* name;
-    uint16_t what;
-  } kItems[] = {{"copy", kFormCopy}};
   const char* name = CheckString(L, 2);
-  for (const auto& item : kItems)
-    if (std::strcmp(item.name, name) == 0) {
-      NeedGridora();
-      lua_pushboolean(L, MenuForm(*w, item.what));
-      return 1;
-    }
-  Fail("win:menu: unknown menu item \"%s\"", name);
-  return 0;
+  const EditMenuCommand* c = FindEditMenuCommand(name);
+  if (!c) Fail("win:menu: unknown menu item \"%s\" (undo, cut, copy, paste, clear or selectall)", name);
+  NeedGridora();
+  lua_pushboolean(L, MenuForm(*w, c->what));
+  return 1;
+}
+
+// win:menu_state(): {undo = bool, cut = ..., selectall = ...} as the area
+// with the focus sets them.
+int MenuState(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  NeedGridora();
+  uint32_t flags = EditMenuStateForm(*w);
+  lua_newtable(L);
+  for (const EditMenuCommand& c : kEditMenuCommands) {
+    lua_pushboolean(L, (flags >> c.item) & 1);
+    lua_setfield(L, -2, c.name);
+  }
+  return 1;
 }
 
 // win:properties(name, block): the advanced-properties dialog of a design
@@ -463,7 +475,8 @@ int Reporting(lua_State* L) {
 
 constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
                kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
-               kClose[] = "close", kMenu[] = "menu", kProperties[] = "properties";
+               kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state",
+               kProperties[] = "properties";
 constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMouseMove[] = "mouse_move",
                kMouseUp[] = "mouse_up", kDrag[] = "drag", kHold[] = "hold", kType[] = "type";
 
@@ -488,6 +501,7 @@ void Install(lua_State* L) {
                               {"close", Guarded<Reporting<Close, kClose>>},
                               {"menu", Guarded<Reporting<Menu, kMenu>>},
                               {"properties", Guarded<Reporting<Properties, kProperties>>},
+                              {"menu_state", Guarded<Reporting<MenuState, kMenuState>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
                               {"received", Guarded<Received>},

@@ -3,7 +3,8 @@
 // of the same pixel work (cell fills and cached glyph blits), and (c) a sort
 // by three keys (string, real, date) beside std::sort of a row index with the
 // same comparisons followed by applying the permutation to every column,
-// (d) a full repaint with row and cell overrides beside one without.
+// (d) a full repaint with row and cell overrides beside one without, and (e) a
+// character typed into an open cell entry beside a full repaint.
 // Beside the full repaint also: a click that changes the selection and one
 // step of a held scroll-bar arrow, which repaint only what changed.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #ifdef GW_BENCH_QT
 #include "qt_peer.h"
 #endif
+#include "gridora/input/cell_entry.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
 #include "gridora/layout/row_attributes.h"
@@ -207,6 +209,7 @@ void BM_OneRowScroll_Grid(benchmark::State& state) {
 // columns' look, so both paint the same pixels and the difference is the
 // cost of the lookups.
 double gAttributeRatio = 0;
+double gEntryKeyRatio = 0;
 
 double ThreadSeconds() {
   timespec t;
@@ -274,6 +277,39 @@ void BM_HeldArrowStep_Grid(benchmark::State& state) {
     ScrollBarAction(a->vScrollBar, down ? inDownButton : inUpButton);
     down = !down;
   }
+}
+
+// (e) Typing into an open entry: a character and a Backspace (so the text
+// stays the same length) beside a full repaint, alternating in the same loop.
+// The reported time is one key; "ratio" is a key's time over a repaint's.
+void BM_EntryKey_vs_FullRepaint(benchmark::State& state) {
+  TheGrid();
+  AreaRecord* a = CurrentArea();
+  Columns(a)[0].enterabilityMode = 1;
+  BeginCellEntry(a, 0, a->firstRow, kEntryGoTo);
+  a = CurrentArea();
+  if (!a->entryOpen) return state.SkipWithError("no entry opened");
+  EventRecord key;
+  key.what = keyDown;
+  double keys = 0, repaints = 0;
+  for (auto _ : state) {
+    double t0 = ThreadSeconds();
+    key.message = 'x';
+    EntryTakesKey(a, key);
+    key.message = kBackspaceChar;
+    EntryTakesKey(a, key);
+    double t1 = ThreadSeconds();
+    PaintArea(a);
+    double t2 = ThreadSeconds();
+    keys += (t1 - t0) / 2;
+    repaints += t2 - t1;
+    state.SetIterationTime((t1 - t0) / 2);
+    benchmark::ClobberMemory();
+  }
+  gEntryKeyRatio = repaints > 0 ? keys / repaints : 0;
+  state.counters["ratio"] = gEntryKeyRatio;
+  EndEntry(a, kEntryCommandEnd);
+  Columns(CurrentArea())[0].enterabilityMode = 0;
 }
 
 // The floor: every visible cell filled and its text blitted from glyphs
@@ -483,6 +519,7 @@ BENCHMARK(BM_FullRepaint_Attributes)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionClick_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldArrowStep_Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryKey_vs_FullRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -524,6 +561,8 @@ int main(int argc, char** argv) {
   }
   std::printf("Three-key sort: %.2fx std::sort with the permutation applied (target <= 1.5x)\n",
               stdSort > 0 ? sort / stdSort : 0);
+  if (gEntryKeyRatio > 0)
+    std::printf("A key typed into an open entry: %.4f of a full repaint (target <= 0.02)\n", gEntryKeyRatio);
   if (gAttributeRatio > 0)
     std::printf("Full repaint with 1,000 overridden cells: %.3fx without (target <= 1.1x)\n", gAttributeRatio);
   AreaRecord* a = CurrentArea();

@@ -213,7 +213,7 @@ void PlatformEvent(AreaRecord* a, const AreaArgs& args) {
       break;
     case keyDown:
     case autoKey:
-      if (!KeyboardTakesKey(a, ev)) ListClick(CurrentArea(), ev);
+      if (!EntryTakesKey(a, ev) && !KeyboardTakesKey(a, ev)) ListClick(CurrentArea(), ev);
       break;
     case updateEvt:
       Update(a, args);
@@ -270,6 +270,7 @@ void MoveArea(AreaRecord* a, const AreaArgs& args) {
   int16_t newW = int16_t(n.right - n.left), newH = int16_t(n.bottom - n.top);
   if (oldW == newW && oldH == newH) {
     OffsetArea(a, int16_t(n.left - o.left), int16_t(n.top - o.top));
+    EntryFollowArea(a, int16_t(n.left - o.left), int16_t(n.top - o.top));
   } else {
     EndEntry(a, kEntryFocusLost);
     a = CurrentArea();

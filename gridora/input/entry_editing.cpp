@@ -1,11 +1,98 @@
 #include "gridora/input/entry_editing.h"
 
-namespace gridora {
+#include "gridora/input/cell_entry.h"
+#include "gridora/layout/field_mode.h"
+#include "platform/bits/bits.h"
+#include "platform/memory/handles.h"
 
-bool EntryCopy(AreaRecord*) { return false; }
-void EntryEditCommand(AreaRecord*, uint16_t) {}
-bool EntryTakesSelectAll(AreaRecord*) { return false; }
-bool EntryTakesMenuUpdate(AreaRecord*, uint32_t) { return false; }
-void UpdateEditMenu(AreaRecord*, uint32_t) {}
+namespace gridora {
+namespace {
+
+TEPtr OpenEditor(AreaRecord* a) { return a->entryOpen ? EntryEditor(a) : nullptr; }
+
+// Runs an editing call on the entry's editor in the area's window and notes
+// a change of the text.
+template <class F>
+void Edit(AreaRecord* a, TEPtr te, F f) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (a->window) SetPort(a->window);
+  std::string before = TEGetText(te);
+  f(te);
+  if (TEGetText(te) != before) a->entryModified = 1;
+  SetPort(saved);
+}
+
+bool AnyRowSelected(const AreaRecord* a) {
+  if (!a->selectionBits) return false;
+  Size n = GetHandleSize(a->selectionBits);
+  const char* p = DerefHandle(a->selectionBits);
+  for (int r = 0; r < a->rowCount && r / 8 < n; ++r)
+    if (BitTst(p, r)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool MenuItemEnabled(Handle menu, int item) {
+  if (!menu || GetHandleSize(menu) < 4 || item < 0 || item > 31) return false;
+  return (GetField<uint32_t>(DerefHandle(menu), 0) >> item) & 1;
+}
+
+void SetMenuItemEnabled(Handle menu, int item, bool on) {
+  if (!menu || GetHandleSize(menu) < 4 || item < 0 || item > 31) return;
+  uint32_t flags = GetField<uint32_t>(DerefHandle(menu), 0);
+  flags = on ? (flags | (1u << item)) : (flags & ~(1u << item));
+  PutField<uint32_t>(DerefHandle(menu), 0, flags);
+}
+
+bool EntryCopy(AreaRecord* a) {
+  TEPtr te = OpenEditor(a);
+  if (!a->entryOpen) return false;
+  if (te) TECopy(te);
+  return true;
+}
+
+void EntryEditCommand(AreaRecord* a, uint16_t what) {
+  TEPtr te = OpenEditor(a);
+  if (!te) return;
+  switch (what) {
+    case kAreaUndo: Edit(a, te, [](TEPtr t) { TEUndo(t); }); break;
+    case kAreaCut: Edit(a, te, [](TEPtr t) { TECut(t); }); break;
+    case kAreaPaste: Edit(a, te, [](TEPtr t) { TEPaste(t); }); break;
+    case kAreaClear: Edit(a, te, [](TEPtr t) { TEDelete(t); }); break;
+    default: break;
+  }
+}
+
+bool EntryTakesSelectAll(AreaRecord* a) {
+  if (!a->entryOpen) return false;
+  if (TEPtr te = OpenEditor(a)) Edit(a, te, [](TEPtr t) { TESelectAll(t); });
+  return true;
+}
+
+bool EntryTakesMenuUpdate(AreaRecord* a, uint32_t menu) {
+  if (!a->entryOpen) return false;
+  TEPtr te = OpenEditor(a);
+  bool selection = te && te->selStart != te->selEnd;
+  SetMenuItemEnabled(menu, kItemUndo, te && a->entryModified && TECanUndo(te));
+  SetMenuItemEnabled(menu, kItemCut, selection);
+  SetMenuItemEnabled(menu, kItemCopy, selection);
+  SetMenuItemEnabled(menu, kItemClear, selection);
+  SetMenuItemEnabled(menu, kItemPaste, te && TECanPaste());
+  SetMenuItemEnabled(menu, kItemSelectAll, te && !TEGetText(te).empty());
+  return true;
+}
+
+void UpdateEditMenu(AreaRecord* a, uint32_t menu) {
+  bool rows = a->rowCount > 0;
+  bool multi = a->rowSelectionMode != 0;
+  bool copy = rows && !FieldInfoOf(a) && !a->cellSelectionMode &&
+              (multi ? AnyRowSelected(a) : a->currentRow >= 0);
+  SetMenuItemEnabled(menu, kItemCut, false);
+  SetMenuItemEnabled(menu, kItemCopy, copy);
+  SetMenuItemEnabled(menu, kItemClear, false);
+  SetMenuItemEnabled(menu, kItemSelectAll, rows && (multi || a->cellSelectionMode == 2));
+}
 
 }  // namespace gridora

@@ -1,0 +1,289 @@
+-- Cell entry: opening by GotoCell, typing through the column's filter,
+-- moving with Tab and Return, the value written back into arrays of every
+-- kind, refused dates, the entry and exit methods, and goldens of an open
+-- editor in both looks.
+-- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
+local golden, out = arg[1], arg[2]
+local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
+local grd = plugin("gridora")
+local failures = 0
+local function check(ok, what)
+  if not ok then
+    failures = failures + 1
+    print("check failed: " .. what)
+  end
+end
+local function eq(got, want, what)
+  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
+end
+local function compare(win, name)
+  local shot = out .. "/" .. name .. ".png"
+  win:snapshot(shot)
+  local ref = golden .. "/" .. name .. ".png"
+  if update then
+    local f = assert(io.open(shot, "rb"))
+    local data = f:read("a")
+    f:close()
+    f = assert(io.open(ref, "wb"))
+    f:write(data)
+    f:close()
+    return
+  end
+  local diff, err = host.png_diff(shot, ref)
+  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
+end
+
+local TAB, RETURN, ENTER, BACKSPACE, LEFT = 9, 13, 3, 8, 28
+local SHIFT = 0x200
+local function type(win, s)
+  for i = 1, #s do win:key(s:sub(i, i)) end
+end
+local function cell(g)
+  local c, r = grd.GetEntryCell(g)
+  return c .. "," .. r
+end
+
+local count = 0
+-- A grid over one array of each kind, every column enterable.
+local function newGrid(modern)
+  count = count + 1
+  local p = "e" .. count
+  local win = host.window{title = "Entry", rect = {40, 40, 40 + 130, 40 + 420}}
+  local g = win:area{kind = "grid", name = "G" .. count, rect = {10, 10, 120, 410}}
+  local arrays = {
+    host.array(p .. "Long", "longint", {1, 2, 3}),
+    host.array(p .. "Real", "real", {1.25, 2.5, 3.75}),
+    host.array(p .. "Str", "string", {"ab", "cd", "ef"}, 8),
+    host.array(p .. "Text", "text", {"alpha", "beta", "gamma"}),
+    host.array(p .. "Date", "date", {{day = 1, month = 2, year = 2020}, {day = 3, month = 4, year = 2021},
+                                     {day = 5, month = 6, year = 2022}}),
+    host.array(p .. "Int", "integer", {10, 20, 30}),
+  }
+  grd.SetColumnArraysByName(g, 1, 6, p .. "Long", p .. "Real", p .. "Str", p .. "Text", p .. "Date", p .. "Int")
+  grd.SetColumnWidths(g, 1, 6, 50, 60, 60, 70, 90, 50)
+  if modern then grd.SetHeaderOptions(g, 0, 0, "", 1, 1) end
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  win:update()
+  win:activate()
+  return win, g, arrays
+end
+
+-- GotoCell opens the cell with its text selected; typing replaces it, Tab
+-- writes it back and moves on; every kind is stored.
+do
+  local win, g, a = newGrid(false)
+  eq(cell(g), "0,0", "no entry at first")
+  grd.GotoCell(g, 1, 1)
+  eq(cell(g), "1,1", "GotoCell opens the cell")
+  type(win, "42")
+  eq(grd.GetEntryModified(g), 1, "typing modifies")
+  win:key(TAB)
+  eq(a[1][1], 42, "longint stored")
+  eq(cell(g), "2,1", "Tab moves to the next cell")
+  eq(select(1, grd.GetLastEntryCell(g)), 1, "the last entry's column")
+  type(win, "-7.5e1")
+  win:key(TAB)
+  eq(a[2][1], -75.0, "real stored")
+  type(win, "abcdefghij")  -- element size 8: seven characters
+  win:key(TAB)
+  eq(a[3][1], "abcdefg", "string cut to its element size")
+  type(win, "new text")
+  win:key(TAB)
+  eq(a[4][1], "new text", "text stored")
+  type(win, "12/31/1999")
+  win:key(TAB)
+  local d = a[5][1]
+  eq(string.format("%d-%d-%d", d.year, d.month, d.day), "1999-12-31", "date stored")
+  type(win, "70000")
+  win:key(TAB)
+  eq(a[6][1], 4464, "integer truncated to 16 bits")
+  eq(cell(g), "1,2", "Tab from the last column goes to the next row")
+  win:key(TAB, SHIFT)
+  eq(cell(g), "6,1", "Shift-Tab goes back")
+  win:key(RETURN)
+  eq(cell(g), "6,2", "Return goes down")
+  win:key(RETURN, SHIFT)
+  win:key(RETURN, SHIFT)
+  eq(cell(g), "6,3", "Shift-Return from the first row wraps to the last")
+  -- With the arrow keys off, an arrow moves the caret: left to the start of
+  -- the selected "30", where Backspace has nothing to take; Delete takes the 3.
+  win:key(LEFT)
+  win:key(BACKSPACE)
+  win:key(127)
+  win:key(RETURN)
+  eq(a[6][3], 0, "Delete after the caret moved left")
+  grd.EndEntry(g)
+  eq(cell(g), "0,0", "EndEntry closes")
+  eq(select(2, grd.GetLastEntryCell(g)), 1, "last entry row after wrap")
+  win:close()
+end
+
+-- Dates typed in the host's date form; an invalid one is refused: the value
+-- stays, the entry stays open with its text selected, and the host beeps.
+do
+  local win, g, a = newGrid(false)
+  host.beeps(true)
+  grd.GotoCell(g, 5, 2)
+  type(win, "02/30/2021")
+  win:key(RETURN)
+  eq(cell(g), "5,2", "an invalid date keeps the entry open")
+  local d = a[5][2]
+  eq(string.format("%d-%d-%d", d.year, d.month, d.day), "2021-4-3", "value unchanged")
+  check(host.beeps() >= 1, "the refusal beeps")
+  type(win, "2/28/21")
+  win:key(RETURN)
+  d = a[5][2]
+  eq(string.format("%d-%d-%d", d.year, d.month, d.day), "2021-2-28", "a two-digit year")
+  eq(cell(g), "5,3", "then it moves on")
+  type(win, "")
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Filters, upper-casing, the decimal character and the Enter key mapping.
+do
+  local win, g, a = newGrid(false)
+  grd.SetEntryFilter(g, 1, "9")
+  grd.SetEntryFilter(g, 3, "~a")
+  grd.SetEntryOptions(g, 2, 0, 0, 0, 1, ",", 0)
+  grd.GotoCell(g, 1, 1)
+  type(win, "4x2y")
+  win:key(ENTER)
+  eq(a[1][1], 42, "letters filtered out of a numeric column")
+  eq(cell(g), "2,1", "Enter mapped to Tab")
+  type(win, "1,5")
+  win:key(ENTER)
+  eq(a[2][1], 1.5, "comma as the decimal character")
+  type(win, "ab1c")
+  win:key(ENTER)
+  eq(a[3][1], "ABC", "~a: letters only, upper-cased")
+  grd.SetEntryFilter(g, 4, "\"x;y;0-3\"")
+  type(win, "xyz0369")
+  win:key(ENTER)
+  eq(a[4][1], "xy03", "a list filter with a range")
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Methods: the entry method sees each reason; SkipCell after Tab moves on;
+-- an exit method refusing keeps the entry open; GotoCell from the exit method
+-- opens the named cell and stops the Tab; EndEntry in the entry method opens
+-- nothing.
+do
+  local win, g, a = newGrid(false)
+  local log, refuse, skip, jump, cancel = {}, false, {}, nil, false
+  host.method("OnEnter", function(area, reason)
+    local c, r = grd.GetEntryCell(g)
+    log[#log + 1] = string.format("in %d %d,%d", reason, c, r)
+    if skip[c] then grd.SkipCell(g) end
+    if cancel then grd.EndEntry(g) end
+  end)
+  host.method("OnLeave", function(area, reason)
+    log[#log + 1] = "out " .. reason
+    if jump then grd.GotoCell(g, jump[1], jump[2]); jump = nil end
+    return not refuse
+  end)
+  grd.SetEntryMethods(g, "OnEnter", "OnLeave")
+  grd.GotoCell(g, 1, 1)
+  eq(table.concat(log, "|"), "in 6 1,1", "go-to reason 6")
+  skip[2] = true
+  win:key(TAB)
+  eq(cell(g), "3,1", "a skip after Tab moves on in the same direction")
+  eq(table.concat(log, "|"), "in 6 1,1|out 2|in 2 2,1|in 9 3,1", "reasons of a skip")
+  refuse = true
+  type(win, "zz")
+  win:key(TAB)
+  eq(cell(g), "3,1", "a refusing exit method keeps the entry open")
+  eq(a[3][1], "zz", "the value was committed before the exit method ran")
+  refuse = false
+  jump = {6, 3}
+  win:key(TAB)
+  eq(cell(g), "6,3", "GotoCell from the exit method takes over from the Tab")
+  log = {}
+  grd.EndEntry(g)
+  eq(table.concat(log, "|"), "out 7", "EndEntry closes with reason 7")
+  cancel = true
+  grd.GotoCell(g, 1, 1)
+  eq(cell(g), "0,0", "EndEntry in the entry method opens nothing")
+  cancel = false
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
+-- Pending selection and the selection inside methods; an entry on a row
+-- that went away writes nothing; GotoCell out of range is ignored.
+do
+  local win, g, a = newGrid(false)
+  grd.SetEntrySelection(g, 2, 3)
+  grd.GotoCell(g, 4, 1)
+  type(win, "X")
+  win:key(RETURN)
+  eq(a[4][1], "aXpha", "the pending selection replaced one character")
+  grd.GotoCell(g, 9, 1)
+  grd.GotoCell(g, 1, 99)
+  eq(cell(g), "4,2", "out-of-range GotoCell ignored")
+  grd.SetCellEnterability(g, 1, 0, 0, 0)
+  grd.EndEntry(g)
+  grd.GotoCell(g, 1, 1)
+  eq(cell(g), "0,0", "a column that is not enterable does not open")
+  grd.GotoCell(g, 4, 3)
+  grd.SetRowCount(g, 2)
+  type(win, "lost")
+  grd.EndEntry(g)
+  eq(a[4][3], "gamma", "a row removed while open is not written")
+  win:close()
+end
+
+-- The Edit menu on an open entry: its state, cut and paste through the
+-- clipboard, undo and redo, clear and select all; with no entry the list's
+-- own state. The editor follows the area when it moves.
+do
+  local win, g, a = newGrid(false)
+  local function state()
+    local st, on = win:menu_state(), {}
+    for _, k in ipairs({"undo", "cut", "copy", "paste", "clear", "selectall"}) do
+      if st[k] then on[#on + 1] = k end
+    end
+    return table.concat(on, " ")
+  end
+  eq(state(), "copy", "no entry: the list copies its current row")
+  grd.GotoCell(g, 4, 1)
+  eq(state(), "cut copy clear selectall", "an entry with its text selected")
+  win:menu("cut")
+  eq(host.clipboard(), "alpha", "cut puts the text on the clipboard")
+  eq(state(), "undo paste", "after the cut: undo and paste")
+  type(win, "x")
+  win:menu("paste")
+  win:menu("undo")
+  win:menu("undo")  -- the second undo brings the paste back
+  win:menu("selectall")
+  win:menu("copy")
+  eq(host.clipboard(), "xalpha", "copy of everything after the redo")
+  win:menu("clear")
+  eq(state(), "undo paste", "cleared: nothing to select")
+  win:menu("undo")
+  win:move_area(g, {30, 20, 140, 420})
+  win:update()
+  win:key(29)  -- right: the caret after the selected text
+  type(win, "!")
+  win:key(RETURN)
+  eq(a[4][1], "xalpha!", "typing still reaches the editor after the area moved")
+  check(not pcall(win.menu, win, "redo"), "an unknown menu command is refused")
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Goldens: an open editor with a selection, in both looks.
+for _, look in ipairs({{"entry_classic", false}, {"entry_modern", true}}) do
+  local win, g = newGrid(look[2])
+  grd.SetEntrySelection(g, 1, 4)
+  grd.GotoCell(g, 4, 2)
+  win:update()
+  compare(win, look[1])
+  grd.EndEntry(g)
+  win:close()
+end
+
+print(string.format("entry: %d failures", failures))
+if failures > 0 then error("entry: failed") end
+print("entry: ok")
