@@ -519,7 +519,9 @@ BENCHMARK(BM_FullRepaint_Attributes)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_OneRowScroll_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionClick_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldArrowStep_Grid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntryKey_vs_FullRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: the manual time counts only the keys, so a time-based run
+// would repaint the grid tens of thousands of times.
+BENCHMARK(BM_EntryKey_vs_FullRepaint)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 
