@@ -4,34 +4,10 @@
 -- editor in both looks.
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 local golden, out = arg[1], arg[2]
-local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
-local function eq(got, want, what)
-  check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
-end
-local function compare(win, name)
-  local shot = out .. "/" .. name .. ".png"
-  win:snapshot(shot)
-  local ref = golden .. "/" .. name .. ".png"
-  if update then
-    local f = assert(io.open(shot, "rb"))
-    local data = f:read("a")
-    f:close()
-    f = assert(io.open(ref, "wb"))
-    f:write(data)
-    f:close()
-    return
-  end
-  local diff, err = host.png_diff(shot, ref)
-  check(diff == 0, name .. ": " .. tostring(err or diff) .. " pixels differ from the golden picture")
-end
+local t = require("gwtest")
+local check, eq = t.check, t.eq
+local compare = t.golden(golden, out)
 
 local TAB, RETURN, ENTER, BACKSPACE, LEFT = 9, 13, 3, 8, 28
 local SHIFT = 0x200
@@ -284,6 +260,5 @@ for _, look in ipairs({{"entry_classic", false}, {"entry_modern", true}}) do
   win:close()
 end
 
-print(string.format("entry: %d failures", failures))
-if failures > 0 then error("entry: failed") end
+t.done("entry")
 print("entry: ok")
