@@ -234,15 +234,23 @@ void Navigate(AreaRecord* a, int direction) {
 
 }  // namespace
 
+// Entry mode -> what opens an entry by the pointer, which clicks are
+// reported (1 at once, 2 single clicks after the double-click interval and
+// double clicks at once).
+constexpr int kEntryModes = 8;
+constexpr int16_t kTrigger[kEntryModes] = {0, 0, 1, 2, 3, 4, 5, 6};
+constexpr int16_t kReporting[kEntryModes] = {1, 2, 0, 1, 2, 2, 2, 2};
+
 void SetEntryMode(AreaRecord* a, int mode) {
-  // Entry mode -> what opens an entry by the pointer, which clicks are
-  // reported (1 at once, 2 single clicks after the double-click interval and
-  // double clicks at once). Another mode counts as 1.
-  static const int16_t kTrigger[8] = {0, 0, 1, 2, 3, 4, 5, 6};
-  static const int16_t kReporting[8] = {1, 2, 0, 1, 2, 2, 2, 2};
-  if (mode < 0 || mode > 7) mode = 1;
+  if (mode < 0 || mode >= kEntryModes) mode = 1;  // another mode counts as 1
   a->entryTrigger = kTrigger[mode];
   a->clickReporting = kReporting[mode];
+}
+
+int EntryModeOf(const AreaRecord* a) {
+  for (int m = 0; m < kEntryModes; ++m)
+    if (kTrigger[m] == a->entryTrigger && kReporting[m] == a->clickReporting) return m;
+  return 1;
 }
 
 // A new area has entry mode 0: no entry by the pointer, single clicks

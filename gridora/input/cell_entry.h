@@ -23,6 +23,8 @@ enum EntryDirection : int { kDirNone = 0, kDirPrevious = 1, kDirNext = 2, kDirUp
 void InitEntryState(AreaRecord* a);
 // grd_entry_mode 0..7 as entryTrigger and clickReporting.
 void SetEntryMode(AreaRecord* a, int mode);
+// The entry mode whose two values the area holds (1 when none matches).
+int EntryModeOf(const AreaRecord* a);
 void ReleaseEntryState(AreaRecord* a);
 
 // The open text editor, or nullptr.

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/input/cell_entry.h"
+#include "gridora/input/choice_list.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/layout/property_blob.h"
 #include "gridora/model/area_commands.h"
 #include "gridora/model/color_lookup.h"
+#include "gridora/select/row_selection.h"
+#include "host/host_variables.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
 
@@ -16,6 +21,7 @@ constexpr int kMethodMax = 31;
 constexpr int kTextMax = 81;
 constexpr int kDragCodeMax = 15;
 constexpr int kDragCodeProperties = 3;  // slots the properties fill per set
+constexpr int kMaxFieldsPerCall = 15;
 
 // Longs stored as they are in a 16-bit field.
 struct LongField {
@@ -23,7 +29,6 @@ struct LongField {
   int16_t AreaRecord::*field;
 };
 constexpr LongField kLongFields[] = {
-    {"grd_main_table", &AreaRecord::mainTable},
     {"grd_row_selection_mode", &AreaRecord::rowSelectionMode},
     {"grd_no_selection", &AreaRecord::noSelection},
     {"grd_row_move_with_data", &AreaRecord::rowMoveWithData},
@@ -103,9 +108,6 @@ constexpr ColorField kAreaColors[] = {
 constexpr const char* kDragCodeNames[kDragCodeSets] = {"cs_row_src_drag_code", "cs_column_src_drag_code",
                                                        "cs_cell_src_drag_code", "cs_row_dest_drag_code",
                                                        "cs_column_dest_drag_code", "cs_cell_dest_drag_code"};
-
-// entryTrigger and clickReporting of entry modes 0..7.
-constexpr int16_t kEntryModes[8][2] = {{0, 1}, {0, 2}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 2}};
 
 PropertyValue& Value(PropertySet& s, const char* name) { return s.values[PropertyIndex(name)]; }
 const PropertyValue& Value(const PropertySet& s, const char* name) { return s.values[PropertyIndex(name)]; }
@@ -188,7 +190,24 @@ void ApplyFont(const std::string* name, int16_t* font) {
   if (LookupFontSpec(counted, &number)) *font = number;
 }
 
-void ApplyColumn(const PropertySet& s, int i, ColumnRecord& c, bool color) {
+// What a column's properties need from the host, gathered before any column
+// record is touched: its choice list, resolved by the array's name.
+struct ColumnLookups {
+  hostbridge::VarRecord choices;
+};
+
+ColumnLookups LookUpColumn(const PropertySet& s, int i) {
+  ColumnLookups l;
+  l.choices.setUndefined();
+  if (const std::string* name = TextAt(s, "grd_column_enterable_popups", i); name && !name->empty()) {
+    Str255 counted;
+    ToCounted(*name, counted, sizeof counted, 255);
+    l.choices = hostbridge::ResolveVariable(counted);
+  }
+  return l;
+}
+
+void ApplyColumn(const PropertySet& s, int i, ColumnRecord& c, int32_t kind, const ColumnLookups& l, bool color) {
   auto number = [&](const char* name, int16_t* field, int16_t least) {
     if (const int16_t* v = NumberAt(s, name, i); v && *v >= least) *field = *v;
   };
@@ -224,14 +243,48 @@ void ApplyColumn(const PropertySet& s, int i, ColumnRecord& c, bool color) {
   ApplyFont(TextAt(s, "grd_column_footer_fonts", i), &c.footerFont);
   number("grd_column_footer_sizes", &c.footerSize, 1);
   number("grd_column_footer_styles", &c.footerStyle, 0);
-  number("grd_column_enterability_modes", &c.enterabilityMode, 0);
+  int16_t mode = c.enterabilityMode;
+  number("grd_column_enterability_modes", &mode, 0);
+  SetColumnEnterability(c, kind, mode, l.choices, 0);
+  if (const std::string* f = TextAt(s, "grd_column_enterable_filters", i)) {
+    Str255 filter;
+    ToCounted(*f, filter, sizeof filter, 255);
+    CompileEntryFilter(&c, filter);  // an empty filter changes nothing
+  }
   number("grd_column_boolean_controls", &c.booleanControls, 0);
-  // Hook: grd_column_enterable_popups (choice lists by array name) and
-  // grd_column_enterable_filters (the entry filter's compiled set) are
-  // carried by the block and the dialog; they are applied here once the
-  // cell-entry code offers its filter compilation and choice-list binding.
-  // Hook: grd_arrays_or_fields with grd_column_tables and grd_column_fields
-  // make a field-mode area once field mode's column commands exist.
+}
+
+// The columns of a field-mode area: column k shows field grd_column_fields[k]
+// of table grd_column_tables[k] (0: the main table), set as SetFieldColumns
+// sets them, a run of columns of one table (at most 15) at a time. The host
+// answers for every table and field; the columns stop at the first call it
+// refuses, so that no column takes the properties of another.
+void SetFieldColumnsFrom(const PropertySet& s, size_t columns) {
+  const int16_t mainTable = Clamp16(Value(s, "grd_main_table").number);
+  if (mainTable != 0) SetMainTable(mainTable);  // refused: the first field's table becomes the main one
+  const auto& tables = Value(s, "grd_column_tables").array.numbers;
+  const auto& fields = Value(s, "grd_column_fields").array.numbers;
+  columns = std::min({columns, tables.size() > 2 ? tables.size() - 2 : 0, fields.size() > 2 ? fields.size() - 2 : 0});
+  auto tableOf = [&](size_t k) { return tables[k + 2] != 0 ? tables[k + 2] : mainTable; };
+  for (size_t first = 0; first < columns;) {
+    const int16_t table = tableOf(first);
+    int16_t run[kMaxFieldsPerCall];
+    int n = 0;
+    while (first + size_t(n) < columns && n < kMaxFieldsPerCall && tableOf(first + size_t(n)) == table) {
+      run[n] = fields[first + size_t(n) + 2];
+      ++n;
+    }
+    if (SetFieldColumns(table, int(first) + 1, n, run, false) != kFieldsOk) return;
+    first += size_t(n);
+  }
+}
+
+// A new area's selections, empty, of the kinds its modes ask for.
+void ResetSelections(AreaRecord* a) {
+  if (a->rowSelectionMode) ResizeBitBlock(&a->selectionBits, a->rowCount);
+  else ReleaseHandle(&a->selectionBits);
+  if (a->cellSelectionMode == 2) ResizeBitBlock(&a->cellSelectionBits, a->rowCount * a->columnCount);
+  else ReleaseHandle(&a->cellSelectionBits);
 }
 
 }  // namespace
@@ -254,13 +307,7 @@ PropertySet DefaultProperties() {
   Value(s, "grd_hide_vertical_scroll").number = a.verticalBarShown ? 0 : 1;
   Value(s, "grd_hide_horizontal_scroll").number = a.hScrollShown ? 0 : 1;
   Value(s, "grd_cell_optimization").number = a.cellOptimization / 10;
-  int mode = 1;
-  for (int m = 0; m < 8; ++m)
-    if (kEntryModes[m][0] == a.entryTrigger && kEntryModes[m][1] == a.clickReporting) {
-      mode = m;
-      break;
-    }
-  Value(s, "grd_entry_mode").number = mode;
+  Value(s, "grd_entry_mode").number = EntryModeOf(&a);
   Value(s, "grd_command_key").text = std::string(1, char(a.commandKey));
   Value(s, "grd_sort_editor_prompt").text = Text(a.sortEditorPrompt);
   if (a.decimalCharacter) Value(s, "grd_decimal_character").text = std::string(1, char(a.decimalCharacter));
@@ -277,10 +324,7 @@ void ApplyProperties(const PropertySet& s) {
   a->lockedColumns = std::max<int16_t>(a->lockedColumns, 0);
   a->scrollAreaSize = std::clamp<int16_t>(a->scrollAreaSize, 0, 30);
   a->cellOptimization = int16_t(std::clamp<int32_t>(Value(s, "grd_cell_optimization").number, 1, 5) * 10);
-  int32_t mode = Value(s, "grd_entry_mode").number;
-  if (mode < 0 || mode > 7) mode = 1;
-  a->entryTrigger = kEntryModes[mode][0];
-  a->clickReporting = kEntryModes[mode][1];
+  SetEntryMode(a, Value(s, "grd_entry_mode").number);
   if (const std::string& key = Value(s, "grd_command_key").text; !key.empty()) a->commandKey = uint8_t(key[0]);
   if (const std::string& c = Value(s, "grd_decimal_character").text; !c.empty()) a->decimalCharacter = uint8_t(c[0]);
   ToCounted(Value(s, "grd_sort_editor_prompt").text, a->sortEditorPrompt, sizeof a->sortEditorPrompt, kTextMax);
@@ -298,23 +342,30 @@ void ApplyProperties(const PropertySet& s) {
       ToCounted(Value(s, name.c_str()).text, a->dragCodes[set][k], 16, kDragCodeMax);
     }
 
-  // The columns: names from element 2 on, as many as the header counts.
-  const auto& names = Value(s, "grd_column_arrays").array.texts;
-  const size_t named = names.size() > 2 ? names.size() - 2 : 0;
-  const size_t columns = std::min({named, size_t(std::max<int16_t>(s.columns, 0)), size_t(kMaxColumns)});
-  // Columns are counted whole while they are made; hidden ones follow below.
+  // The columns: array names from element 2 on, or fields, as many as the
+  // header counts. Columns are counted whole while they are made; hidden
+  // ones follow below.
+  const size_t columns = std::min<size_t>(size_t(std::max<int16_t>(s.columns, 0)), kMaxColumns);
   const int16_t hidden = a->hiddenColumns;
   a->hiddenColumns = 0;
-  if (columns > 0) SetColumnsByName(std::vector<std::string>(names.begin() + 2, names.begin() + 2 + long(columns)));
+  if (Value(s, "grd_arrays_or_fields").number != 0) {
+    SetFieldColumnsFrom(s, columns);
+  } else {
+    const auto& names = Value(s, "grd_column_arrays").array.texts;
+    const size_t named = std::min(columns, names.size() > 2 ? names.size() - 2 : 0);
+    if (named > 0) SetColumnsByName(std::vector<std::string>(names.begin() + 2, names.begin() + 2 + long(named)));
+  }
+  std::vector<ColumnLookups> lookups;
+  for (int i = 0; i < TotalColumns(CurrentArea()); ++i) lookups.push_back(LookUpColumn(s, i));
   a = CurrentArea();
   const int total = TotalColumns(a);
   if (ColumnRecord* cols = Columns(a))
-    for (int i = 0; i < total; ++i) ApplyColumn(s, i, cols[i], color);
+    for (int i = 0; i < std::min(total, int(lookups.size())); ++i)
+      ApplyColumn(s, i, cols[i], ColumnArrays(a)[i].kind, lookups[size_t(i)], color);
   // Hidden columns as their command applies them, now that the columns exist.
   a->hiddenColumns = int16_t(std::clamp<int>(hidden, 0, std::max(total - 1, 0)));
   a->columnCount = int16_t(total - a->hiddenColumns);
-  if (a->cellSelectionMode == 2 && !a->cellSelectionBits)
-    a->cellSelectionBits = NewHandleClear((Size(a->rowCount) * a->columnCount + 7) / 8);
+  ResetSelections(a);
 }
 
 }  // namespace gridora

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gridora/input/choice_list.h"
 #include "gridora/layout/row_attributes.h"
 #include "gridora/model/cell_attributes.h"
 #include "gridora/model/plugin_globals.h"
@@ -357,28 +358,14 @@ void SetAllBackColorsCmd(const CommandCall& p) {
 }
 
 void SetCellEnterabilityCmd(const CommandCall& p) {
-  // Modes 2 and 3 open a pop-up, which booleans and pictures do not have.
-  hostbridge::VarRecord source;
-  if (void* v = p.Arg(3)) std::memcpy(source.bytes, v, kVarRecordSize);
-  uint8_t type = source.type();
-  bool list = (type >= kTypeRealArray && type <= kTypeDateArray) || type == kTypeTextArray ||
-              type == kTypeStringArray;
-  Handle menu = Handle(p.Long(4));
-  bool menuSet = menu && IsValidHandle(menu) && GetHandleSize(menu) >= 4 &&
-                 std::memcmp(DerefHandle(menu), "HRKB", 4) == 0;
+  hostbridge::VarRecord list;
+  if (void* v = p.Arg(3)) std::memcpy(list.bytes, v, kVarRecordSize);
+  else list.setUndefined();
+  const Handle menu = Handle(p.Long(4));
   AreaRecord* a = CurrentArea();
   ColumnArray* desc = ColumnArrays(a);
   ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
-    int16_t mode = p.Int(2);
-    int32_t kind = desc[&c - Columns(a)].kind;
-    if ((mode == 2 || mode == 3) && (kind == kTypeBooleanArray || kind == kTypePictureArray)) mode = 1;
-    c.enterabilityMode = mode;
-    // The choice list stays the host's array: reals are 8-byte doubles
-    // here, so the list is read in place and never copied.
-    c.popupData = list ? source.arrayData() : 0;
-    c.popupKind = list ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
-    c.popupCount = list ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
-    c.popupMenu = menuSet ? menu : 0;
+    SetColumnEnterability(c, desc[&c - Columns(a)].kind, p.Int(2), list, menu);
   });
 }
 
