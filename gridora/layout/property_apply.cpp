@@ -290,10 +290,11 @@ void ResetSelections(AreaRecord* a) {
 }  // namespace
 
 PropertySet DefaultProperties() {
-  static AreaRecord fresh;  // large; a new area's fields, filled once
+  static AreaRecord fresh;  // large; a new area's fields, filled once as its creation fills them
   static bool made = false;
   if (!made) {
     InitAreaRecord(&fresh, reinterpret_cast<const unsigned char*>(""));
+    InitEntryState(&fresh);
     made = true;
   }
   const AreaRecord& a = fresh;
