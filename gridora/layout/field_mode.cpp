@@ -437,8 +437,7 @@ int32_t SetFieldColumns(int16_t table, int first, int count, const int16_t* fiel
   ColumnArray* desc = ColumnArrays(a);
   FieldEntry* entries = FieldEntries(a);
   if (inserting && first < fieldCount) {
-    MoveColumns(a, first, first + n, fieldCount - first);
-    std::memmove(&desc[first + n], &desc[first], size_t(fieldCount - first) * sizeof(ColumnArray));
+    OpenColumnGap(a, first, n, fieldCount);
     std::memmove(&entries[first + n], &entries[first], size_t(fieldCount - first) * sizeof(FieldEntry));
   }
   int from = inserting ? first : fieldCount, to = inserting ? first + n - 1 : newCount - 1;
@@ -496,22 +495,7 @@ void DeleteFieldColumns(int first, int count) {
     a->rowCount = 0;
   }
   // The column records go as DeleteColumns removes them.
-  int total = TotalColumns(a);
-  a->columnCount = int16_t(total);
-  FreeColumns(a, first, first + count - 1);
-  int after = total - first - count;
-  if (after > 0) {
-    MoveColumns(a, first + count, first, after);
-    ColumnArray* desc = ColumnArrays(a);
-    std::memmove(&desc[first], &desc[first + count], size_t(after) * sizeof(ColumnArray));
-  }
-  ResizeColumnBlock(a, total - count);
-  ResizeAreaRecord(total - count);
-  a = CurrentArea();
-  a->columnCount = int16_t(total - count);
-  a->hiddenColumns = int16_t(std::clamp<int>(a->hiddenColumns, 0, std::max(total - count - 1, 0)));
-  a->columnCount = int16_t(total - count - a->hiddenColumns);
-  RefreshArea(a);
+  FinishColumnChange(RemoveColumns(first, count), false);
 }
 
 void SetRecordRange(int32_t first, int32_t count) {

@@ -186,6 +186,31 @@ void ResizeCellAttributes(AreaRecord* a) {
   if (TableEmpty(a)) FreeCellAttributes(a);
 }
 
+void ShiftCellColumns(AreaRecord* a, int first, int delta) {
+  if (!a->cellAttributes || delta == 0) return;
+  const int gone = delta < 0 ? first + delta : first;  // cells of columns gone..first-1 go
+  const int rows = CellTableRows(a);
+  for (int r = 0; r < rows; ++r) {
+    Handle list = CellRowList(a, r);
+    if (!list) continue;
+    const int n = CellListCount(list);
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+      CellEntry e = CellListEntry(list, k);
+      if (e.column >= gone && e.column < first) continue;
+      if (e.column >= first) e.column = int16_t(e.column + delta);
+      if (e.column >= kMaxColumns) continue;
+      PutListEntry(list, kept++, e);
+    }
+    PutListCount(list, kept);
+    if (kept == 0) {
+      DisposeHandle(list);
+      PutSlot(a, r, 0);
+    }
+  }
+  if (TableEmpty(a)) FreeCellAttributes(a);
+}
+
 void FreeCellAttributes(AreaRecord* a) {
   int rows = CellTableRows(a);
   for (int r = 0; r < rows; ++r)

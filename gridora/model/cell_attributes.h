@@ -68,6 +68,11 @@ void ForEachCellEntry(const AreaRecord* a, F f);
 // have no overrides, the lists of rows that went away are disposed of. When
 // the table cannot grow it is released whole.
 void ResizeCellAttributes(AreaRecord* a);
+// Keeps the overrides with their columns when columns come or go: delta > 0
+// columns were inserted at `first`, and the cells of columns from `first` on
+// move right by delta; delta < 0 columns first + delta..first - 1 were
+// removed with their cells, and the cells from `first` on move left.
+void ShiftCellColumns(AreaRecord* a, int first, int delta);
 // Disposes of every row list and the table.
 void FreeCellAttributes(AreaRecord* a);
 

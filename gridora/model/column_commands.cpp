@@ -136,10 +136,7 @@ int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
       }
       a = CurrentArea();
       ColumnArray* desc = ColumnArrays(a);
-      if (inserting && first < total) {
-        MoveColumns(a, first, first + n, total - first);
-        std::memmove(&desc[first + n], &desc[first], size_t(total - first) * sizeof(ColumnArray));
-      }
+      if (inserting) OpenColumnGap(a, first, n, total);
       int from = inserting ? first : total;
       int to = inserting ? first + n - 1 : newTotal - 1;
       CreateColumns(a, from, to, NewColumnDefaults());
@@ -170,21 +167,9 @@ void DeleteColumns(const CommandCall& p) {
   if (a->fieldModeInfo) return;
   int total = TotalColumns(a);
   if (total <= 0) return;
-  a->columnCount = int16_t(total);
   int first = std::clamp(p.Int(1) - 1, 0, total - 1);
   int count = std::clamp<int>(p.Int(2), 1, total - first);
-  FreeColumns(a, first, first + count - 1);
-  int rest = total - first - count;
-  if (rest > 0) {
-    MoveColumns(a, first + count, first, rest);
-    ColumnArray* desc = ColumnArrays(a);
-    std::memmove(&desc[first], &desc[first + count], size_t(rest) * sizeof(ColumnArray));
-  }
-  ResizeColumnBlock(a, total - count);
-  ResizeAreaRecord(total - count);
-  a = CurrentArea();
-  a->columnCount = int16_t(total - count);
-  FinishColumnChange(a, false);
+  FinishColumnChange(RemoveColumns(first, count), false);
 }
 
 // Commands that take a list of values, one per column from `first`.
@@ -234,6 +219,32 @@ OSErr GrowColumns(int old, int total) {
     if (err != noErr) ResizeColumnBlock(a, old);
   }
   return err;
+}
+
+void OpenColumnGap(AreaRecord* a, int first, int n, int total) {
+  if (first >= total || n <= 0) return;
+  MoveColumns(a, first, first + n, total - first);
+  ColumnArray* desc = ColumnArrays(a);
+  std::memmove(&desc[first + n], &desc[first], size_t(total - first) * sizeof(ColumnArray));
+  ShiftCellColumns(a, first, n);
+}
+
+AreaRecord* RemoveColumns(int first, int count) {
+  AreaRecord* a = CurrentArea();
+  const int total = TotalColumns(a);
+  FreeColumns(a, first, first + count - 1);
+  const int rest = total - first - count;
+  if (rest > 0) {
+    MoveColumns(a, first + count, first, rest);
+    ColumnArray* desc = ColumnArrays(a);
+    std::memmove(&desc[first], &desc[first + count], size_t(rest) * sizeof(ColumnArray));
+  }
+  ShiftCellColumns(a, first + count, -count);
+  ResizeColumnBlock(a, total - count);
+  ResizeAreaRecord(total - count);
+  a = CurrentArea();
+  a->columnCount = int16_t(total - count);  // the total, until FinishColumnChange
+  return a;
 }
 
 // Hidden columns within 0..total-1 and the shown count from them, then the

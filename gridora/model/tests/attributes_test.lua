@@ -165,5 +165,29 @@ do
   eq(font(g, 1, 2), "2,-1", "the style followed its row to row 2")
 end
 
+-- Overrides follow their columns when columns are inserted and deleted; the
+-- cells of a deleted column go with it. Each column's cell in row 2 has the
+-- column's own number as its style.
+do
+  local g = newArea(3, 4)
+  for c = 1, 4 do grd.SetCellFont(g, c, 2, 0, 0, 0, c, "") end
+  local function styles(n)
+    local s = {}
+    for c = 1, n do s[c] = (grd.GetCellFont(g, c, 2)) end
+    return table.concat(s, ",")
+  end
+  host.array("atNew", "longint", {7, 8, 9})
+  for _, step in ipairs{
+    {"insert before column 2", function() grd.InsertColumnArraysByName(g, 2, 1, "atNew") end, "1,-1,2,3,4"},
+    {"insert two at the end", function() grd.InsertColumnArraysByName(g, 6, 2, "atNew", "atNew") end,
+     "1,-1,2,3,4,-1,-1"},
+    {"delete columns 2 and 3", function() grd.DeleteColumns(g, 2, 2) end, "1,3,4,-1,-1"},
+    {"delete column 1", function() grd.DeleteColumns(g, 1, 1) end, "3,4,-1,-1"},
+  } do
+    step[2]()
+    eq(styles(select(2, step[3]:gsub(",", "")) + 1), step[3], step[1])
+  end
+end
+
 win:close()
 t.done("attributes")
