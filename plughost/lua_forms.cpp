@@ -164,8 +164,9 @@ int AddArea(lua_State* L) {
   if (n < 1 || n > 31) Fail("win:area: a name has 1 to 31 characters");
   a.name[0] = static_cast<unsigned char>(n);
   std::memcpy(a.name + 1, name, n);
+  // A design window's areas are drawn only (no cell), but name areas all the same.
   for (const FormArea& other : w->areas)
-    if (other.cell && std::memcmp(other.name, a.name, n + 1) == 0)
+    if ((other.cell || w->design) && std::memcmp(other.name, a.name, n + 1) == 0)
       Fail("win:area: the window already has an area named \"%s\"", name);
   lua_pop(L, 1);
   if (lua_getfield(L, 2, "rect") == LUA_TNIL) Fail("win:area: rect = {top, left, bottom, right} is required");

@@ -33,6 +33,9 @@ formWithCheck("01")
 
 local editor = host.window{title = "Form editor", design = true, rect = {60, 60, 300, 460}}
 eq(editor:area{kind = "grid", name = "Grid1", rect = {10, 10, 200, 380}}, nil, "a design window creates no area")
+local dupOk, dupErr = pcall(editor.area, editor, {kind = "grid", name = "Grid1", rect = {10, 10, 50, 50}})
+check(not dupOk and tostring(dupErr):find("already has an area named \"Grid1\"", 1, true) ~= nil,
+      "a design window refuses a second area of the same name")
 
 local function run(block, accept, edit)
   plan, seen, steps = {accept = accept, edit = edit}, nil, 0
