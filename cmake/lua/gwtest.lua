@@ -9,6 +9,11 @@
 --                         when ok is false or nil; the test goes on.
 -- t.eq(got, want, what)   t.check(got == want, ...), with both values in the
 --                         message.
+-- t.same_bytes(got, want, what)  t.check(got == want, ...) for byte strings:
+--                         the message names the offset of the first byte
+--                         that differs.
+-- t.shots(out)            a function shot(win, name): snapshots win to
+--                         out/name.png and answers the file's path.
 -- t.golden(dir, out)      a function compare(win, name): snapshots win to
 --                         out/name.png and checks it against dir/name.png
 --                         pixel for pixel; with GW_UPDATE_GOLDEN=1 the
@@ -29,6 +34,22 @@ end
 
 function M.eq(got, want, what)
   M.check(got == want, string.format("%s: got %s, want %s", what, tostring(got), tostring(want)))
+end
+
+function M.same_bytes(got, want, what)
+  if got == want then return end
+  local at = 1
+  while at <= math.min(#got, #want) and got:byte(at) == want:byte(at) do at = at + 1 end
+  M.check(false, string.format("%s: %d and %d bytes, first difference at offset %d (%s, want %s)", what, #got, #want,
+                               at - 1, tostring((got:byte(at))), tostring((want:byte(at)))))
+end
+
+function M.shots(out)
+  return function(win, name)
+    local file = out .. "/" .. name .. ".png"
+    win:snapshot(file)
+    return file
+  end
 end
 
 function M.golden(dir, out)

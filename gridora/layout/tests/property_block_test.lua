@@ -5,7 +5,7 @@
 local out = arg[2]
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check, eq = t.check, t.eq
+local check, eq, same = t.check, t.eq, t.same_bytes
 
 -- ---- Blocks from the dialog --------------------------------------------------
 
@@ -47,19 +47,10 @@ local function settings(g)
   eq(ok, 1, "SaveSettings")
   return blob
 end
--- Blobs compared byte for byte; a failure names the first byte that differs.
-local function same(got, want, what)
-  if got == want then return check(true, what) end
-  local at = 1
-  while got:byte(at) == want:byte(at) do at = at + 1 end
-  check(false, string.format("%s: %d and %d bytes, first difference at byte %d (%s, want %s)", what, #got, #want,
-                             at - 1, tostring(got:byte(at)), tostring(want:byte(at))))
-end
+local snapshot = t.shots(out)
 local function shot(win, name)
   win:update()
-  local file = out .. "/" .. name .. ".png"
-  win:snapshot(file)
-  return file
+  return snapshot(win, name)
 end
 
 -- ---- Array columns: filters, enterability, choice lists -----------------------

@@ -5,7 +5,7 @@
 local out = arg[2]
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check, eq = t.check, t.eq
+local check, eq, same = t.check, t.eq, t.same_bytes
 
 -- ---- The layout, as a reader independent of the plug-in's -------------------
 
@@ -208,16 +208,12 @@ eq(d.drag.cellDest[10], "", "ten drag-code slots in each of six sets")
 
 -- ---- Round trips ---------------------------------------------------------------
 
-local function shot(win, name)
-  local file = out .. "/" .. name .. ".png"
-  win:snapshot(file)
-  return file
-end
+local shot = t.shots(out)
 
 local winB = window("B")
 local B = bound(winB, {"aNum", "aName", "aPrice", "aFlag"})
 eq(grd.RestoreSettings(B, blob), 1, "restore into a fresh area")
-eq(save(B), blob, "the second save is byte for byte the first")
+same(save(B), blob, "the second save is byte for byte the first")
 winA:update(); winB:update()
 eq(host.png_diff(shot(winA, "settings_a"), shot(winB, "settings_b")), 0, "the restored area draws the same pixels")
 
@@ -234,7 +230,7 @@ local custom = encode(made)
 local winC = window("C")
 local C = bound(winC, {"aNum", "aName", "aPrice", "aFlag"})
 eq(grd.RestoreSettings(C, custom), 1, "restore a blob made to measure")
-eq(save(C), custom, "methods, drag codes, filters and limits come back byte for byte")
+same(save(C), custom, "methods, drag codes, filters and limits come back byte for byte")
 
 -- Older formats: 100 offsets, and only the groups their writers knew.
 do
@@ -306,7 +302,7 @@ local F = bound(winF, {"aNum", "aName", "aPrice", "aFlag"})
 local before = save(F)
 for _, c in ipairs(cases) do
   eq(grd.RestoreSettings(F, c[2]), 0, c[1] .. ": result")
-  eq(save(F), before, c[1] .. ": the area is unchanged")
+  same(save(F), before, c[1] .. ": the area is unchanged")
 end
 
 -- GW_FUZZ_SEEDS=folder keeps the blobs made here as seeds of the fuzz target.

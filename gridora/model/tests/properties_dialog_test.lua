@@ -3,7 +3,7 @@
 -- from a stored block.
 local grd = plugin("gridora")
 local t = require("gwtest")
-local check, eq = t.check, t.eq
+local check, eq, same = t.check, t.eq, t.same_bytes
 
 host.array("aNum", "longint", {5, 6, 7})
 host.array("aName", "string", {"x", "y", "z"}, 12)
@@ -67,9 +67,9 @@ eq(string.unpack(">i2", block, 7), 2, "column count: elements minus 1")
 eq(string.unpack(">i4", block, 9), 0, "the first property: grd_arrays_or_fields")
 
 -- The stored block fills the dialog again; cancelling keeps it byte for byte.
-local ok2, same = run(block, false)
+local ok2, unchanged = run(block, false)
 eq(ok2, false, "cancelled")
-eq(same, block, "a cancelled dialog leaves the block unchanged")
+same(unchanged, block, "a cancelled dialog leaves the block unchanged")
 eq(seen.new, 0, "a stored block is not a new object")
 eq(seen.lines, 2, "stored header lines")
 eq(seen.key, "q", "stored command key")
@@ -78,7 +78,7 @@ eq(seen.arrays[2], "aNum", "stored column arrays")
 eq(seen.headers[3], "Name", "stored headers")
 local ok3, again = run(block, true)
 eq(ok3, true, "accepted without edits")
-eq(again, block, "the same variables give the same block")
+same(again, block, "the same variables give the same block")
 
 -- Only the check value "01" runs the dialog.
 for _, value in ipairs{"1", "001", ""} do
@@ -86,7 +86,7 @@ for _, value in ipairs{"1", "001", ""} do
   local accepted, kept = run(block, true)
   eq(accepted, false, "check \"" .. value .. "\": not accepted")
   eq(steps, 0, "check \"" .. value .. "\": the form never ran")
-  eq(kept, block, "check \"" .. value .. "\": block unchanged")
+  same(kept, block, "check \"" .. value .. "\": block unchanged")
 end
 formWithCheck("01")
 
@@ -123,7 +123,7 @@ for i, c in ipairs{
 } do
   local a = win:area{kind = "grid", name = "Bad" .. i, rect = {10, 10, 200, 380}, properties = c[2]}
   local _, s = grd.SaveSettings(a, "")
-  eq(s, plainSettings, c[1] .. ": a plain area")
+  same(s, plainSettings, c[1] .. ": a plain area")
 end
 
 -- A column count beyond the named arrays makes only the named columns.
