@@ -54,9 +54,9 @@ end
 
 function M.golden(dir, out)
   local update = os.getenv("GW_UPDATE_GOLDEN") == "1"
+  local snapshot = M.shots(out)
   return function(win, name)
-    local shot = out .. "/" .. name .. ".png"
-    win:snapshot(shot)
+    local shot = snapshot(win, name)
     local ref = dir .. "/" .. name .. ".png"
     if update then
       local f = assert(io.open(shot, "rb"))
