@@ -51,9 +51,29 @@ host.clipboard()
 win:menu("copy")
 eq(host.clipboard("TEXT"), nil, "no current row: nothing copied")
 
+-- A null date is an empty field when the format's second character is "-",
+-- else it is shown as the host writes it.
+host.array("cDate", "date", {{day = 0, month = 0, year = 0}, {day = 24, month = 9, year = 1958}})
+local dateWin = host.window{title = "Dates", rect = {60, 60, 260, 560}}
+local dates = dateWin:area{kind = "grid", name = "Dates", rect = {10, 10, 190, 490}}
+grd.SetColumnArraysByName(dates, 1, 2, "cDate", "cDate")
+grd.SetColumnFormat(dates, 1, "1-", 0, 0, 0, 0)
+grd.SetColumnFormat(dates, 2, "1", 0, 0, 0, 0)
+dateWin:update()
+dateWin:activate()
+for row, what in ipairs{"a null date", "a date"} do
+  grd.SetCurrentRow(dates, row)
+  host.clipboard()
+  dateWin:menu("copy")
+  local first, second = (host.clipboard("TEXT") or ""):match("^(.-)\t(.-)\r$")
+  eq(first == "", row == 1, what .. ": an empty field with the \"-\" format")
+  check(second ~= nil and second ~= "", what .. ": shown without it")
+end
+
 -- The menu item is checked by name.
 local ok, err = pcall(win.menu, win, "paste-special")
 check(not ok and tostring(err):find("unknown menu item", 1, true), "unknown menu items are refused")
 
+dateWin:close()
 win:close()
 t.done("copy rows")
