@@ -96,12 +96,19 @@ DRAG_EXPORT int16_t W4D_TrackDrag(void* drag, const EventRecord* event, Handle) 
     current = target;
     Track(current, kDragEnterWindow, drag);
   }
-  Track(current, kDragLeaveWindow, drag);
-  if (!current) return kDragNotAccepted;
+  // The handlers see the point of the release, then the receive handlers of
+  // the window there are asked in turn until one takes the drop, and the
+  // drag leaves the window last, so that the feedback stays up until then.
+  Track(current, kDragInWindow, drag);
+  int16_t answer = kDragNotAccepted;
   auto handlers = gReceive;
   for (const auto& e : handlers)
-    if (e.window == current && e.proc(current, e.refCon, drag) == noErr) return noErr;
-  return kDragNotAccepted;
+    if (current && e.window == current && e.proc(current, e.refCon, drag) == noErr) {
+      answer = noErr;
+      break;
+    }
+  Track(current, kDragLeaveWindow, drag);
+  return answer;
 }
 
 DRAG_EXPORT uint8_t W4D_WaitMouseMoved(Point start) {
