@@ -43,9 +43,9 @@ bool RowDragClick(AreaRecord* a, int row, const EventRecord& ev);
 // none of command, shift and option held, a drag once the pointer moves.
 // True when the cell was dragged.
 bool CellDragClick(AreaRecord* a, int column, int row, const EventRecord& ev);
-// A column dragged from the header (the pointer left its cell, or the area
-// does no user sort): true when the area offers column drags and the drag
-// ran, so that no column move follows.
+// A column pressed in the header (the pointer left its cell, or the area
+// does no user sort): dragged once the pointer moves with the button down.
+// True when the area offers column drags (then no column move follows).
 bool ColumnDragClick(AreaRecord* a, int column, const EventRecord& ev);
 
 }  // namespace gridora

@@ -235,6 +235,21 @@ do
   close(f)
 end
 
+-- Where the margins of two accepting areas overlap, the first area shows the
+-- feedback and takes the drop; the other reports nothing.
+do
+  local f = form(function(f)
+    grd.SetSourceDragCodes(f.C, 1, "rows")
+    grd.SetDestinationDragCodes(f.A, 1, "rows")
+    grd.SetDestinationDragCodes(f.B, 1, "rows")
+  end)
+  host.drag(f.w2, 50, ROW(1), f.w1, 195, ROW(2))
+  eq(grd.GetDragDestination(f.C), f.A, "two takers: the first takes the drop")
+  eq(f.w1:last_event(f.A), -5, "two takers: the first reports it")
+  eq(f.w1:last_event(f.B), nil, "two takers: the other reports nothing")
+  close(f)
+end
+
 -- Near the bottom edge of a list the target scrolls one row per step.
 do
   local f = form(function(f)
@@ -328,6 +343,25 @@ do
     check(taken, name .. ": taken during the drag")
     close(f)
   end
+end
+
+-- host.drag checks its arguments.
+do
+  local w1 = host.window{title = "Args", rect = {40, 40, 140, 140}}
+  local w2 = host.window{title = "Closed", rect = {40, 200, 140, 300}}
+  w2:close()
+  local bad = {
+    {{w1, 1, 2}, "bad argument #4 to 'host.drag'"},
+    {{w1, 1, 2, w2, 3, 4}, "host.drag: the second window is closed"},
+    {{w1, 1, 2, w1, 3, 4, "hyper"}, "host.drag: unknown modifier \"hyper\""},
+    {{w1, 1, 2, w1, 3, 4, nil, 0}, "host.drag: steps must be 1..10000"},
+    {{7, 1, 2, w1, 3, 4}, "bad argument #1 to 'host.drag'"},
+  }
+  for _, c in ipairs(bad) do
+    local ok, err = pcall(host.drag, table.unpack(c[1], 1, 8))
+    check(not ok and tostring(err):find(c[2], 1, true), "host.drag error: " .. tostring(err))
+  end
+  w1:close()
 end
 
 t.done("drag and drop")
