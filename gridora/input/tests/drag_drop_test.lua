@@ -321,22 +321,35 @@ do
        grd.SetDragOptions(f.B, 0, 30, 0, 1)
      end, 250, ROW(2)},
     {"drag_drop_area", function(f) grd.SetDropAreaCodes(f.D, "rows") end, 100, 200},
+    {"drag_column_gap", function(f)
+       grd.SetSourceDragCodes(f.A, 2, "rows")
+       grd.SetDestinationDragCodes(f.C, 2, "rows")
+     end, 80, ROW(2), "C", HY},
+    {"drag_cell_target", function(f)
+       grd.SetCellSelection(f.A, 1, 0, 1)
+       grd.SetSourceDragCodes(f.A, 3, "rows")
+       grd.SetDestinationDragCodes(f.C, 3, "rows")
+     end, 90, ROW(2), "C"},
   }
   for _, s in ipairs(shots) do
-    local name, setup, x, y = table.unpack(s)
+    local name, setup, x, y, other, fromY = table.unpack(s)
     local f = form(function(f) rowCodes(f); setup(f) end)
+    -- The press starts in window 1; for a target in window 2 (460 pixels to
+    -- the right) the pointer then stays over that window.
+    local win = other and f.w2 or f.w1
+    if other then x = x + 460 end
     local taken, turns = false, 0
     host.process("camera", function()
       while not taken do
         turns = turns + 1
         if turns >= 14 then
-          compare(f.w1, name)
+          compare(win, name)
           taken = true
         end
         host.yield()
       end
     end)
-    f.w1:mouse_down(50, ROW(1))
+    f.w1:mouse_down(50, fromY or ROW(1))
     f.w1:mouse_move(x, y)
     for _ = 1, 20 do f.w1:mouse_move(x, y) end
     f.w1:mouse_up(x, y)
