@@ -12,6 +12,7 @@
 #include "gridora/input/moves.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
+#include "gridora/paint/paint.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
@@ -142,10 +143,16 @@ bool DropRowOnItself(AreaRecord* a, int* row) {
   }
   if (source < target && !a->rowDragHighlight) --target;
   if (target == source) return false;
-  // Rows another process took away during the drag are not moved.
-  if (!a->fieldModeInfo && !a->rowDragHighlight && source <= a->lastRowIndex && target <= a->lastRowIndex) {
-    MoveRowData(a, source, target);
-    a = CurrentArea();
+  if (a->fieldModeInfo || a->rowDragHighlight) return true;
+  // The arrays as they are now: another process may have taken rows away
+  // while the drag went on, and then nothing moves.
+  bool moved;
+  {
+    ArraysLock arrays(a);
+    moved = MoveRowData(CurrentArea(), source, target);
+  }
+  a = CurrentArea();
+  if (moved) {
     InvalidateRect(a, &a->listRect);
     *row = target;
   }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gridora/layout/layout.h"
-#include "gridora/paint/paint.h"
 #include "host/host_arrays.h"
 #include "platform/memory/handles.h"
 
@@ -57,10 +56,9 @@ void GetColumnMoveCmd(const CommandCall& p) {
   p.SetLong(3, int32_t(a->movedColumnArea));
 }
 
-void MoveRowData(AreaRecord* a, int from, int to) {
-  if (from == to || from < 0 || to < 0) return;
-  ArraysLock lock(a);
-  a = CurrentArea();
+bool MoveRowData(AreaRecord* a, int from, int to) {
+  if (from < 0 || to < 0) return false;
+  if (from == to) return true;
   // Element = row + 1: element 0 is the host's spare slot.
   const int first = std::min(from, to) + 1, last = std::max(from, to) + 1;
   const bool forward = to < from;
@@ -69,7 +67,7 @@ void MoveRowData(AreaRecord* a, int from, int to) {
   // Arrays that lost the rows meanwhile (another process shortened them)
   // would fall out of step with the others: then nothing moves.
   for (int i = 0; i < n; ++i)
-    if (arrays[i].data && !hostbridge::HasElement(arrays[i], last)) return;
+    if (arrays[i].data && !hostbridge::HasElement(arrays[i], last)) return false;
   for (int i = 0; i < n; ++i) {
     const ColumnArray& d = arrays[i];
     if (!d.data) continue;
@@ -78,6 +76,7 @@ void MoveRowData(AreaRecord* a, int from, int to) {
   }
   if (a->rowMoveWithData) MoveSlot(a->rowAttrIndex, 2, from, to);
   if (a->cellMoveWithData) MoveSlot(a->cellAttributes, 4, from, to);
+  return true;
 }
 
 void MoveColumnData(AreaRecord* a, int from, int to) {

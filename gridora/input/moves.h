@@ -14,8 +14,9 @@ void GetColumnMoveCmd(const CommandCall& p);
 // Row `from` of every column array, shown and hidden, goes to row `to`, the
 // rows between shifting by one toward `from` (rows count from 0). With the
 // area's move-with-data settings the row's attributes and cell attributes
-// go along. When an array lacks one of the rows, nothing moves.
-void MoveRowData(AreaRecord* a, int from, int to);
+// go along. The column arrays are locked by the caller. False, with nothing
+// moved, when an array lacks one of the rows.
+bool MoveRowData(AreaRecord* a, int from, int to);
 // Column `from` (its record and its array) goes to position `to`, the
 // columns between shifting by one, each with its width; the caller repaints.
 void MoveColumnData(AreaRecord* a, int from, int to);

@@ -287,26 +287,33 @@ do
   eq(f.w1:last_event(f.A), 1, "closed window: only the click is reported")
   f.w1:close()
 
-  f = form(function(f)
-    host.array("<>shrink", "string", {"s1", "s2", "s3", "s4"}, 16)
-    grd.SetColumnArraysByName(f.A, 1, 1, "<>shrink")
-    rowCodes(f)
-    grd.SetDestinationDragCodes(f.A, 1, "rows")
-  end)
-  local shrunk
+  -- Two interprocess arrays; the other process shortens the second while a
+  -- row of the first is dragged within the area.
+  local names = host.array("<>dragNames", "string", {"s1", "s2", "s3", "s4"}, 16)
+  local numbers = host.array("<>dragNumbers", "longint", {1, 2, 3, 4})
+  local win = host.window{title = "Shrink", rect = {40, 40, 240, 240}}
+  local g = win:area{kind = "grid", name = "G", rect = {10, 10, 110, 190}}
+  grd.SetColumnArraysByName(g, 1, 2, "<>dragNames", "<>dragNumbers")
+  grd.SetSourceDragCodes(g, 1, "rows")
+  grd.SetDestinationDragCodes(g, 1, "rows")
+  win:update()
+  local shrunk = false
   host.process("shrinker", function()
     while not shrunk do
-      if grd.GetDropKind(f.A) == 1 then shrunk = host.array("<>shrink", "string", {"s1"}, 16) end
+      if grd.GetDropKind(g) == 1 then
+        numbers:resize(1)
+        shrunk = true
+      end
       host.yield()
     end
   end)
-  f.w1:drag(50, ROW(1), 50, GAP(4), nil, 20)
+  win:drag(50, ROW(1), 50, GAP(4), nil, 20)
   check(shrunk, "rows taken away: during the drag")
-  eq(f.w1:last_event(f.A), -5, "rows taken away: the drop is reported")
-  eq(grd.GetDragSourceRow(f.A), 1, "rows taken away: the source row")
-  f.w1:update()
-  eq(values(shrunk), "s1", "rows taken away: the rest is untouched")
-  close(f)
+  eq(win:last_event(g), -5, "rows taken away: the drop is reported")
+  eq(grd.GetDragSourceRow(g), 1, "rows taken away: the source row")
+  eq(values(names) .. "|" .. values(numbers), "s1,s2,s3,s4|1", "rows taken away: nothing moved")
+  win:update()
+  win:close()
 end
 
 -- The feedback as a target shows it during a drag (a second process takes
