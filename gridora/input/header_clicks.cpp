@@ -170,11 +170,12 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
     }
     return;
   }
+  if (target >= a->columnCount) return;
   if (a->allowUserSort < 1 || a->allowUserSort > 3) {
+    // Column moves start here once they exist.
     if (target >= 0) ColumnDragClick(a, target, ev);
     return;
   }
-  if (target >= a->columnCount) return;
   Rect cell = a->upperRightBox;
   if (target >= 0) {
     int right = target == a->lastColumn ? a->listRect.right : RightEdge(a, target);
@@ -185,7 +186,10 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
   Rect escape = cell;
   InsetRect(&escape, -20, -30);
   Tracked tracked = TrackAsButton(cell, target >= 0 ? &escape : nullptr);
-  if (tracked == Tracked::kLeft) ColumnDragClick(CurrentArea(), target, ev);
+  if (tracked == Tracked::kLeft) {
+    ColumnDragClick(CurrentArea(), target, ev);
+    return;
+  }
   if (tracked != Tracked::kInside) return;
   SortByHeader(CurrentArea(), target, ev.modifiers);
 }
