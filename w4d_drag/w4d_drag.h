@@ -7,7 +7,9 @@
 // messages 2 (enter), 3 (inside) and 4 (leave). Where the button comes up,
 // the window's tracking handlers get a last message 3 at that point, its
 // receive handlers are asked until one answers 0 (taken; else -1857,
-// refused), and the drag then leaves the window (message 4).
+// refused), and the drag then leaves the window (message 4). Meanwhile the
+// outline follows the pointer over the windows, painted exclusive-or with
+// the 50 % grey pattern (it is not shown while the handlers draw).
 #pragma once
 #include <cstdint>
 
