@@ -6,7 +6,6 @@
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/drag_binding.h"
-#include "gridora/frame/frame.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drop_targets.h"
 #include "gridora/input/moves.h"
@@ -21,7 +20,6 @@
 #include "platform/windows/windows.h"
 
 namespace gridora {
-
 namespace {
 
 constexpr int kDefaultScrollAreaSize = 30;
@@ -65,26 +63,22 @@ void ColumnOutlineEdges(const AreaRecord* a, int column, int16_t* left, int16_t*
   *right = int16_t(std::min<int>(r, a->listRect.right));
 }
 
-// Where the drop result record comes back from the library, and whether
-// the drop counts: the drag ended normally and an area took it.
-struct DropResult {
-  uint32_t area = 0;
-  int16_t value = 0;
-};
+enum class DragOutcome { kNoDrag, kNotTaken, kTaken };
 
 // Runs the library's drag of a kind's codes with `outline` (local, freed
-// here) from the click. False when the pointer never moved with the button
-// down (the click stays a click).
-bool TrackDrag(AreaRecord* a, const EventRecord& ev, int kind, RgnHandle outline, DropResult* out, bool* counted) {
-  *counted = false;
+// here) from the click. kNoDrag when the pointer never moved with the button
+// down (the click stays a click); kTaken when the drag ended normally and an
+// area took it: the area records the taker (*taker: its handle).
+DragOutcome TrackDrag(AreaRecord* a, const EventRecord& ev, int kind, RgnHandle outline, Handle* taker) {
   if (a->window) SetPort(a->window);
   Point origin = {0, 0};
   LocalToGlobal(&origin);
   Point global = {int16_t(ev.where.v + origin.v), int16_t(ev.where.h + origin.h)};
   if (!DragWaitMouseMoved(global)) {
     DisposeRgn(outline);
-    return false;
+    return DragOutcome::kNoDrag;
   }
+  // The drop result record the taker fills in, addressed by token.
   uint8_t result[kDropResultSize] = {};
   uint8_t data[kDragDataSize] = {};
   const uint32_t token = NewAddressToken(result);
@@ -105,15 +99,13 @@ bool TrackDrag(AreaRecord* a, const EventRecord& ev, int kind, RgnHandle outline
   gDragging = outer;
   ReleaseAddressToken(token);
   DisposeRgn(outline);
-  out->area = GetField<uint32_t>(result, kDropResultArea);
-  out->value = GetField<int16_t>(result, kDropResultValue);
-  *counted = error == 0 && out->area != 0 && out->value != 0;
-  return true;
-}
-
-void NoteDestination(AreaRecord* a, const DropResult& r) {
-  a->dragDestinationArea = r.area;
-  a->dragDestinationValue = r.value;
+  *taker = GetField<uint32_t>(result, kDropResultArea);
+  const int16_t value = GetField<int16_t>(result, kDropResultValue);
+  if (error != 0 || *taker == 0 || value == 0) return DragOutcome::kNotTaken;
+  a = CurrentArea();
+  a->dragDestinationArea = *taker;
+  a->dragDestinationValue = value;
+  return DragOutcome::kTaken;
 }
 
 // Rows and cells report without posting the wake-up again when a single
@@ -131,8 +123,8 @@ bool InColumnListDialog(const AreaRecord* a) {
 }
 
 // Rows dropped on their own area move there (not in field mode, and not
-// when a drop targets rows rather than the gaps between them). False when
-// the drop lands where the row was: nothing happened.
+// when a drop targets rows rather than the gaps between them). Answers
+// whether the drop is reported: not when it lands where the row was.
 bool DropRowOnItself(AreaRecord* a, int* row) {
   if (a->dropKind != kDragRows || a->multiRowDrag) return true;
   int source = *row;
@@ -159,6 +151,7 @@ bool DropRowOnItself(AreaRecord* a, int* row) {
   return true;
 }
 
+// The same for a column, which moves with its width.
 bool DropColumnOnItself(AreaRecord* a, int source) {
   if (a->dropKind != kDragColumns) return true;
   int target = std::min<int>(a->dropColumn, a->lastColumn + 1);
@@ -209,16 +202,14 @@ bool RowDragClick(AreaRecord* a, int row, const EventRecord& ev) {
   } else {
     AddFrame(outline, RowOutline(a, row));
   }
-  DropResult result;
-  bool counted = false;
-  if (!TrackDrag(a, ev, kDragRows, outline, &result, &counted)) return true;
+  Handle taker = 0;
+  const DragOutcome outcome = TrackDrag(a, ev, kDragRows, outline, &taker);
+  if (outcome == DragOutcome::kNoDrag) return true;
   a = CurrentArea();
-  if (counted) {
+  if (outcome == DragOutcome::kTaken) {
     a->dragSourceRow = int16_t(row);
-    NoteDestination(a, result);
-    bool reported = result.area != gCurrentArea.handle || DropRowOnItself(a, &row);
+    if (taker != gCurrentArea.handle || DropRowOnItself(a, &row)) ReportDrop(CurrentArea(), kPendingRowsMoved);
     a = CurrentArea();
-    if (reported) ReportDrop(a, kPendingRowsMoved);
   }
   if (!several && row <= a->lastRowIndex) SelectRow(a, row, ev, true);
   return true;
@@ -231,16 +222,14 @@ bool CellDragClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
   if (a->rowDividerPatternSet) cell.bottom = int16_t(cell.bottom - 1);
   RgnHandle outline = NewRgn();
   AddFrame(outline, cell);
-  DropResult result;
-  bool counted = false;
-  if (!TrackDrag(a, ev, kDragCells, outline, &result, &counted)) return false;
+  Handle taker = 0;
+  const DragOutcome outcome = TrackDrag(a, ev, kDragCells, outline, &taker);
+  if (outcome != DragOutcome::kTaken) return outcome == DragOutcome::kNotTaken;
   a = CurrentArea();
-  if (!counted) return true;
   a->dragSourceRow = int16_t(row);
   a->dragSourceColumn = int16_t(column);
-  NoteDestination(a, result);
-  const bool sameCell = result.area == gCurrentArea.handle && a->dropKind == kDragCells &&
-                        a->dropRow == row && a->dropColumn == column;
+  const bool sameCell = taker == gCurrentArea.handle && a->dropKind == kDragCells && a->dropRow == row &&
+                        a->dropColumn == column;
   if (!sameCell) ReportDrop(a, kPendingCellMoved);
   return true;
 }
@@ -251,14 +240,11 @@ bool ColumnDragClick(AreaRecord* a, int column, const EventRecord& ev) {
   ColumnOutlineEdges(a, column, &r.left, &r.right);
   RgnHandle outline = NewRgn();
   AddFrame(outline, r);
-  DropResult result;
-  bool counted = false;
-  TrackDrag(a, ev, kDragColumns, outline, &result, &counted);
+  Handle taker = 0;
+  if (TrackDrag(a, ev, kDragColumns, outline, &taker) != DragOutcome::kTaken) return true;
   a = CurrentArea();
-  if (!counted) return true;
   a->dragSourceColumn = int16_t(column);
-  NoteDestination(a, result);
-  if (result.area != gCurrentArea.handle || DropColumnOnItself(a, column)) ReportDrop(CurrentArea(), kPendingColumnMoved);
+  if (taker != gCurrentArea.handle || DropColumnOnItself(a, column)) ReportDrop(CurrentArea(), kPendingColumnMoved);
   return true;
 }
 
