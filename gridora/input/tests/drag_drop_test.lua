@@ -51,6 +51,8 @@ local function form(setup, rowsOfB)
   end
   return f
 end
+-- Closes both windows (a test may have closed window 2: its port then
+-- raises an error).
 local function close(f)
   f.w1:close()
   if pcall(f.w2.port, f.w2) then f.w2:close() end
