@@ -66,14 +66,40 @@ int16_t ReadEventVariable() {
   return 0;
 }
 
+// The open windows, for wake-up keys that belong to an area of another
+// window than the one whose event posted them.
+std::vector<FormWindow*>& OpenWindows() {
+  static std::vector<FormWindow*> windows;
+  return windows;
+}
+
 void NoteWakeUp(FormWindow& w) {
   w.hasEvent = true;
   w.lastEvent = ReadEventVariable();
 }
 
-// The wake-up keys the areas posted: each goes to the grid areas until one
-// answers kAnswerWokeHost; the host then reads "GridoEvt". Other queued keys
-// stay.
+// Offers a wake-up key to the grid areas of one window. True when an area
+// reported an event; *firstAnswer is the first window where an area
+// answered the key at all.
+bool OfferWakeUp(FormWindow& w, const EventRecord& ev, FormWindow** firstAnswer) {
+  for (size_t i = 0; i < w.areas.size() && w.window; ++i) {
+    if (!w.areas[i].grid || !w.areas[i].cell) continue;
+    if (Send(w, w.areas[i], keyDown, ev.message, {}, ev.modifiers).message != kAnswerWokeHost) continue;
+    const int16_t event = ReadEventVariable();
+    if (!*firstAnswer) *firstAnswer = &w;
+    if (event != 0) {
+      NoteWakeUp(w);
+      w.areas[i].lastEvent = event;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The wake-up keys the areas posted: each goes to the grid areas of the
+// window, then of the other open windows, until one reports an event; when
+// none does, the first window where an area answered notes the 0. Other
+// queued keys stay.
 void TakeWakeUps(FormWindow& w) {
   std::vector<EventRecord> others;
   EventRecord ev;
@@ -82,14 +108,13 @@ void TakeWakeUps(FormWindow& w) {
       others.push_back(ev);
       continue;
     }
-    for (size_t i = 0, n = w.areas.size(); i < n; ++i) {
-      FormArea& a = w.areas[i];
-      if (!a.grid || !a.cell) continue;
-      if (Send(w, a, keyDown, ev.message, {}, ev.modifiers).message == kAnswerWokeHost) {
-        NoteWakeUp(w);
-        break;
-      }
-    }
+    FormWindow* firstAnswer = nullptr;
+    bool reported = OfferWakeUp(w, ev, &firstAnswer);
+    const std::vector<FormWindow*> windows = OpenWindows();
+    for (size_t k = 0; k < windows.size() && !reported; ++k)
+      if (windows[k] != &w && std::count(OpenWindows().begin(), OpenWindows().end(), windows[k]))
+        reported = OfferWakeUp(*windows[k], ev, &firstAnswer);
+    if (!reported && firstAnswer) NoteWakeUp(*firstAnswer);
   }
   for (const auto& e : others) PostEventRecord(e);
 }
@@ -105,6 +130,7 @@ bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title)
   ptitle[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
   std::memcpy(ptitle + 1, title.data(), ptitle[0]);
   w.window = NewWindow(&bounds, ptitle, true, true, 0);
+  if (w.window) OpenWindows().push_back(&w);
   return w.window != nullptr;
 }
 
@@ -126,6 +152,7 @@ bool CloseFormWindow(FormWindow& w) {
   w.focus = -1;
   DisposeWindow(w.window);
   w.window = nullptr;
+  OpenWindows().erase(std::remove(OpenWindows().begin(), OpenWindows().end(), &w), OpenWindows().end());
   return true;
 }
 
@@ -307,6 +334,16 @@ void DragForm(FormWindow& w, Point from, Point to, uint16_t modifiers, int steps
     path.push_back({{int16_t(from.v + (to.v - from.v) * i / steps), int16_t(from.h + (to.h - from.h) * i / steps)}});
   path.push_back({to, false, 1});
   PressForm(w, from, modifiers, path);
+}
+
+void DragAcrossForms(FormWindow& w, Point from, FormWindow& to, Point at, uint16_t modifiers, int steps) {
+  // The target point in the first window's coordinates: the press follows
+  // the pointer over the whole desktop.
+  Rect here, there;
+  GetWindowBounds(w.window, &here);
+  GetWindowBounds(to.window, &there);
+  Point end{int16_t(at.v + there.top - here.top), int16_t(at.h + there.left - here.left)};
+  DragForm(w, from, end, modifiers, steps);
 }
 
 void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers) {

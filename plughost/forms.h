@@ -6,8 +6,11 @@
 // record, rectangle, name, handle cell) with the window as the current port;
 // points are local to the window. Like the real host, after every event the
 // window takes the command-key events the areas posted (their wake-up key),
-// hands each to the grid areas until one answers kAnswerWokeHost, and then
-// reads the process variable "GridoEvt".
+// hands each to the grid areas until one answers kAnswerWokeHost with an
+// event to report, and reads the process variable "GridoEvt". The areas of
+// the window come first, then those of the other open windows (a drag
+// dropped on another window wakes an area there); an area that answers with
+// no event waiting (0) passes the key on.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -67,6 +70,7 @@ struct FormArea {
   unsigned char name[32] = {};   // the area's name, a Pascal string
   Rect rect{};                   // local to the window
   uint32_t cell = 0;             // the area reference, set by the plug-in
+  int16_t lastEvent = 0;         // the last non-zero "GridoEvt" it reported
 };
 
 struct FormWindow {
@@ -173,6 +177,9 @@ void ClickForm(FormWindow& w, Point where, uint16_t modifiers);
 void DoubleClickForm(FormWindow& w, Point where, uint16_t modifiers);
 // Press at `from`, move in `steps` equal steps to `to`, release there.
 void DragForm(FormWindow& w, Point from, Point to, uint16_t modifiers, int steps);
+// The same from a point of window `w` to a point of window `to` (each local
+// to its window): the pointer crosses the desktop between them.
+void DragAcrossForms(FormWindow& w, Point from, FormWindow& to, Point at, uint16_t modifiers, int steps);
 // The button held at the point for `ticks` ticks (at least 1), then released.
 void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers);
 // A press put together piece by piece (a script's mouse_down, mouse_move,

@@ -23,6 +23,9 @@
 //   win:double_click(x, y [, mods])  two clicks (2 ticks)
 //   win:drag(x1, y1, x2, y2 [, mods [, steps]])  press, `steps` (8) moves of
 //                                1 tick each, release
+//   host.drag(win1, x1, y1, win2, x2, y2 [, mods [, steps]])  the same from a
+//                                point of win1 to a point of win2 (each local
+//                                to its window), across the desktop
 //   win:hold(x, y, ticks [, mods])   the button down at the point for `ticks`
 //   win:mouse_down(x, y [, mods]), win:mouse_move(x, y), win:mouse_up(x, y)
 //                                a press put together step by step; the area
@@ -44,8 +47,10 @@
 //   win:menu_state()             {undo = bool, cut, copy, paste, clear,
 //                                selectall}: the items the focused area enables
 //   win:close()                  destroys the areas (17) and the window
-//   win:last_event()             the last value of "GridoEvt" read on a
-//                                wake-up (nil before the first)
+//   win:last_event([ref])        the last value of "GridoEvt" read on a
+//                                wake-up (nil before the first); with an
+//                                area, the last event that area reported
+//                                (nil before its first)
 //   win:port()                   the window (for snapshots)
 //   win:received()               what the areas were sent, scripted or live:
 //                                {mouse_downs, keys, destroys, last_click =
@@ -321,6 +326,29 @@ int Drag(lua_State* L) {
   return 0;
 }
 
+// host.drag(win1, x1, y1, win2, x2, y2 [, mods [, steps]])
+int DragAcross(lua_State* L) {
+  FormWindow* from = CheckFormWindow(L);
+  Point start = CheckPoint(L, 2);
+  auto* to = static_cast<FormWindow*>(CheckUdata(L, 4, kWindowMeta));
+  if (!to->window) Fail("host.drag: the second window is closed");
+  Point end = CheckPoint(L, 5);
+  uint16_t mods = CheckModifiers(L, 7, "host.drag");
+  lua_Integer steps = OptInteger(L, 8, 8);
+  if (steps < 1 || steps > 10000) Fail("host.drag: steps must be 1..10000");
+  DragAcrossForms(*from, start, *to, end, mods, static_cast<int>(steps));
+  for (FormWindow* w : {from, to}) {
+    CloseDeferredFormWindow(*w);
+    if (!w->failure.empty()) {
+      std::string failure = std::move(w->failure);
+      from->failure.clear();
+      to->failure.clear();
+      throw LuaFailure("host.drag: " + failure);
+    }
+  }
+  return 0;
+}
+
 int Hold(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   Point p = CheckPoint(L, 2);
@@ -409,10 +437,15 @@ int Gc(lua_State* L) {
 
 int LastEvent(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  if (w->hasEvent)
+  if (!lua_isnoneornil(L, 2)) {
+    FormArea& a = CheckArea(L, w, 2);
+    if (a.lastEvent) lua_pushinteger(L, a.lastEvent);
+    else lua_pushnil(L);
+  } else if (w->hasEvent) {
     lua_pushinteger(L, w->lastEvent);
-  else
+  } else {
     lua_pushnil(L);
+  }
   return 1;
 }
 
@@ -528,6 +561,8 @@ void Install(lua_State* L) {
   lua_setfield(L, -2, "ticks");
   lua_pushcfunction(L, Guarded<HostAdvance>);
   lua_setfield(L, -2, "advance");
+  lua_pushcfunction(L, Guarded<DragAcross>);
+  lua_setfield(L, -2, "drag");
   lua_setglobal(L, "host");
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/events/events.h"
+#include "platform/graphics/quickdraw.h"
+#include "platform/memory/handles.h"
 #include "platform/windows/windows.h"
 
 #define DRAG_EXPORT extern "C" __attribute__((visibility("default")))
@@ -57,6 +59,71 @@ void* WindowAt(Point global) {
   return part == inContent ? w : nullptr;
 }
 
+// The dragged outline follows the pointer: painted (exclusive-or with the
+// 50 % grey pattern) into every window it touches, and painted away the same
+// way, in the windows it was painted in, before anything else draws there.
+class Outline {
+ public:
+  Outline(RgnHandle shape, Point start) : shape_(IsValidHandle(shape) ? shape : 0), start_(start) {}
+  ~Outline() { Hide(); }
+  Outline(const Outline&) = delete;
+  Outline& operator=(const Outline&) = delete;
+
+  void Show(Point at) {
+    if (!shape_) return;
+    Rect bounds;
+    GetRegionBounds(shape_, &bounds);
+    for (WindowPtr w : WindowOrder()) {
+      Rect content, port, common;
+      GetWindowBounds(w, &content);
+      GetPortBounds(w, &port);
+      Point offset{int16_t(at.v - start_.v - content.top), int16_t(at.h - start_.h - content.left)};
+      Rect moved = bounds;
+      OffsetRect(&moved, offset.h, offset.v);
+      if (!SectRect(&moved, &port, &common)) continue;
+      Paint(w, offset);
+      shown_.push_back({w, offset});
+    }
+  }
+  void Hide() {
+    for (const Shown& s : shown_)
+      if (IsWindow(s.window)) Paint(s.window, s.offset);
+    shown_.clear();
+  }
+
+ private:
+  void Paint(WindowPtr w, Point offset) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    RgnHandle clip = NewRgn(), moved = NewRgn();
+    GetClip(clip);
+    PenState pen;
+    GetPenState(&pen);
+    Rect all;
+    GetPortBounds(w, &all);
+    ClipRect(&all);
+    CopyRgn(shape_, moved);
+    OffsetRgn(moved, offset.h, offset.v);
+    PenNormal();
+    PenMode(patXor);
+    PenPat(&kGrayPat);
+    PaintRgn(moved);
+    SetPenState(&pen);
+    SetClip(clip);
+    DisposeRgn(clip);
+    DisposeRgn(moved);
+    SetPort(saved);
+  }
+  struct Shown {
+    WindowPtr window;
+    Point offset;
+  };
+  RgnHandle shape_;
+  Point start_;
+  std::vector<Shown> shown_;
+};
+
 }  // namespace
 
 DRAG_EXPORT int16_t W4D_InstallTrackingHandler(W4DTrackingHandler h, void* window, uint32_t refCon) {
@@ -72,13 +139,16 @@ DRAG_EXPORT int16_t W4D_RemoveReceiveHandler(W4DReceiveHandler h, void* window) 
   return Remove(gReceive, h, window);
 }
 
-DRAG_EXPORT int16_t W4D_TrackDrag(void* drag, const EventRecord* event, Handle) {
+DRAG_EXPORT int16_t W4D_TrackDrag(void* drag, const EventRecord* event, Handle outlineRegion) {
   if (!drag) return paramErr;
   Point pt = event ? event->where : Point{};
+  Outline outline(outlineRegion, pt);
   void* current = WindowAt(pt);
   Track(current, kDragEnterWindow, drag);
+  outline.Show(pt);
   while (Button()) {
     GetGlobalMouse(&pt);
+    outline.Hide();
     void* under = WindowAt(pt);
     if (under != current) {
       Track(current, kDragLeaveWindow, drag);
@@ -87,8 +157,10 @@ DRAG_EXPORT int16_t W4D_TrackDrag(void* drag, const EventRecord* event, Handle) 
     } else {
       Track(current, kDragInWindow, drag);
     }
+    outline.Show(pt);
     SystemTask();
   }
+  outline.Hide();
   GetGlobalMouse(&pt);
   void* target = WindowAt(pt);
   if (target != current) {
@@ -96,12 +168,19 @@ DRAG_EXPORT int16_t W4D_TrackDrag(void* drag, const EventRecord* event, Handle) 
     current = target;
     Track(current, kDragEnterWindow, drag);
   }
-  Track(current, kDragLeaveWindow, drag);
-  if (!current) return kDragNotAccepted;
+  // The handlers see the point of the release, then the receive handlers of
+  // the window there are asked in turn until one takes the drop, and the
+  // drag leaves the window last, so that the feedback stays up until then.
+  Track(current, kDragInWindow, drag);
+  int16_t answer = kDragNotAccepted;
   auto handlers = gReceive;
   for (const auto& e : handlers)
-    if (e.window == current && e.proc(current, e.refCon, drag) == noErr) return noErr;
-  return kDragNotAccepted;
+    if (current && e.window == current && e.proc(current, e.refCon, drag) == noErr) {
+      answer = noErr;
+      break;
+    }
+  Track(current, kDragLeaveWindow, drag);
+  return answer;
 }
 
 DRAG_EXPORT uint8_t W4D_WaitMouseMoved(Point start) {

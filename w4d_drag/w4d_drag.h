@@ -4,8 +4,12 @@
 // per handler routine. W4D_TrackDrag follows the mouse of the platform's event
 // source across the host's windows and hands the drag data (166 bytes, passed
 // on unchanged) to the handlers of the window under the pointer: tracking
-// messages 2 (enter), 3 (inside) and 4 (leave), then the receive handler of
-// the window where the button comes up, which answers 0 (taken) or -1857.
+// messages 2 (enter), 3 (inside) and 4 (leave). Where the button comes up,
+// the window's tracking handlers get a last message 3 at that point, its
+// receive handlers are asked until one answers 0 (taken; else -1857,
+// refused), and the drag then leaves the window (message 4). Meanwhile the
+// outline follows the pointer over the windows, painted exclusive-or with
+// the 50 % grey pattern (it is not shown while the handlers draw).
 #pragma once
 #include <cstdint>
 

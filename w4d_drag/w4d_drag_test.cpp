@@ -100,7 +100,7 @@ TEST_F(DragLibrary, DragCrossesWindowsAndEndsWithTheReceiverUnderThePointer) {
       trail += char('0' + s.message);
       EXPECT_EQ(s.drag, drag);
     }
-    EXPECT_EQ(trail, "a2a3a4b2b4b0");
+    EXPECT_EQ(trail, "a2a3a4b2b3b0b4");
   }
   for (int i = 0; i < kDragDataSize; ++i) ASSERT_EQ(drag[i], uint8_t(i * 7));
 

@@ -110,6 +110,7 @@ void DestroyArea(const AreaArgs& args) {
   ReleaseFieldMode(a);
   ReleaseEntryState(a);
   ReleaseCellAttributes(a);
+  ReleaseDragState(a);
   ReleaseRowAttributes(a);
   FreeColumns(a, 0, TotalColumns(a) - 1);
   DisposeHandle(a->columnBlock);
@@ -446,9 +447,15 @@ void DropAreaProc(const AreaArgs& args) {
     }
     case kAreaDestroy:
       if (!IsDropArea(h)) return;
-      if (void* w = reinterpret_cast<DropAreaRecord*>(DerefHandle(h))->window)
-        RemoveDropAreaDragHandlers(w);
       UnregisterArea(h);
+      // The window's handlers serve all its drop areas: they go with the last.
+      if (void* w = reinterpret_cast<DropAreaRecord*>(DerefHandle(h))->window) {
+        bool shared = false;
+        if (PluginGlobals* g = Globals())
+          for (Handle other : g->areas)
+            if (IsDropArea(other) && reinterpret_cast<DropAreaRecord*>(DerefHandle(other))->window == w) shared = true;
+        if (!shared) RemoveDropAreaDragHandlers(w);
+      }
       DisposeHandle(h);
       *args.cell = 0;
       return;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gridora/frame/frame.h"
+#include "gridora/input/drop_targets.h"
 #include "host/host_bridge.h"
 
 namespace gridora {
@@ -154,8 +155,21 @@ void IsDragAvailableCmd(const CommandCall& c) {
 void RunDragHandler(int32_t selector, void* params, void* result) {
   // Tracking (-5, -3): (pointer to message, window, reference, pointer to
   // drag); receive (-6, -4): (window, reference, pointer to drag).
-  int16_t answer = (selector == -6 || selector == -4) ? kDragNotAccepted : int16_t(0);
-  (void)params;
+  const bool receive = selector == -6 || selector == -4;
+  int16_t answer = receive ? kDragNotAccepted : int16_t(0);
+  auto* p = static_cast<void**>(params);
+  void** dragCell = p ? static_cast<void**>(p[receive ? 2 : 3]) : nullptr;
+  const void* drag = dragCell ? *dragCell : nullptr;
+  if (drag && p[receive ? 0 : 1]) {
+    void* window = p[receive ? 0 : 1];
+    if (receive) {
+      answer = selector == -4 ? ReceiveDropOnGrids(window, drag) : ReceiveDropOnDropAreas(window, drag);
+    } else if (p[0]) {
+      int16_t message = *static_cast<int16_t*>(p[0]);
+      if (selector == -3) TrackDragOverGrids(message, window, drag);
+      else TrackDragOverDropAreas(message, window, drag);
+    }
+  }
   if (result) PutField<int16_t>(result, 0, answer);
 }
 

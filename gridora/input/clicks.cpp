@@ -4,6 +4,7 @@
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/input/cell_entry.h"
+#include "gridora/input/drag_drop.h"
 #include "gridora/input/keyboard.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
@@ -100,7 +101,8 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
     CellClick(a, column, row, ev);
     return;
   }
-  // Row drags out of the area and row moves start here once they exist.
+  if (RowDragClick(a, row, ev)) return;
+  // Row moves start here once they exist.
   SelectRow(a, row, ev, true);
   FollowRows(CurrentArea(), ev);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gridora/frame/frame.h"
+#include "gridora/input/drag_drop.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
@@ -268,7 +269,8 @@ void CellClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
   PaintScope scope;  // keeps the colours
   ClipRect(&a->listRect);
   InitialClick(a, column, row, ev.modifiers);
-  // A cell drag out of the area starts here once drag and drop exists.
+  if (CellDragClick(a, column, row, ev)) return;
+  a = CurrentArea();
   while (StillDown()) {
     int c = 0, r = 0;
     CellUnderPointer(a, MouseInPort(), &c, &r);
