@@ -146,6 +146,15 @@ bool Answer(MenuHandle menu, int32_t* result) {
   lua_setfield(L, LUA_REGISTRYINDEX, kHookKey);
   std::set<MenuHandle> seen;
   PushMenu(L, menu, seen, 0);
+  // Where the menu is drawn, in its window's coordinates.
+  Rect r = PopUpMenuRect();
+  lua_createtable(L, 4, 0);
+  int16_t sides[4] = {r.top, r.left, r.bottom, r.right};
+  for (int i = 0; i < 4; ++i) {
+    lua_pushinteger(L, sides[i]);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setfield(L, -2, "rect");
   *result = 0;
   std::string error;
   if (lua_pcall(L, 1, 2, 0) != LUA_OK) {

@@ -373,12 +373,16 @@ void SetCellEnterabilityCmd(const CommandCall& p) {
     int32_t kind = desc[&c - Columns(a)].kind;
     if ((mode == 2 || mode == 3) && (kind == kTypeBooleanArray || kind == kTypePictureArray)) mode = 1;
     c.enterabilityMode = mode;
-    // The choice list stays the host's array: reals are 8-byte doubles
-    // here, so the list is read in place and never copied.
-    c.popupData = list ? source.arrayData() : 0;
-    c.popupKind = list ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
-    c.popupCount = list ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
-    c.popupMenu = menuSet ? menu : 0;
+    // Pop-up cells take a menu set, else a choice list of the column's own
+    // kind with elements. The list stays the host's array: reals are
+    // 8-byte doubles here, so it is read in place and never copied.
+    bool popup = mode == 2 || mode == 3;
+    bool sameKind = type == kind || (type == kTypeRealArray && kind == hostbridge::kKindReal8);
+    bool takeList = popup && !menu && list && sameKind && source.arrayCount() > 0;
+    c.popupData = takeList ? source.arrayData() : 0;
+    c.popupKind = takeList ? (type == kTypeRealArray ? hostbridge::kKindReal8 : type) : kTypeUndefined;
+    c.popupCount = takeList ? int16_t(std::clamp<int32_t>(source.arrayCount(), 0, 32767)) : 0;
+    c.popupMenu = popup && menuSet ? menu : 0;
   });
 }
 

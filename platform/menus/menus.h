@@ -43,6 +43,8 @@ MenuHandle NewMenu(int16_t menuID, ConstStringPtr title);
 void DisposeMenu(MenuHandle menu);
 bool IsValidMenu(MenuHandle menu);
 int16_t GetMenuID(MenuHandle menu);
+// Renumbers a menu (an inserted menu is found by its new id afterwards).
+void SetMenuID(MenuHandle menu, int16_t menuID);
 
 // Appends items from the classic item list: items separated by ';' or
 // return; within an item '(' disables it, '!c' marks it with c, '/c' gives
@@ -113,10 +115,15 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
 int32_t MenuChoiceAt(Point globalPt);
 // The window an open pop-up draws in, else null.
 WindowPtr PopUpWindow();
+// The rectangle of the open pop-up's first menu in that window's
+// coordinates (empty when none is open).
+Rect PopUpMenuRect();
 
-// A host can answer pop-ups without the mouse: when the hook is installed
-// and returns true, PopUpMenuSelect returns its result at once and the menu
-// is neither drawn nor tracked. The hook sees the menu being opened.
+// A host can answer pop-ups without the mouse: when the hook is installed,
+// PopUpMenuSelect opens and draws the menu as usual, then asks the hook
+// instead of tracking the mouse; when it returns true its result is the
+// choice and the menu closes. The hook sees the menu being opened (and can
+// look at the window while the menu is drawn over it).
 using MenuAnswerHook = std::function<bool(MenuHandle menu, int32_t* result)>;
 void SetMenuAnswerHook(MenuAnswerHook hook);
 
