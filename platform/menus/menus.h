@@ -113,6 +113,11 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
 // While a pop-up is open: the menu and item under a global point, as
 // (menu id << 16) | item, or 0 (also for disabled items and separators).
 int32_t MenuChoiceAt(Point globalPt);
+// While a standard pop-up is open: highlights items[0] in it, opens its
+// submenu and highlights items[1] there, and so on, as the mouse would.
+// False (stopping there) at an item that is disabled or opens no submenu
+// where the path goes on.
+bool ShowPopUpPath(const std::vector<int16_t>& items);
 // The window an open pop-up draws in, else null.
 WindowPtr PopUpWindow();
 // The rectangle of the open pop-up's first menu in that window's

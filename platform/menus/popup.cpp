@@ -213,6 +213,22 @@ Rect PopUpMenuRect() {
   return r;
 }
 
+bool ShowPopUpPath(const std::vector<int16_t>& items) {
+  if (!gOpen || gOpen->layers.empty() || DefProc(gOpen->layers.front().menu)) return false;
+  CloseAbove(0);
+  for (size_t k = 0; k < items.size(); ++k) {
+    Layer& layer = gOpen->layers[k];
+    int16_t item = items[k];
+    if (!IsMenuItemEnabled(layer.menu, item)) return false;
+    Hilite(layer, item);
+    if (k + 1 == items.size()) break;
+    if (!GetMenuItemHierarchicalID(layer.menu, item)) return false;
+    OpenSubmenu(k, item);
+    if (gOpen->layers.size() != k + 2) return false;
+  }
+  return true;
+}
+
 int32_t MenuChoiceAt(Point g) {
   if (!gOpen) return 0;
   int at = DeepestAt(g);
