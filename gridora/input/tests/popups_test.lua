@@ -235,6 +235,21 @@ do
   s = host.menu_set_state(set)
   eq(a.kind[3], "", "nothing chosen")
   eq(s.menu .. ":" .. s.item .. ":" .. tostring(s.changed), "1:3:false", "the set keeps its last choice")
+  -- By the mouse: the root's place from a cancelled pop-up (the last root
+  -- choice, Nuts, opens under the pointer), then Fruit, and Pear in the
+  -- submenu that opens beside it (rows 16 pixels high).
+  local R
+  host.on_menu(function(menu) R = menu.rect; return 0 end)
+  win:click(zone(4, 3))
+  local x, y = zone(4, 3)
+  eq(R[1] + 2 * 16 <= y and y < R[1] + 3 * 16, true, "the last root choice opens under the pointer")
+  win:mouse_down(x, y)
+  win:mouse_move(R[2] + 10, R[1] + 8)
+  win:mouse_move(R[4] + 10, R[1] + 8)
+  win:mouse_move(R[4] + 10, R[1] + 16 + 8)
+  win:mouse_up(R[4] + 10, R[1] + 16 + 8)
+  eq(a.kind[3], "Pear", "chosen in a submenu by the mouse")
+  eq(fruit:selected() .. "," .. kinds:selected(), "2,0", "the submenu's array follows")
   -- The open menu with its submenus shown, for the golden.
   host.on_menu(function(menu)
     eq(menu.open({1, 3, 3}), true, "the path opens")
