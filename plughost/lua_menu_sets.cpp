@@ -30,11 +30,11 @@ constexpr int kMenuCount = 96, kChosenMenu = 98, kChosenItem = 100, kPopupItem =
               kEntrySize = 44, kEntryParent = 6, kEntryParentItem = 8, kEntryArray = 10, kArrayNameMax = 33;
 constexpr int kMaxMenus = 200;
 
-Str255 gText;
-ConstStringPtr Pascal(const std::string& s) {
-  gText[0] = uint8_t(std::min<size_t>(s.size(), 255));
-  std::memcpy(gText + 1, s.data(), gText[0]);
-  return gText;
+void AppendItems(MenuHandle m, const std::string& items) {
+  Str255 list;
+  list[0] = uint8_t(std::min<size_t>(items.size(), 255));
+  std::memcpy(list + 1, items.data(), list[0]);
+  AppendMenu(m, list);
 }
 
 std::string FieldString(lua_State* L, int t, const char* key, const char* what, size_t max, const char* def) {
@@ -108,7 +108,7 @@ int HostMenuSet(lua_State* L) {
   for (size_t k = 0; k < specs.size(); ++k) {
     MenuHandle m = NewMenu(int16_t(k), nullptr);
     if (!m) Fail("%s: out of memory", what);
-    AppendMenu(m, Pascal(specs[k].items));
+    AppendItems(m, specs[k].items);
     menus.push_back(m);
     if (k == 0) continue;
     MenuHandle parent = menus[size_t(specs[k].parent - 1)];

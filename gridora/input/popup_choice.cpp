@@ -135,11 +135,11 @@ std::string EditorText(AreaRecord* a) {
   return te ? TEGetText(te) : std::string();
 }
 
-Str255 gItem;
-ConstStringPtr ItemText(const std::string& s) {
-  gItem[0] = uint8_t(std::min<size_t>(s.size(), 255));
-  std::memcpy(gItem + 1, s.data(), gItem[0]);
-  return gItem;
+void AppendItem(MenuHandle menu, const std::string& s) {
+  Str255 item;
+  item[0] = uint8_t(std::min<size_t>(s.size(), 255));
+  std::memcpy(item + 1, s.data(), item[0]);
+  AppendMenuItemText(menu, item);
 }
 
 // The choice list as a menu at a global point; true with *text when an
@@ -159,7 +159,7 @@ bool ChooseFromList(AreaRecord* a, int column, Point global, std::string* text) 
       if (!v) break;
       std::string shown, value;
       ElementTexts(a, c, list, v, &shown, &value);
-      AppendMenuItemText(menu, ItemText(shown));
+      AppendItem(menu, shown);
       if (!checked && SameValue(a, kind, current, value)) {
         checked = int16_t(i);
         CheckMenuItem(menu, checked, true);
@@ -294,7 +294,25 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
   }
   a = CurrentArea();
   if (!a->entryOpen) return;  // the pop-up's hooks closed it
-  if (chosen) ReplaceEntryText(a, text);
+  if (chosen) {
+    // The editor of a cell the click opened stays hidden.
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (openedHere && a->window) {
+      SetPort(a->window);
+      Rect none{0, 0, 0, 0};
+      ClipRect(&none);
+    }
+    ReplaceEntryText(a, text);
+    a = CurrentArea();
+    if (openedHere && a->window) {
+      SetPort(a->window);
+      Rect all;
+      GetPortBounds(a->window, &all);
+      ClipRect(&all);
+    }
+    SetPort(port);
+  }
 
   // Closing: the value is stored as the entry stores it, the exit method
   // hears of it, and the entry ends whatever it answers.
