@@ -257,15 +257,19 @@ do
     return 0
   end)
   win:click(zone(4, 3))
-  -- Mode 2 toggles an item's mark; the mouse chooses in a submenu.
+  -- Mode 2 toggles an item's mark. Arrays that do not exist, or are not
+  -- text or string arrays, are left alone.
   local toggles = host.menu_set{mark_mode = 2, menus = {
-    {items = "Red;Green;More"}, {parent = 1, item = 3, items = "Blue;Grey"},
+    {items = "Red;Green;More", array = "aMissing"}, {parent = 1, item = 3, items = "Blue;Grey", array = a.qty.name},
   }}
   grd.SetCellEnterability(g, 4, 2, 0, toggles)
   choose(1, 1)
   eq(host.menu_set_state(toggles).marks[1][1], "\x12", "toggled on")
   choose(1, 1)
   eq(host.menu_set_state(toggles).marks[1][1], "", "toggled off")
+  choose(1, 3, {2})
+  eq(a.kind[1], "Grey", "chosen beside arrays of other kinds")
+  eq(a.qty:selected(), 0, "a longint array is not selected")
   win:close()
 end
 
@@ -279,6 +283,28 @@ do
   fails("every menu but the first names an earlier menu", {menus = {{items = "A"}, {items = "B"}}})
   fails("the parent has no item 4", {menus = {{items = "A"}, {parent = 1, item = 4, items = "B"}}})
   fails("host.menu_set menus[1]: unknown", {menus = {{items = "A", colour = 1}}})
+  local ok, err = pcall(host.menu_set_state, 12345)
+  check(not ok and tostring(err):find("a menu set expected", 1, true), "menu_set_state: " .. tostring(err))
+  local asked = false
+  host.on_menu(function(menu)
+    asked = true
+    local ok2, err2 = pcall(menu.open, {"x"})
+    check(not ok2 and tostring(err2):find("path element 1 is not an item number", 1, true), tostring(err2))
+    eq(menu.open({2, 1}), false, "a path through an item without a submenu")
+    return 0
+  end)
+  local win = host.window{title = "Menu", rect = {40, 40, 200, 300}}
+  local menus = host.menu_set{menus = {{items = "A;B"}}}
+  local g = win:area{kind = "grid", name = "M", rect = {10, 10, 100, 200}}
+  host.array("mVals", "string", {"x"}, 8)
+  grd.SetColumnArraysByName(g, 1, 1, "mVals")
+  grd.SetColumnWidths(g, 1, 1, 180)
+  grd.SetCellEnterability(g, 1, 2, 0, menus)
+  win:update()
+  win:click(180, 35)
+  check(asked, "the menu set's pop-up opened")
+  host.on_menu(nil)
+  win:close()
 end
 
 t.done("popups")
