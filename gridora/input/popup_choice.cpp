@@ -60,7 +60,7 @@ class ChoiceList {
 
 // An element as the menu shows it (the column's display format) and as the
 // entry edits it (plain, so that it is stored back exactly).
-void ElementTexts(AreaRecord* a, const ColumnRecord& c, const ChoiceList& list, const char* v, std::string* shown,
+void ElementTexts(uint8_t decimal, const ColumnRecord& c, const ChoiceList& list, const char* v, std::string* shown,
                   std::string* plain) {
   unsigned char out[256] = {0};
   switch (list.kind()) {
@@ -70,9 +70,9 @@ void ElementTexts(AreaRecord* a, const ColumnRecord& c, const ChoiceList& list, 
       *shown = Counted(out);
       hostbridge::ValueToText(kTypeReal, v, kNoFormat, 0, out);
       *plain = Counted(out);
-      if (a->decimalCharacter && a->decimalCharacter != '.')
+      if (decimal && decimal != '.')
         for (char& ch : *plain)
-          if (ch == '.') ch = char(a->decimalCharacter);
+          if (ch == '.') ch = char(decimal);
       return;
     case kTypeIntegerArray:
       hostbridge::ValueToText(kTypeInteger, v, c.format, 0, out);
@@ -115,13 +115,13 @@ void ElementTexts(AreaRecord* a, const ColumnRecord& c, const ChoiceList& list, 
 
 // Whether the entry's text, read as the column reads it when storing,
 // equals a list element.
-bool SameValue(AreaRecord* a, int32_t kind, const std::string& text, const std::string& plainElement) {
+bool SameValue(uint8_t decimal, int32_t kind, const std::string& text, const std::string& plainElement) {
   switch (kind) {
     case kTypeRealArray:
     case hostbridge::kKindReal8:
     case kTypeIntegerArray:
     case kTypeLongintArray: {
-      double x = EntryNumber(text, a->decimalCharacter), y = EntryNumber(plainElement, a->decimalCharacter);
+      double x = EntryNumber(text, decimal), y = EntryNumber(plainElement, decimal);
       if (kind == kTypeIntegerArray) x = double(int16_t(int32_t(int64_t(x)))), y = double(int16_t(int32_t(int64_t(y))));
       if (kind == kTypeLongintArray) x = std::trunc(x), y = std::trunc(y);
       return x == y;
@@ -145,8 +145,10 @@ void AppendItem(MenuHandle menu, const std::string& s) {
 // The choice list as a menu at a global point; true with *text when an
 // element was chosen.
 bool ChooseFromList(AreaRecord* a, int column, Point global, std::string* text) {
-  const ColumnRecord& c = Columns(a)[column];
+  // Copies: the area's blocks may move while the menu is built.
+  const ColumnRecord c = Columns(a)[column];
   int32_t kind = ColumnArrays(a)[column].kind;
+  uint8_t decimal = a->decimalCharacter;
   std::string current = EditorText(a);
   MenuHandle menu = NewMenu(kDateTimePopupMenuId, nullptr);
   if (!menu) return false;
@@ -158,9 +160,9 @@ bool ChooseFromList(AreaRecord* a, int column, Point global, std::string* text) 
       const char* v = list.at(i);
       if (!v) break;
       std::string shown, value;
-      ElementTexts(a, c, list, v, &shown, &value);
+      ElementTexts(decimal, c, list, v, &shown, &value);
       AppendItem(menu, shown);
-      if (!checked && SameValue(a, kind, current, value)) {
+      if (!checked && SameValue(decimal, kind, current, value)) {
         checked = int16_t(i);
         CheckMenuItem(menu, checked, true);
       }
