@@ -76,6 +76,7 @@ bool RunSelection(const std::string& text, std::string* error) {
   size_t at = text.find(":=");
   if (at == std::string::npos) return false;
   std::string name = Trimmed(text.substr(0, at)), value = Trimmed(text.substr(at + 2)), base;
+  if (name.find_first_of("()\";[]") != std::string::npos) return false;  // ":=" inside a call's argument
   bool inter = SplitInterprocess(name, &base);
   char* end = nullptr;
   long n = std::strtol(value.c_str(), &end, 10);
