@@ -1,4 +1,5 @@
 // The host side of every host selector the plug-ins call.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,12 +65,42 @@ void AssignVariable(B b) {
   SetError(b, 0);
 }
 
+std::string Trimmed(const std::string& s) {
+  size_t from = s.find_first_not_of(" \t"), to = s.find_last_not_of(" \t");
+  return from == std::string::npos ? std::string() : s.substr(from, to - from + 1);
+}
+
+// `array:=n` selects element n of a one-dimensional array (0 selects none).
+// Returns false, leaving *error empty, when the text is no assignment.
+bool RunSelection(const std::string& text, std::string* error) {
+  size_t at = text.find(":=");
+  if (at == std::string::npos) return false;
+  std::string name = Trimmed(text.substr(0, at)), value = Trimmed(text.substr(at + 2)), base;
+  if (name.find_first_of("()\";[]") != std::string::npos) return false;  // ":=" inside a call's argument
+  bool inter = SplitInterprocess(name, &base);
+  char* end = nullptr;
+  long n = std::strtol(value.c_str(), &end, 10);
+  VarRecord* v = base.empty() ? nullptr : Host::Get().FindVariable(base, inter);
+  if (value.empty() || *end || n < 0 || n > 32767)
+    *error = "\"" + text + "\": only an element number can be assigned";
+  else if (!v || !IsArrayType(v->type()) || v->type() == kType2DArray)
+    *error = "\"" + text + "\": " + name + " is not a one-dimensional array";
+  else
+    PutField<int16_t>(v->b, kVarArraySelected, int16_t(n));
+  return true;
+}
+
 // A statement the host runs itself, or a method call.
 void RunStatement(B b, bool function) {
   std::string text = HandleBytes(GetField<uint32_t>(b, hcb::handle));
   VarRecord* result = function ? RecordAt(b, hcb::arg1) : nullptr;
   if (result) *result = VarRecord{};
   std::string error;
+  if (!function && RunSelection(text, &error)) {
+    if (error.empty()) return SetError(b, 0);
+    Host::Get().ReportError("ExecuteStatement: " + error);
+    return SetError(b, -1);
+  }
   auto st = ParseStatement(text, &error);
   Host& h = Host::Get();
   if (!st) {

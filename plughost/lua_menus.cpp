@@ -131,6 +131,22 @@ bool Resolve(lua_State* L, int at, MenuHandle menu, int32_t* result, std::string
   return true;
 }
 
+// menu.open(path): while the hook runs, shows the items of a path through
+// the submenus highlighted and their submenus open.
+int MenuOpen(lua_State* L) {
+  CheckType(L, 1, LUA_TTABLE);
+  std::vector<int16_t> items;
+  for (lua_Integer i = 1; lua_rawgeti(L, 1, i) != LUA_TNIL; ++i) {
+    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < 1 || lua_tointeger(L, -1) > 32767 || i > kMaxSubmenuDepth)
+      Fail("menu.open: path element %d is not an item number", int(i));
+    items.push_back(int16_t(lua_tointeger(L, -1)));
+    lua_pop(L, 1);
+  }
+  if (!PopUpWindow()) Fail("menu.open: the menu is no longer open");
+  lua_pushboolean(L, ShowPopUpPath(items));
+  return 1;
+}
+
 bool Answer(MenuHandle menu, int32_t* result) {
   Host& h = Host::Get();
   Process* p = Scheduler::Get().Current();
@@ -146,6 +162,17 @@ bool Answer(MenuHandle menu, int32_t* result) {
   lua_setfield(L, LUA_REGISTRYINDEX, kHookKey);
   std::set<MenuHandle> seen;
   PushMenu(L, menu, seen, 0);
+  // Where the menu is drawn, in its window's coordinates.
+  Rect r = PopUpMenuRect();
+  lua_createtable(L, 4, 0);
+  int16_t sides[4] = {r.top, r.left, r.bottom, r.right};
+  for (int i = 0; i < 4; ++i) {
+    lua_pushinteger(L, sides[i]);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setfield(L, -2, "rect");
+  lua_pushcfunction(L, Guarded<MenuOpen>);
+  lua_setfield(L, -2, "open");
   *result = 0;
   std::string error;
   if (lua_pcall(L, 1, 2, 0) != LUA_OK) {

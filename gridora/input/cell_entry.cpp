@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gridora/input/entry_values.h"
+#include "gridora/input/popup_choice.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/cell_attributes.h"
@@ -496,6 +497,8 @@ bool EntryTakesClick(AreaRecord* a, const EventRecord& ev) {
     if (PtInRect(p, &te->viewRect)) {
       EntryDrawing drawing(a);
       TEClick(p, (ev.modifiers & shiftKey) != 0, te);
+    } else {
+      PopupChoice(a, a->entryColumn, a->entryRow, p, false);  // the pop-up zone
     }
   }
   return true;
@@ -529,6 +532,48 @@ void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv) {
   if (!a->entryOpen) return;
   OffsetRect(&a->entryRect, dh, dv);
   if (TEPtr te = EntryEditor(a)) TEMove(dh, dv, te);
+}
+
+// The pop-up choice's way into and out of an entry (it also opens cells
+// typing cannot: enterability mode 2).
+
+void RunCellEntryMethod(AreaRecord* a, int reason) { RunEntryMethod(a, reason); }
+
+bool RunCellExitMethod(AreaRecord* a, int reason) { return ExitMethodAccepts(a, reason); }
+
+void OpenHiddenEditor(AreaRecord* a) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (a->window) {
+    SetPort(a->window);
+    Rect none{0, 0, 0, 0};
+    ClipRect(&none);  // the editor is never shown: its drawing is clipped away
+  }
+  OpenEditor(a, kEntryPopupOpened);
+  if (a->window) {
+    Rect port;
+    GetPortBounds(CurrentPort(), &port);
+    ClipRect(&port);
+  }
+  SetPort(saved);
+}
+
+void ReplaceEntryText(AreaRecord* a, const std::string& text) {
+  TEPtr te = EntryEditor(a);
+  if (!te) return;
+  EntryDrawing drawing(a);
+  TESetSelect(0, 32767, te);
+  TEDelete(te);
+  TEInsert(text.data(), int32_t(text.size()), te);
+  a->entryModified = 1;
+}
+
+void CloseEntryEditor(AreaRecord* a) {
+  int column = a->entryColumn, row = a->entryRow;
+  Rect where = a->entryRect;
+  DisposeEditor(a);
+  RepaintCell(a, column, row, where);
+  a->skipRequested = a->cancelRequested = 0;
 }
 
 }  // namespace gridora

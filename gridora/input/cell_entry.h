@@ -8,6 +8,8 @@
 // into the column's array; the database's entry and exit methods run around
 // it, and the exit method can keep the entry open.
 #pragma once
+#include <string>
+
 #include "host/command_args.h"
 #include "gridora/model/area_record.h"
 #include "host/command_args.h"
@@ -65,6 +67,16 @@ void ResumePendingEntry(AreaRecord* a);
 bool EntrySetsCursor(AreaRecord* a, Point where);
 // The area moved by (dh, dv): the editor goes with it.
 void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv);
+
+// The pop-up choice's way into and out of an entry: the methods (the exit
+// method's answer), an editor opened without being shown (entryColumn and
+// entryRow set), the editor's whole text replaced as an edit, and the
+// editor closed with the cell repainted.
+void RunCellEntryMethod(AreaRecord* a, int reason);
+bool RunCellExitMethod(AreaRecord* a, int reason);
+void OpenHiddenEditor(AreaRecord* a);
+void ReplaceEntryText(AreaRecord* a, const std::string& text);
+void CloseEntryEditor(AreaRecord* a);
 
 // Commands 65 to 75.
 void SetEntryFilterCmd(const CommandCall& p);

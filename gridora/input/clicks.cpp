@@ -6,6 +6,7 @@
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/keyboard.h"
+#include "gridora/input/popup_choice.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
 #include "gridora/paint/area_window.h"
@@ -93,6 +94,10 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
   a->lastClickH = p.h;
   if (!EndEntry(a, kEntryClick)) return;
   a = CurrentArea();
+  if (InPopupZone(a, column, p.h)) {
+    PopupChoice(a, column, row, p, true);
+    return;
+  }
   // Pop-up cells and entries opened by the pointer are the entry's; until
   // it exists such a click selects as any other.
   bool entry = OpensEntry(a, doubleClick, ev.modifiers);

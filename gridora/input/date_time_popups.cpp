@@ -70,19 +70,39 @@ void DisposeBoundPopup(MenuHandle menu) {
   DisposeMenu(menu);
 }
 
-bool RunDatePopup(AreaRecord* a, int row, int column, Point globalWhere) {
-  if (!CellElement(a, row, column, kTypeDateArray)) return false;
+bool ChooseDate(PopupDate* date, Point globalWhere) {
   Handle state = newDatePopupState();
   if (!state) return false;
-  // Only the element's address can move while the pop-up runs, so it is
-  // looked up again afterwards.
-  const char* v = CellElement(a, row, column, kTypeDateArray);
-  presetDate(state, PopupDate{GetField<int16_t>(v, 0), GetField<int16_t>(v, 2), GetField<int16_t>(v, 4)});
+  presetDate(state, *date);
   bool chosen = Run(&DateMenuProc, state, globalWhere);
   PopupDate d = chosenDate(state);
   disposeDatePopupState(state);
+  if (!chosen || d.day == 0) return false;
+  *date = d;
+  return true;
+}
+
+bool ChooseTime(int32_t* seconds, Point globalWhere) {
+  Handle state = newTimePopupState();
+  if (!state) return false;
+  presetTime(state, *seconds);
+  bool chosen = Run(&TimeMenuProc, state, globalWhere);
+  int32_t t = chosenTime(state);
+  disposeTimePopupState(state);
+  if (!chosen) return false;
+  *seconds = t;
+  return true;
+}
+
+bool RunDatePopup(AreaRecord* a, int row, int column, Point globalWhere) {
+  const char* v = CellElement(a, row, column, kTypeDateArray);
+  if (!v) return false;
+  PopupDate d{GetField<int16_t>(v, 0), GetField<int16_t>(v, 2), GetField<int16_t>(v, 4)};
+  // Only the element's address can move while the pop-up runs, so it is
+  // looked up again afterwards.
+  bool chosen = ChooseDate(&d, globalWhere);
   char* out = CellElement(a, row, column, kTypeDateArray);
-  if (!chosen || !out || d.day == 0) return false;
+  if (!chosen || !out) return false;
   PutField<int16_t>(out, 0, d.day);
   PutField<int16_t>(out, 2, d.month);
   PutField<int16_t>(out, 4, d.year);
@@ -90,13 +110,10 @@ bool RunDatePopup(AreaRecord* a, int row, int column, Point globalWhere) {
 }
 
 bool RunTimePopup(AreaRecord* a, int row, int column, Point globalWhere) {
-  if (!CellElement(a, row, column, kTypeLongintArray)) return false;
-  Handle state = newTimePopupState();
-  if (!state) return false;
-  presetTime(state, GetField<int32_t>(CellElement(a, row, column, kTypeLongintArray), 0));
-  bool chosen = Run(&TimeMenuProc, state, globalWhere);
-  int32_t t = chosenTime(state);
-  disposeTimePopupState(state);
+  const char* v = CellElement(a, row, column, kTypeLongintArray);
+  if (!v) return false;
+  int32_t t = GetField<int32_t>(v, 0);
+  bool chosen = ChooseTime(&t, globalWhere);
   char* out = CellElement(a, row, column, kTypeLongintArray);
   if (!chosen || !out) return false;
   PutField<int32_t>(out, 0, t);

@@ -86,6 +86,12 @@ void DisposeBoundPopup(MenuHandle menu);
 // The state handle a bound menu's definition block names (0 when none).
 Handle BoundPopupState(MenuHandle menu);
 
+// Opens the calendar (time picker) at a global point, preset with *date
+// (*seconds), and stores the choice there when the user releases inside the
+// pop-up; false (nothing stored) otherwise.
+bool ChooseDate(PopupDate* date, Point globalWhere);
+bool ChooseTime(int32_t* seconds, Point globalWhere);
+
 // Opens the calendar (time picker) for the cell at row, column (rows
 // counted as painting counts them: array element row + 1) at a global
 // point, with the cell's date (time) preset, and writes

@@ -221,4 +221,10 @@ bool StoreEntryText(AreaRecord* a, int column, int row, const std::string& text)
   }
 }
 
+int32_t EntryTimeValue(const std::string& text) { return ParseTime(text); }
+
+std::string EntryTimeText(int32_t seconds, bool withSeconds) { return TimeText(seconds, withSeconds); }
+
+bool IsTimeColumnFormat(ConstStringPtr format) { return IsTimeFormat(format); }
+
 }  // namespace gridora

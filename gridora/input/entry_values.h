@@ -27,4 +27,11 @@ double EntryNumber(const std::string& text, uint8_t decimal);
 // empty date (0, 0, 0).
 bool ParseEntryDate(const std::string& text, int16_t* day, int16_t* month, int16_t* year);
 
+// Times as the entry edits them: seconds from hours, minutes and seconds
+// separated by anything but digits, and back to hh:mm[:ss].
+int32_t EntryTimeValue(const std::string& text);
+std::string EntryTimeText(int32_t seconds, bool withSeconds);
+// Whether a longint column's display format shows times ("&/n").
+bool IsTimeColumnFormat(ConstStringPtr format);
+
 }  // namespace gridora

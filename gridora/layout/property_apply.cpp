@@ -5,6 +5,7 @@
 
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/choice_list.h"
+#include "gridora/input/drag_drop.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/property_blob.h"
 #include "gridora/model/area_commands.h"
@@ -295,6 +296,7 @@ PropertySet DefaultProperties() {
   if (!made) {
     InitAreaRecord(&fresh, reinterpret_cast<const unsigned char*>(""));
     InitEntryState(&fresh);
+    InitDragOptions(&fresh);
     made = true;
   }
   const AreaRecord& a = fresh;

@@ -92,6 +92,17 @@ int16_t GetMenuID(MenuHandle menu) {
   return r ? r->id : 0;
 }
 
+void SetMenuID(MenuHandle menu, int16_t menuID) {
+  MenuRecord* r = Rec(menu);
+  if (!r) return;
+  auto& list = List();
+  auto it = list.find(r->id);
+  bool listed = it != list.end() && it->second == menu;
+  if (listed) list.erase(it);
+  r->id = menuID;
+  if (listed) list[menuID] = menu;
+}
+
 void AppendMenu(MenuHandle menu, ConstStringPtr data) {
   MenuRecord* r = Rec(menu);
   if (!r) return;

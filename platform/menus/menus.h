@@ -43,6 +43,8 @@ MenuHandle NewMenu(int16_t menuID, ConstStringPtr title);
 void DisposeMenu(MenuHandle menu);
 bool IsValidMenu(MenuHandle menu);
 int16_t GetMenuID(MenuHandle menu);
+// Renumbers a menu (an inserted menu is found by its new id afterwards).
+void SetMenuID(MenuHandle menu, int16_t menuID);
 
 // Appends items from the classic item list: items separated by ';' or
 // return; within an item '(' disables it, '!c' marks it with c, '/c' gives
@@ -111,12 +113,22 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
 // While a pop-up is open: the menu and item under a global point, as
 // (menu id << 16) | item, or 0 (also for disabled items and separators).
 int32_t MenuChoiceAt(Point globalPt);
+// While a standard pop-up is open: highlights items[0] in it, opens its
+// submenu and highlights items[1] there, and so on, as the mouse would.
+// False (stopping there) at an item that is disabled or opens no submenu
+// where the path goes on.
+bool ShowPopUpPath(const std::vector<int16_t>& items);
 // The window an open pop-up draws in, else null.
 WindowPtr PopUpWindow();
+// The rectangle of the open pop-up's first menu in that window's
+// coordinates (empty when none is open).
+Rect PopUpMenuRect();
 
-// A host can answer pop-ups without the mouse: when the hook is installed
-// and returns true, PopUpMenuSelect returns its result at once and the menu
-// is neither drawn nor tracked. The hook sees the menu being opened.
+// A host can answer pop-ups without the mouse: when the hook is installed,
+// PopUpMenuSelect opens and draws the menu as usual, then asks the hook
+// instead of tracking the mouse; when it returns true its result is the
+// choice and the menu closes. The hook sees the menu being opened (and can
+// look at the window while the menu is drawn over it).
 using MenuAnswerHook = std::function<bool(MenuHandle menu, int32_t* result)>;
 void SetMenuAnswerHook(MenuAnswerHook hook);
 

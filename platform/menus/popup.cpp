@@ -203,6 +203,32 @@ void SetMenuAnswerHook(MenuAnswerHook hook) { AnswerHook() = std::move(hook); }
 
 WindowPtr PopUpWindow() { return gOpen ? gOpen->window : nullptr; }
 
+Rect PopUpMenuRect() {
+  Rect r{};
+  if (!gOpen || gOpen->layers.empty() || !gOpen->window) return r;
+  GrafPtr old = CurrentPort();
+  SetPort(gOpen->window);
+  r = ToLocal(gOpen->layers.front().global);
+  SetPort(old);
+  return r;
+}
+
+bool ShowPopUpPath(const std::vector<int16_t>& items) {
+  if (!gOpen || gOpen->layers.empty() || DefProc(gOpen->layers.front().menu)) return false;
+  CloseAbove(0);
+  for (size_t k = 0; k < items.size(); ++k) {
+    Layer& layer = gOpen->layers[k];
+    int16_t item = items[k];
+    if (!IsMenuItemEnabled(layer.menu, item)) return false;
+    Hilite(layer, item);
+    if (k + 1 == items.size()) break;
+    if (!GetMenuItemHierarchicalID(layer.menu, item)) return false;
+    OpenSubmenu(k, item);
+    if (gOpen->layers.size() != k + 2) return false;
+  }
+  return true;
+}
+
 int32_t MenuChoiceAt(Point g) {
   if (!gOpen) return 0;
   int at = DeepestAt(g);
@@ -216,10 +242,6 @@ int32_t MenuChoiceAt(Point g) {
 
 int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem) {
   if (!IsValidMenu(menu) || gOpen) return 0;
-  if (AnswerHook()) {
-    int32_t result = 0;
-    if (AnswerHook()(menu, &result)) return result;
-  }
   OpenPopUp open;
   WindowPtr under = nullptr;
   FindWindow(Point{top, left}, &under);
@@ -249,6 +271,20 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
   open.layers.push_back(layer);
   DrawLayer(open.layers.back());
 
+  auto close = [&] {
+    for (auto it = open.layers.rbegin(); it != open.layers.rend(); ++it) CloseLayer(*it);
+    gOpen = nullptr;
+    SetPort(old);
+  };
+  if (AnswerHook()) {
+    int32_t result = 0;
+    bool answered = AnswerHook()(menu, &result);
+    if (answered || !IsValidMenu(menu)) {
+      close();
+      return answered ? result : 0;
+    }
+  }
+
   auto follow = [&](Point g) {
     if (proc) {
       Layer& l = open.layers.front();
@@ -270,8 +306,6 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
     follow(g);
     result = MenuChoiceAt(g);
   }
-  for (auto it = open.layers.rbegin(); it != open.layers.rend(); ++it) CloseLayer(*it);
-  gOpen = nullptr;
-  SetPort(old);
+  close();
   return result;
 }
