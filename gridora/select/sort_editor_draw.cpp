@@ -28,11 +28,22 @@ void DrawCounted(const unsigned char* s, int16_t h, int16_t v) {
   DrawText(reinterpret_cast<const char*>(s + 1), 0, std::min<int16_t>(s[0], 81));
 }
 
-void ListFont() {
-  TextFont(applFont);
-  TextSize(10);
-  TextFace(0);
-}
+// The lists' font, for one drawing; the port's own comes back after it
+// (the dialog's texts are drawn in that).
+struct ListFont {
+  GrafPtr port = CurrentPort();
+  int16_t font = GetPortTextFont(port), size = GetPortTextSize(port), face = GetPortTextFace(port);
+  ListFont() {
+    TextFont(applFont);
+    TextSize(10);
+    TextFace(0);
+  }
+  ~ListFont() {
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+  }
+};
 
 // The frame around a list's rows.
 void FrameList(const Rect& rows) {
@@ -83,7 +94,7 @@ void DrawEditorColumnList(SortEditor& e) {
   const AreaRecord* a = e.area;
   FrameList(e.columnListRect);
   EraseRect(&e.columnListRect);
-  ListFont();
+  ListFont font;
   const FieldModeInfo* info = a->fieldModeInfo ? FieldInfoOf(a) : nullptr;
   int first = e.scrollBar ? GetControlValue(e.scrollBar) : 0;
   for (int k = 0; k < kEditorShownRows && first + k < a->columnCount; ++k) {
@@ -114,7 +125,7 @@ void DrawEditorColumnList(SortEditor& e) {
 void DrawEditorKeyList(SortEditor& e) {
   FrameList(e.keyListRect);
   EraseRect(&e.keyListRect);
-  ListFont();
+  ListFont font;
   RGBForeColor(&kBlack);
   for (int k = 0; k < e.keyCount; ++k) {
     Rect r = RowRect(e.keyListRect, k);
