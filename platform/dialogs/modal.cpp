@@ -147,7 +147,7 @@ int16_t DialogListRowAt(DialogPtr dialog, int16_t item, Point pt) {
 
 void SetDialogItemRows(DialogPtr dialog, int16_t item, const DialogRows& rows) {
   DialogItem* it = ItemOf(dialog, item);
-  if (!it || it->list) return;
+  if (!it || it->list || (it->type & 0x7F) != userItem) return;
   it->described = true;
   it->describedRows = rows;
 }
