@@ -81,9 +81,8 @@ Rect RowOf(const Rect& list, int k) {
 }
 
 void ColumnListClick(SortEditor& e, Point pt, uint32_t when) {
-  if (e.scrollBar && TestControl(e.scrollBar, pt)) {
+  if (int16_t part = e.scrollBar ? TestControl(e.scrollBar, pt) : 0) {
     int16_t before = GetControlValue(e.scrollBar);
-    int16_t part = TestControl(e.scrollBar, pt);
     TrackControl(e.scrollBar, pt, part == inThumb ? nullptr : EditorListScrollAction);
     if (part == inThumb && GetControlValue(e.scrollBar) != before) RedrawEditorLists(e);
     return;
@@ -259,6 +258,7 @@ bool Open(SortEditor& e) {
   e.list = {e.scrollBar, e.columnListRect, DrawColumnRows};
   SetEditorColumnList(&e.list);
   StartKeys(e);
+  UpdateButtons(e);
   return true;
 }
 
