@@ -256,4 +256,41 @@ do
   win:close()
 end
 
+-- Bad calls raise errors that name the culprit, and the dialog goes on; a
+-- dialog object outlives its dialog only to say so.
+do
+  local win = grid()
+  local got, kept = {}, nil
+  host.on_dialog(function(d)
+    local cases = {
+      {function() d:click(9) end, "no item 9"},
+      {function() d:double_click(COLUMNS, 9) end, "item 4 has no row 9"},
+      {function() d:double_click(OK, 1) end, "item 1 shows no rows"},
+      {function() d:drag(COLUMNS, 1, KEYS, 2) end, "item 5 has no row 2"},
+      {function() d:drag(COLUMNS, 1, KEYS, 1, 0) end, "steps must be 1 to 1000"},
+      {function() d:key("nope") end, "a key name"},
+      {function() d:click(OK, 0, 0, "hyper") end, "unknown modifier \"hyper\""},
+      {function() d:click("OK") end, "number expected"},
+    }
+    for i, c in ipairs(cases) do
+      local ok, err = pcall(c[1])
+      got[i] = not ok and tostring(err):find(c[2], 1, true) and "ok" or tostring(err)
+    end
+    got.keys = #d:items()[KEYS].rows
+    kept = d
+    d:click(CANCEL)
+  end)
+  win:click(30, HY, "cmd")
+  host.yield()
+  for i = 1, 8 do eq(got[i], "ok", "bad call " .. i) end
+  eq(got.keys, 0, "bad calls changed nothing")
+  local ok, err = pcall(kept.items, kept)
+  check(not ok and tostring(err):find("the dialog has closed", 1, true), "a closed dialog: " .. tostring(err))
+  eq(kept:is_open(), false, "is_open after the dialog")
+  eq(host.dialog(), nil, "no dialog up")
+  ok, err = pcall(host.on_dialog, 5)
+  check(not ok and tostring(err):find("must be a function or nil", 1, true), "host.on_dialog(5): " .. tostring(err))
+  win:close()
+end
+
 t.done("sort_editor")
