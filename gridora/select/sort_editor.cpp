@@ -37,11 +37,11 @@ void DrawColumnRows() {
 
 // ---- The key list --------------------------------------------------------
 
-void InsertKey(SortEditor& e, int at, int column) {
+void InsertKey(SortEditor& e, int at, EditorKey key) {
   if (e.keyCount >= kEditorMaxKeys) return;
   at = std::clamp(at, 0, e.keyCount);
   std::copy_backward(e.keys + at, e.keys + e.keyCount, e.keys + e.keyCount + 1);
-  e.keys[at] = {int16_t(column), 1};
+  e.keys[at] = key;
   ++e.keyCount;
 }
 
@@ -56,10 +56,7 @@ void MoveKey(SortEditor& e, int from, int p) {
   if (p >= from && p <= from + 1) return;
   EditorKey k = e.keys[from];
   RemoveKey(e, from);
-  int at = p > from ? p - 1 : p;
-  std::copy_backward(e.keys + at, e.keys + e.keyCount, e.keys + e.keyCount + 1);
-  e.keys[at] = k;
-  ++e.keyCount;
+  InsertKey(e, p > from ? p - 1 : p, k);
 }
 
 void StartKeys(SortEditor& e) {
@@ -74,11 +71,6 @@ void StartKeys(SortEditor& e) {
 }
 
 // ---- Clicks --------------------------------------------------------------
-
-Rect RowOf(const Rect& list, int k) {
-  return {int16_t(list.top + k * kEditorRowHeight), list.left, int16_t(list.top + (k + 1) * kEditorRowHeight),
-          list.right};
-}
 
 void ColumnListClick(SortEditor& e, Point pt, uint32_t when) {
   if (int16_t part = e.scrollBar ? TestControl(e.scrollBar, pt) : 0) {
@@ -95,10 +87,10 @@ void ColumnListClick(SortEditor& e, Point pt, uint32_t when) {
   e.highlightedColumn = column;
   RedrawEditorLists(e);
   if (column == e.lastClickedColumnRow && when - e.lastClickTime <= GetDblTime()) {
-    InsertKey(e, e.keyCount, column);
+    InsertKey(e, e.keyCount, {int16_t(column), 1});
   } else {
-    EditorDrop drop = TrackEditorDrag(e, RowOf(e.columnListRect, k), pt);
-    if (drop.position >= 0) InsertKey(e, drop.position, column);
+    EditorDrop drop = TrackEditorDrag(e, EditorRowRect(e.columnListRect, k), pt);
+    if (drop.position >= 0) InsertKey(e, drop.position, {int16_t(column), 1});
   }
   e.highlightedColumn = -1;
   e.lastClickedColumnRow = column;
@@ -111,28 +103,22 @@ void ColumnListClick(SortEditor& e, Point pt, uint32_t when) {
 bool TrackIcon(const Rect& icon) {
   bool inside = true;
   InvertRect(&icon);
-  auto pointer = [] {
-    Point p;
-    GetGlobalMouse(&p);
-    GlobalToLocal(&p);
-    return p;
-  };
   while (StillDown()) {
-    bool in = PtInRect(pointer(), &icon);
+    bool in = PtInRect(EditorPointer(), &icon);
     if (in != inside) {
       InvertRect(&icon);
       inside = in;
     }
   }
   if (inside) InvertRect(&icon);
-  return PtInRect(pointer(), &icon);
+  return PtInRect(EditorPointer(), &icon);
 }
 
 void KeyListClick(SortEditor& e, Point pt) {
   if (!PtInRect(pt, &e.keyListRect)) return;
   int row = (pt.v - e.keyListRect.top) / kEditorRowHeight;
   if (row >= e.keyCount) return;
-  Rect r = RowOf(e.keyListRect, row);
+  Rect r = EditorRowRect(e.keyListRect, row);
   if (pt.h >= r.right - kEditorIconWidth) {
     Rect icon = {r.top, int16_t(r.right - kEditorIconWidth), r.bottom, r.right};
     if (TrackIcon(icon)) e.keys[row].direction = e.keys[row].direction == 2 ? 1 : 2;

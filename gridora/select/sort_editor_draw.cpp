@@ -18,11 +18,6 @@ constexpr RGBColor kBlack{0, 0, 0};
 constexpr RGBColor kGray{0x8000, 0x8000, 0x8000};
 constexpr RGBColor kDimmed{0xA000, 0xA000, 0xA000};
 
-Rect RowRect(const Rect& list, int k) {
-  return {int16_t(list.top + k * kEditorRowHeight), list.left, int16_t(list.top + (k + 1) * kEditorRowHeight),
-          list.right};
-}
-
 void DrawCounted(const unsigned char* s, int16_t h, int16_t v) {
   MoveTo(h, v);
   DrawText(reinterpret_cast<const char*>(s + 1), 0, std::min<int16_t>(s[0], 81));
@@ -80,6 +75,18 @@ void WithClip(const Rect& r, void (*draw)(SortEditor&), SortEditor& e) {
 
 }  // namespace
 
+Rect EditorRowRect(const Rect& list, int k) {
+  return {int16_t(list.top + k * kEditorRowHeight), list.left, int16_t(list.top + (k + 1) * kEditorRowHeight),
+          list.right};
+}
+
+Point EditorPointer() {
+  Point p;
+  GetGlobalMouse(&p);
+  GlobalToLocal(&p);
+  return p;
+}
+
 bool EditorColumnAvailable(const SortEditor& e, int column) {
   AreaRecord* a = e.area;
   if (column < 0 || column >= TotalColumns(a)) return false;
@@ -99,7 +106,7 @@ void DrawEditorColumnList(SortEditor& e) {
   int first = e.scrollBar ? GetControlValue(e.scrollBar) : 0;
   for (int k = 0; k < kEditorShownRows && first + k < a->columnCount; ++k) {
     int column = first + k;
-    Rect r = RowRect(e.columnListRect, k);
+    Rect r = EditorRowRect(e.columnListRect, k);
     bool bold = info && column < info->fieldCount && FieldEntries(a)[column].indexed;
     TextFace(bold ? 1 : 0);
     RGBForeColor(EditorColumnAvailable(e, column) ? &kBlack : &kDimmed);
@@ -128,7 +135,7 @@ void DrawEditorKeyList(SortEditor& e) {
   ListFont font;
   RGBForeColor(&kBlack);
   for (int k = 0; k < e.keyCount; ++k) {
-    Rect r = RowRect(e.keyListRect, k);
+    Rect r = EditorRowRect(e.keyListRect, k);
     if (e.keys[k].column < TotalColumns(e.area))
       DrawCounted(Columns(e.area)[e.keys[k].column].headerText, int16_t(r.left + 4), int16_t(r.top + 11));
     Handle icon = e.icons[e.keys[k].direction == 2 ? 2 : 1];
@@ -176,12 +183,6 @@ EditorDrop TrackEditorDrag(SortEditor& e, const Rect& row, Point start) {
   PenMode(patXor);
   Rect port;
   GetPortBounds(e.dialog, &port);
-  auto pointer = [] {
-    Point p;
-    GetGlobalMouse(&p);
-    GlobalToLocal(&p);
-    return p;
-  };
   auto position = [&](Point p) {
     if (!PtInRect(p, &port)) return kDropOutsideDialog;
     if (!PtInRect(p, &e.keyListRect)) return kDropOutsideList;
@@ -205,7 +206,7 @@ EditorDrop TrackEditorDrag(SortEditor& e, const Rect& row, Point start) {
     }
   };
   while (StillDown()) {
-    Point p = pointer();
+    Point p = EditorPointer();
     if ((p.h == last.h && p.v == last.v && shown) || TickCount() == lastTick) continue;
     if (shown) FrameRect(&outline);
     int at = position(p);
@@ -220,7 +221,7 @@ EditorDrop TrackEditorDrag(SortEditor& e, const Rect& row, Point start) {
   if (shown) FrameRect(&outline);
   showMarker(-1);
   SetPenState(&pen);
-  Point end = pointer();
+  Point end = EditorPointer();
   return {position(end), end.h != start.h || end.v != start.v};
 }
 
