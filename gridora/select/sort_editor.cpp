@@ -11,6 +11,7 @@
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
+#include "platform/memory/handles.h"
 #include "platform/menus/menus.h"
 #include "platform/pictures/pictures.h"
 
@@ -22,17 +23,26 @@ constexpr size_t kPromptMax = 81;
 
 SortEditor* gEditor = nullptr;  // the editor that runs
 
+// While the dialog waits, the host's other processes run; one may run a
+// command (the current area is restored after it) or destroy the area (a
+// closed window). Refreshes the area and answers whether it still exists.
+bool AreaAlive(SortEditor& e) {
+  if (!e.areaGone && (!IsValidHandle(e.areaHandle) || !CurrentArea())) e.areaGone = true;
+  if (!e.areaGone) e.area = CurrentArea();
+  return !e.areaGone;
+}
+
 void DrawColumnListItem(DialogPtr, int16_t) {
-  if (gEditor) DrawEditorColumnList(*gEditor);
+  if (gEditor && AreaAlive(*gEditor)) DrawEditorColumnList(*gEditor);
 }
 void DrawKeyListItem(DialogPtr, int16_t) {
-  if (gEditor) DrawEditorKeyList(*gEditor);
+  if (gEditor && AreaAlive(*gEditor)) DrawEditorKeyList(*gEditor);
 }
 void DrawLinesItem(DialogPtr, int16_t) {
   if (gEditor) DrawEditorLines(*gEditor);
 }
 void DrawColumnRows() {
-  if (gEditor) DrawEditorColumnList(*gEditor);
+  if (gEditor && AreaAlive(*gEditor)) DrawEditorColumnList(*gEditor);
 }
 
 // ---- The key list --------------------------------------------------------
@@ -148,10 +158,11 @@ void UpdateButtons(SortEditor& e) {
 bool Filter(DialogPtr d, EventRecord* ev, int16_t* itemHit) {
   if (!gEditor || d != gEditor->dialog) return false;
   SortEditor& e = *gEditor;
-  // Another process may have run a command (with its own area and port)
-  // while the dialog waited.
-  e.area = CurrentArea();
   SetPort(d);
+  if (!AreaAlive(e)) {
+    *itemHit = kEditorCancel;  // nothing left to sort
+    return true;
+  }
   UpdateButtons(e);
   switch (ev->what) {
     case mouseDown: {
@@ -288,13 +299,13 @@ int RunSortEditor(AreaRecord* a) {
 
   SortEditor e;
   e.area = a;
+  e.areaHandle = gCurrentArea.handle;
   gEditor = &e;
   if (Open(e)) {
     while (!e.done) {
       int16_t item = 0;
       ModalDialog(Filter, &item);
-      if (!IsDialog(e.dialog)) break;
-      e.area = CurrentArea();
+      if (!IsDialog(e.dialog) || !AreaAlive(e)) break;
       switch (item) {
         case kEditorOk:
           if (e.keyCount > 0) e.accepted = e.done = true;
@@ -310,7 +321,7 @@ int RunSortEditor(AreaRecord* a) {
           break;
       }
     }
-    if (e.accepted) Apply(e);
+    if (e.accepted && AreaAlive(e)) Apply(e);
     Close(e);
   }
   gEditor = nullptr;
@@ -319,7 +330,7 @@ int RunSortEditor(AreaRecord* a) {
   DisposeRgn(savedClip);
   SetPenState(&savedPen);
   if ((g = Globals())) g->sortEditorOpen = 0;
-  return e.accepted ? 1 : 0;
+  return e.accepted && !e.areaGone ? 1 : 0;
 }
 
 bool RunSortEditorDialog(AreaRecord* a) { return RunSortEditor(a) == 1; }

@@ -25,6 +25,8 @@ struct EditorKey {
 
 struct SortEditor {
   AreaRecord* area = nullptr;
+  Handle areaHandle = 0;  // to notice an area destroyed while the dialog waited
+  bool areaGone = false;
   DialogPtr dialog = nullptr;
   Handle scrollBar = 0;
   Rect columnListRect{}, keyListRect{};  // the rows, inside the frames

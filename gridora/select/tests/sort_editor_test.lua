@@ -293,4 +293,20 @@ do
   win:close()
 end
 
+-- The area's window closed by the hook while the editor (run by command 44)
+-- waits: the editor gives up without touching the gone area.
+do
+  local win, g = grid()
+  local closed
+  host.on_dialog(function(d)
+    win:close()
+    closed = true
+    d:double_click(COLUMNS, 1)
+  end)
+  eq(grd.RunSortEditor(g), 0, "the area went away: nothing sorted")
+  host.yield()
+  eq(closed, true, "the window closed while the editor waited")
+  eq(host.dialog(), nil, "the editor's dialog is gone")
+end
+
 t.done("sort_editor")
