@@ -27,9 +27,12 @@ SortEditor* gEditor = nullptr;  // the editor that runs
 // command (the current area is restored after it) or destroy the area (a
 // closed window). Refreshes the area and answers whether it still exists.
 bool AreaAlive(SortEditor& e) {
-  if (!e.areaGone && (!IsValidHandle(e.areaHandle) || !CurrentArea())) e.areaGone = true;
-  if (!e.areaGone) e.area = CurrentArea();
-  return !e.areaGone;
+  if (!e.areaGone && !IsValidHandle(e.areaHandle)) e.areaGone = true;
+  if (e.areaGone) return false;
+  // A command may also have moved the record (more columns).
+  SetCurrentArea(e.areaHandle);
+  e.area = CurrentArea();
+  return true;
 }
 
 void DrawColumnListItem(DialogPtr, int16_t) {
