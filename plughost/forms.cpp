@@ -9,6 +9,7 @@
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
 #include "plughost/host.h"
+#include "plughost/modal.h"
 #include "plughost/process.h"
 
 namespace plughost {
@@ -304,6 +305,8 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   for (const PointerStep& step : path) script.push_back({ToGlobal(w, step.where), step.down, step.ticks});
   if (script.empty() || script.back().down)
     script.push_back({script.empty() ? ToGlobal(w, where) : script.back().where, false, 1});
+  // A plug-in's modal dialog takes the press wherever it lands.
+  if (PressModal(ToGlobal(w, where), modifiers, script)) return;
   ClearMouseStates();
   SetModifierState(modifiers);
   SetMouseState(ToGlobal(w, where), true);
@@ -379,6 +382,7 @@ bool EndPress(FormWindow& w, Point where) {
 
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers) {
   UseManualClock(true);
+  if (KeyModal(ch, modifiers)) return ch;
   return KeyToFocus(w, keyDown, ch, modifiers, 0);
 }
 

@@ -215,6 +215,12 @@ void Scheduler::WakeReady(double seconds) {
   }
 }
 
+bool Scheduler::OthersAlive() const {
+  for (auto& p : procs_)
+    if (p.get() != current_ && p->state != Process::kDone) return true;
+  return false;
+}
+
 void Scheduler::Reset() { procs_.clear(); }
 
 }  // namespace plughost

@@ -68,6 +68,9 @@ class Scheduler {
   void SetHooks(const Hooks& hooks) { hooks_ = hooks; }
   Process* Find(int id);
   bool HasProcesses() const { return !procs_.empty(); }
+  // Whether a process besides the running one has not ended (so it may
+  // still act).
+  bool OthersAlive() const;
   void Reset();  // drops ended processes' bookkeeping
 
   static double Now();

@@ -287,6 +287,11 @@ void HiliteControl(ControlHandle c, int16_t state) {
   DrawOne(*r);
 }
 
+int16_t GetControlHilite(ControlHandle c) {
+  ControlRecord* r = Rec(c);
+  return r ? r->hilite : 0;
+}
+
 void SetControlValue(ControlHandle c, int16_t value) {
   ControlRecord* r = Rec(c);
   if (!r) return;

@@ -46,6 +46,7 @@ void SizeControl(ControlHandle c, int16_t w, int16_t h);
 void GetControlBounds(ControlHandle c, Rect* bounds);
 // Hilite: 0 normal, a part code to show it pressed, 255 inactive.
 void HiliteControl(ControlHandle c, int16_t hiliteState);
+int16_t GetControlHilite(ControlHandle c);
 
 // Values are kept within minimum and maximum (a maximum below the minimum
 // is taken as the minimum).

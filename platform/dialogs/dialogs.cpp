@@ -126,8 +126,10 @@ DialogPtr NewDialogFromData(const std::vector<uint8_t>& dlog, const std::vector<
   std::copy_n(dlog.data() + 21, title[0], title + 1);
   WindowPtr w = NewWindow(&bounds, title, dlog[10] != 0, dlog[12] != 0, 0);
   if (!w) return nullptr;
+  static uint32_t serials = 0;
   DialogRecord& r = Records()[w];
   r.items = std::move(items);
+  r.serial = ++serials;
   GrafPtr old = CurrentPort();
   SetPort(w);
   for (size_t i = 0; i < r.items.size(); ++i) {
@@ -165,11 +167,17 @@ DialogPtr GetNewDialog(int16_t dialogID) {
 void DisposeDialog(DialogPtr dialog) {
   if (!Rec(dialog)) return;
   KillControls(dialog);
+  std::erase(ModalStack(), dialog);
   Records().erase(dialog);
   DisposeWindow(dialog);
 }
 
 bool IsDialog(DialogPtr dialog) { return Rec(dialog) != nullptr; }
+
+uint32_t DialogSerial(DialogPtr dialog) {
+  DialogRecord* r = Rec(dialog);
+  return r ? r->serial : 0;
+}
 
 int16_t CountDITL(DialogPtr dialog) {
   DialogRecord* r = Rec(dialog);

@@ -36,6 +36,9 @@ DialogPtr NewDialogFromData(const std::vector<uint8_t>& dlog, const std::vector<
 DialogPtr GetNewDialog(int16_t dialogID);
 void DisposeDialog(DialogPtr dialog);
 bool IsDialog(DialogPtr dialog);
+// A number that names the dialog for good (never given to another one), so
+// a host can tell a dialog from a later one made at the same address.
+uint32_t DialogSerial(DialogPtr dialog);
 
 int16_t CountDITL(DialogPtr dialog);
 // Type (with itemDisable), control handle (buttons; 0 otherwise) and
@@ -67,9 +70,42 @@ int16_t DialogListRowAt(DialogPtr dialog, int16_t item, Point pt);
 bool DialogListDoubleClicked(DialogPtr dialog, int16_t item);
 constexpr int16_t kDialogListRowHeight = 16;
 
+// The rows an item shows, for hosts that report a dialog or aim at its rows
+// (scripts, assistive tools). A list answers with its own rows; a user item
+// whose owner draws rows itself describes them with SetDialogItemRows
+// (drawing stays the owner's). Rows count from 1; `icons` holds each row's
+// icon resource id (0 for none).
+struct DialogRows {
+  std::vector<std::string> rows;
+  std::vector<bool> enabled;
+  std::vector<int16_t> icons;
+  Rect rowsRect{};       // where the rows are drawn (local)
+  int16_t rowHeight = 0;
+  int16_t firstRow = 1;  // the row drawn at rowsRect.top
+};
+void SetDialogItemRows(DialogPtr dialog, int16_t item, const DialogRows& rows);
+// False when the item shows no rows.
+bool GetDialogItemRows(DialogPtr dialog, int16_t item, DialogRows* rows);
+
 void DrawDialog(DialogPtr dialog);
 // Handles one event for the dialog: true with *itemHit when it hit an
 // enabled item.
 bool DialogSelect(const EventRecord& event, DialogPtr dialog, int16_t* itemHit);
 // Runs the front dialog until an enabled item is hit.
 void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit);
+
+// The dialog a ModalDialog call ran last, from that call until the dialog is
+// disposed (dialogs opened over it stack); null when none. A host routes the
+// mouse and keys to it while it is up.
+DialogPtr FrontModalDialog();
+// Whenever ModalDialog finds no event for its dialog it asks the host's
+// input hook before waiting (the wait gives the host's other tasks a turn,
+// which may post the events). kModalWait goes on waiting; kModalCancel ends
+// the step as if the cancel item had been hit, for a host that knows no
+// input can come any more.
+enum ModalInput { kModalWait, kModalCancel };
+using ModalInputHookPtr = ModalInput (*)(DialogPtr dialog);
+void SetModalInputHook(ModalInputHookPtr hook);
+// How many times ModalDialog has waited for an event (a host that posts
+// input for a dialog knows it was handled when the dialog waits again).
+uint32_t ModalWaitCount();

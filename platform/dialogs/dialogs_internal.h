@@ -22,16 +22,22 @@ struct DialogItem {
   uint32_t lastClickTick = 0;
   int16_t lastClickRow = 0;
   bool doubleClicked = false;
+  // Rows a user item's owner described (SetDialogItemRows).
+  bool described = false;
+  DialogRows describedRows;
 };
 
 struct DialogRecord {
   std::vector<DialogItem> items;
   int16_t focus = 0;
+  uint32_t serial = 0;
 };
 
 std::map<DialogPtr, DialogRecord>& Records();
 DialogRecord* Rec(DialogPtr d);
 DialogItem* ItemOf(DialogPtr d, int16_t item);
 void DrawItem(DialogPtr d, int16_t item);
+// The dialogs ModalDialog has run and that are not disposed, the last on top.
+std::vector<DialogPtr>& ModalStack();
 
 }  // namespace dialogs

@@ -72,6 +72,10 @@ struct DialogFixture : ::testing::Test {
     SetMouseState(ev.where, false);
     PostEventRecord(ev);
   }
+  // A 50 x 50 dialog at (0, 0) with no title.
+  static DialogPtr Small(const std::vector<uint8_t>& ditl) {
+    return NewDialogFromData({0, 0, 0, 0, 0, 50, 0, 50, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ditl);
+  }
   static int nulls;
   // Ends a modal step with item -1 after three idle passes.
   static bool GiveUp(DialogPtr, EventRecord* ev, int16_t* item) {
@@ -155,6 +159,68 @@ TEST_F(DialogFixture, ClicksOnButtonsCheckBoxesAndTheList) {
   PostClick(50, 80);  // the second row shown is row 3 now
   EXPECT_EQ(Step(), 5);
   EXPECT_EQ(GetDialogListSelection(d, 5), 3);
+}
+
+// The host's input hook sees every wait; cancelling ends the step with the
+// cancel item. The dialog stays the front modal one until it is disposed.
+TEST_F(DialogFixture, InputHookAndFrontModalDialog) {
+  static int waits;
+  static ModalInput answer;
+  SetModalInputHook([](DialogPtr) { return ++waits >= 2 ? answer : kModalWait; });
+  EXPECT_EQ(FrontModalDialog(), nullptr);
+  for (ModalInput a : {kModalWait, kModalCancel}) {
+    waits = 0;
+    answer = a;
+    uint32_t before = ModalWaitCount();
+    EXPECT_EQ(Step(), a == kModalCancel ? kCancelItem : -1);
+    EXPECT_EQ(ModalWaitCount() - before, uint32_t(a == kModalCancel ? 2 : 3));
+    EXPECT_EQ(FrontModalDialog(), d);
+  }
+  SetModalInputHook(nullptr);
+  DialogPtr other = Small({0xFF, 0xFF});
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(DialogSerial(other), DialogSerial(d));
+  EXPECT_EQ(Step(), -1);  // the new dialog is in front now
+  EXPECT_EQ(FrontModalDialog(), other);
+  DisposeDialog(other);
+  EXPECT_EQ(FrontModalDialog(), d);
+  EXPECT_EQ(DialogSerial(other), 0u);
+}
+
+// Rows a host can report: a list's own, or what a user item's owner says.
+TEST_F(DialogFixture, RowsOfListsAndDescribedUserItems) {
+  DialogRows rows;
+  ASSERT_TRUE(GetDialogItemRows(d, 5, &rows));
+  EXPECT_EQ(rows.rows.size(), 5u);
+  EXPECT_EQ(rows.rowHeight, kDialogListRowHeight);
+  EXPECT_EQ(rows.rowsRect.top, 61);
+  EXPECT_EQ(rows.rowsRect.bottom, 61 + 4 * kDialogListRowHeight);
+  EXPECT_FALSE(GetDialogItemRows(d, 1, &rows));
+  DialogRows mine;
+  mine.rows = {"a", "b"};
+  mine.enabled = {true, false};
+  mine.icons = {0, 7};
+  mine.rowHeight = 15;
+  mine.firstRow = 2;
+  // Only a user item's owner describes rows; a list keeps its own.
+  SetDialogItemRows(d, 1, mine);
+  EXPECT_FALSE(GetDialogItemRows(d, 1, &rows));
+  SetDialogItemRows(d, 5, mine);
+  ASSERT_TRUE(GetDialogItemRows(d, 5, &rows));
+  EXPECT_EQ(rows.rows.size(), 5u);
+  std::vector<uint8_t> ditl;
+  Put16(ditl, 0);
+  PutItem(ditl, userItem, {10, 10, 100, 100}, "");
+  DialogPtr other = Small(ditl);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(GetDialogItemRows(other, 1, &rows));
+  SetDialogItemRows(other, 1, mine);
+  ASSERT_TRUE(GetDialogItemRows(other, 1, &rows));
+  EXPECT_EQ(rows.rows, mine.rows);
+  EXPECT_EQ(rows.enabled, mine.enabled);
+  EXPECT_EQ(rows.icons, mine.icons);
+  EXPECT_EQ(rows.firstRow, 2);
+  DisposeDialog(other);
 }
 
 TEST_F(DialogFixture, DrawnInTheClassicLook) {

@@ -9,6 +9,9 @@ using namespace dialogs;
 
 namespace {
 
+ModalInputHookPtr gInputHook = nullptr;
+uint32_t gWaits = 0;
+
 int16_t VisibleRows(const DialogItem& it) { return int16_t((it.box.bottom - it.box.top - 2) / kDialogListRowHeight); }
 
 bool Enabled(const DialogItem& it) { return !(it.type & itemDisable) && !it.hidden; }
@@ -142,6 +145,31 @@ int16_t DialogListRowAt(DialogPtr dialog, int16_t item, Point pt) {
   return row <= int(it->rows.size()) ? int16_t(row) : int16_t(0);
 }
 
+void SetDialogItemRows(DialogPtr dialog, int16_t item, const DialogRows& rows) {
+  DialogItem* it = ItemOf(dialog, item);
+  if (!it || it->list || (it->type & 0x7F) != userItem) return;
+  it->described = true;
+  it->describedRows = rows;
+}
+
+bool GetDialogItemRows(DialogPtr dialog, int16_t item, DialogRows* rows) {
+  DialogItem* it = ItemOf(dialog, item);
+  if (!it || !rows || !(it->list || it->described)) return false;
+  if (it->described) {
+    *rows = it->describedRows;
+    return true;
+  }
+  *rows = DialogRows{};
+  rows->rows = it->rows;
+  rows->enabled.assign(it->rows.size(), true);
+  rows->icons.assign(it->rows.size(), 0);
+  rows->rowsRect = {int16_t(it->box.top + 1), int16_t(it->box.left + 1),
+                    int16_t(it->box.top + 1 + VisibleRows(*it) * kDialogListRowHeight), int16_t(it->box.right - 1)};
+  rows->rowHeight = kDialogListRowHeight;
+  rows->firstRow = it->firstRow;
+  return true;
+}
+
 bool DialogListDoubleClicked(DialogPtr dialog, int16_t item) {
   DialogItem* it = ItemOf(dialog, item);
   return it && it->doubleClicked;
@@ -162,15 +190,44 @@ bool DialogSelect(const EventRecord& event, DialogPtr dialog, int16_t* itemHit) 
   }
 }
 
+namespace dialogs {
+
+std::vector<DialogPtr>& ModalStack() {
+  static std::vector<DialogPtr> stack;
+  return stack;
+}
+
+}  // namespace dialogs
+
+DialogPtr FrontModalDialog() { return ModalStack().empty() ? nullptr : ModalStack().back(); }
+
+void SetModalInputHook(ModalInputHookPtr hook) { gInputHook = hook; }
+
+uint32_t ModalWaitCount() { return gWaits; }
+
 void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit) {
   if (!itemHit) return;
   *itemHit = 0;
   DialogPtr d = FrontWindow();
   if (!IsDialog(d)) return;
+  auto& stack = ModalStack();
+  if (stack.empty() || stack.back() != d) {
+    std::erase(stack, d);
+    stack.push_back(d);
+  }
   DrawDialog(d);
+  constexpr EventMask kMask = mDownMask | keyDownMask | autoKeyMask;
   for (;;) {
     EventRecord ev;
-    if (!WaitNextEvent(mDownMask | keyDownMask | autoKeyMask, &ev, 1, 0)) {
+    if (!EventAvail(kMask, &ev)) {
+      ++gWaits;
+      if (gInputHook && gInputHook(d) == kModalCancel) {
+        *itemHit = kCancelItem;
+        return;
+      }
+      if (!IsDialog(d)) return;
+    }
+    if (!WaitNextEvent(kMask, &ev, 1, 0)) {
       ev.what = nullEvent;
     }
     if (filter && filter(d, &ev, itemHit)) return;

@@ -78,7 +78,7 @@ local cases = {
   {"dragged far off the cell: no sort", sortOpts(1),
    function(w) w:drag(30, HY, 30, 100) end, "0,0", "b,a,c", "60,40", nil},
   {"sort editor with command: the editor, no header sort", sortOpts(1, 1),
-   function(w) w:click(30, HY, "cmd") end, "0,0", "b,a,c", "60,40", nil},
+   function(w) host.on_dialog(function(d) d:click(2) end); w:click(30, HY, "cmd") end, "0,0", "b,a,c", "60,40", nil},
   {"command without the sort editor sorts", sortOpts(1, 0),
    function(w) w:click(30, HY, "cmd") end, "1,0", "a,b,c", "60,40", -1},
   {"divider drag widens", nil, function(w) w:drag(DIVIDER, HY, DIVIDER + 20, HY) end,
