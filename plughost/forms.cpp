@@ -71,6 +71,22 @@ void NoteWakeUp(FormWindow& w) {
   w.lastEvent = ReadEventVariable();
 }
 
+// An area that follows its window asked for a new window size (from its grow
+// box, or a window below its minimum): the host applies it, as a form's
+// method would, through the plug-in's command "ApplyWindowSize".
+constexpr int16_t kWindowSizeRequested = -9;
+
+void ApplyRequestedSize(FormArea& a) {
+  Module* m = Gridora();
+  if (!m) return;
+  auto it = m->byName.find("ApplyWindowSize");
+  if (it == m->byName.end()) return;
+  int32_t ref = static_cast<int32_t>(a.cell);
+  void* params[1] = {&ref};
+  alignas(8) uint8_t result[8] = {};
+  m->pack(it->second, params, &m->data, result);
+}
+
 // The wake-up keys the areas posted: each goes to the grid areas until one
 // answers kAnswerWokeHost; the host then reads "GridoEvt". Other queued keys
 // stay.
@@ -87,6 +103,7 @@ void TakeWakeUps(FormWindow& w) {
       if (!a.grid || !a.cell) continue;
       if (Send(w, a, keyDown, ev.message, {}, ev.modifiers).message == kAnswerWokeHost) {
         NoteWakeUp(w);
+        if (w.lastEvent == kWindowSizeRequested) ApplyRequestedSize(a);
         break;
       }
     }

@@ -5,6 +5,7 @@
 #include "gridora/frame/area_proc.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/keyboard.h"
+#include "gridora/input/moves.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
 #include "gridora/paint/area_window.h"
@@ -100,15 +101,13 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
     CellClick(a, column, row, ev);
     return;
   }
-  // Row drags out of the area and row moves start here once they exist.
+  // Row drags out of the area start here once they exist.
+  if (RowMoveClick(a, ev, row)) return;
   SelectRow(a, row, ev, true);
   FollowRows(CurrentArea(), ev);
 }
 
 }  // namespace
-
-bool InGrowBox(AreaRecord*, Point) { return false; }
-void TrackGrowBox(AreaRecord*, const EventRecord&) {}
 
 void ColumnLockDrag(AreaRecord* a, const EventRecord& ev) {
   if (a->allowColumnLock) TrackLockDivider(a, ev.where);

@@ -5,6 +5,7 @@
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/input/cursors.h"
+#include "gridora/input/moves.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/plugin_globals.h"
@@ -169,17 +170,27 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
     }
     return;
   }
-  if (a->allowUserSort < 1 || a->allowUserSort > 3 || target >= a->columnCount) return;
+  if (target >= a->columnCount) return;
+  if (a->allowUserSort < 1 || a->allowUserSort > 3) {
+    // Column drags start here once they exist.
+    if (target >= 0 && a->columnMoveMode > 0) MoveColumnByDrag(a, a->columnMoveMode, p, target);
+    return;
+  }
   Rect cell = a->upperRightBox;
   if (target >= 0) {
     int right = target == a->lastColumn ? a->listRect.right : RightEdge(a, target);
     cell = {a->headerRect.top, a->columnEdge[target], a->headerRect.bottom, int16_t(right)};
   }
-  // Leaving the header cell by far turns the click into a column drag or
-  // move, which start from here once they exist; the sort is then dropped.
+  // Leaving the header cell by far turns the click into a column drag (which
+  // starts from here once it exists) or move; the sort is then dropped.
   Rect escape = cell;
   InsetRect(&escape, -20, -30);
-  if (TrackAsButton(cell, target >= 0 ? &escape : nullptr) != Tracked::kInside) return;
+  Tracked tracked = TrackAsButton(cell, target >= 0 ? &escape : nullptr);
+  if (tracked == Tracked::kLeft && a->columnMoveMode > 0) {
+    MoveColumnByDrag(CurrentArea(), a->columnMoveMode, p, target);
+    return;
+  }
+  if (tracked != Tracked::kInside) return;
   SortByHeader(CurrentArea(), target, ev.modifiers);
 }
 
