@@ -9,6 +9,7 @@
 #include "gridora/input/cursors.h"
 #include "gridora/input/move_tracking.h"
 #include "gridora/layout/field_mode.h"
+#include "gridora/layout/layout.h"
 #include "gridora/model/cell_attributes.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/select/cell_selection.h"
@@ -121,7 +122,6 @@ void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
     }
     MoveColumnData(a, column, target);
     SetArrowCursor();
-    a->layoutPending = 1;
     InvalidateRect(a, &a->areaRect);
   }
   a->movedColumnSource = int16_t(column);
@@ -157,6 +157,13 @@ void MoveColumnData(AreaRecord* a, int from, int to) {
   }
   if (a->sortIndicatorColumn >= 0)
     a->sortIndicatorColumn = int16_t(MovedPosition(a->sortIndicatorColumn, from, to));
+  // The edges around the moved span stay; the ones inside follow the widths.
+  // Moves never cross the lock line, so no column of the span is scrolled out.
+  if (std::max(from, to) < a->columnCount) {
+    for (int i = std::min(from, to), hi = std::max(from, to); i <= hi; ++i)
+      a->columnEdge[i + 1] = int16_t(a->columnEdge[i] + cols[i].width);
+    a->lastColumn = int16_t(LastVisibleColumn(a));
+  }
 }
 
 void GetRowMoveCmd(const CommandCall& p) {
