@@ -47,6 +47,7 @@
 //   win:last_event()             the last value of "GridoEvt" read on a
 //                                wake-up (nil before the first)
 //   win:port()                   the window (for snapshots)
+//   win:size()                   the content's width and height
 //   win:received()               what the areas were sent, scripted or live:
 //                                {mouse_downs, keys, destroys, last_click =
 //                                {x, y}, last_click_area, last_key (key code
@@ -448,6 +449,16 @@ int Port(lua_State* L) {
   return 1;
 }
 
+// The content's width and height (an area that follows its window may
+// have had it resized).
+int Size(lua_State* L) {
+  Rect r;
+  GetWindowBounds(CheckFormWindow(L)->window, &r);
+  lua_pushinteger(L, r.right - r.left);
+  lua_pushinteger(L, r.bottom - r.top);
+  return 2;
+}
+
 // Runs a window method that sends events, then raises what failed on the
 // host's side while the areas handled them (a method they ran, say).
 // An error of the method itself goes first and the failure is dropped.
@@ -504,6 +515,7 @@ void Install(lua_State* L) {
                               {"menu_state", Guarded<Reporting<MenuState, kMenuState>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
+                              {"size", Guarded<Size>},
                               {"received", Guarded<Received>},
                               {nullptr, nullptr}};
   luaL_newlib(L, methods);
