@@ -112,6 +112,37 @@ do
   built:close()
 end
 
+-- Every kind of array moves its element: reals, integers, dates, texts and
+-- booleans (one bit each), the hidden column's too.
+do
+  local win = window()
+  local cols = {
+    host.array("mkR", "real", {1.5, 2.5, 3.5, 4.5}),
+    host.array("mkI", "integer", {1, 2, 3, 4}),
+    host.array("mkD", "date", {{day = 1, month = 1, year = 2001}, {day = 2, month = 2, year = 2002},
+                               {day = 3, month = 3, year = 2003}, {day = 4, month = 4, year = 2004}}),
+    host.array("mkT", "text", {"one", "two", "three", "four"}),
+    host.array("mkB", "boolean", {true, false, false, true}),
+  }
+  local g = win:area{kind = "grid", name = "Kinds", rect = {10, 10, 150, 210}}
+  grd.SetColumnArraysByName(g, 1, 5, "mkR", "mkI", "mkD", "mkT", "mkB")
+  grd.SetColumnWidths(g, 1, 5, 30, 30, 30, 30, 30)
+  grd.SetColumnOptions(g, 1, 0, 1, 1, 0, 0, 0)  -- the last column hidden
+  rowMode(4)(g)
+  show(win)
+  press(win, {20, ROW(1)}, {{20, ROW(4) - 3}})
+  local function text(v) return type(v) == "table" and v.year or tostring(v) end
+  local got = {}
+  for i, a in ipairs(cols) do
+    local vals = {}
+    for j, v in ipairs(a:values()) do vals[j] = text(v) end
+    got[i] = table.concat(vals, " ")
+  end
+  eq(table.concat(got, "|"), "2.5 3.5 1.5 4.5|2 3 1 4|2002 2003 2001 2004|two three one four|false false true true",
+     "every kind of array")
+  win:close()
+end
+
 -- Cell attributes follow a moved row unless SetCellSelection says they stay.
 for _, c in ipairs({{1, "1,-1", "-1,-1"}, {0, "-1,-1", "1,-1"}}) do
   local withData, atOne, atThree = table.unpack(c)
