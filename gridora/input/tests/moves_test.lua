@@ -280,6 +280,52 @@ do
   win:close()
 end
 
+-- Field mode: a row move is reported and the records stay where they are;
+-- a column moves with its field, so the area then looks (and reloads its
+-- rows) like one built with the fields in the new order.
+do
+  local tbl = db.table("Moved", {{"Name", "alpha", 12}, {"Qty", "longint"}})
+  for i = 1, 12 do db.insert("Moved", {Name = "n" .. i, Qty = i * 10}) end
+  db.all("Moved")
+  local titles = {"Name", "Qty"}
+  local function fieldGrid(win, name, f1, f2, w1, w2, options)
+    local g = win:area{kind = "grid", name = name, rect = {10, 10, 150, 210}}
+    grd.SetFieldColumns(g, tbl, 1, 2, f1, f2)
+    grd.SetColumnWidths(g, 1, 2, w1, w2)
+    grd.SetColumnHeaders(g, 1, 2, titles[f1], titles[f2])
+    options(g)
+    show(win)
+    return g
+  end
+
+  local win = window()
+  local g = fieldGrid(win, "FR", 1, 2, 60, 40, rowMode(4))
+  press(win, {30, ROW(1)}, {{30, ROW(4) - 3}})
+  eq(win:last_event(), -5, "field mode: the row move is reported")
+  eq(table.concat({grd.GetRowMove(g)}, ",", 1, 2), "1,3", "field mode: GetRowMove")
+  eq(db.records("Moved")[1].Name, "n1", "field mode: the records stay")
+  win:close()
+
+  local dir = arg and arg[2] or "."
+  local shots = {}
+  for _, c in ipairs({{"FC", 1, 2, 60, 40, true}, {"FB", 2, 1, 40, 60, false}}) do
+    local name, f1, f2, w1, w2, move = table.unpack(c)
+    local w = window()
+    local a = fieldGrid(w, name, f1, f2, w1, w2, columnMode(1))
+    if move then
+      press(w, {30, HY}, {{150, HY}})
+      eq(w:last_event(), -7, "field mode: the column move is reported")
+    end
+    w:update()
+    grd.ScrollTo(a, 3, 0)
+    w:update()
+    shots[#shots + 1] = dir .. "/moves_field_" .. name .. ".png"
+    w:snapshot(shots[#shots])
+    w:close()
+  end
+  eq(host.png_diff(shots[1], shots[2]), 0, "field mode: the moved column shows its field")
+end
+
 -- Columns onto another grid: recorded only when it accepts them.
 for _, c in ipairs({{"accepting", 1, -7}, {"not accepting", 0, nil}}) do
   local name, accepts, event = table.unpack(c)
