@@ -24,9 +24,11 @@
 //   win:drag(x1, y1, x2, y2 [, mods [, steps]])  press, `steps` (8) moves of
 //                                1 tick each, release
 //   win:hold(x, y, ticks [, mods])   the button down at the point for `ticks`
-//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y), win:mouse_up(x, y)
+//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y [, png]), win:mouse_up(x, y)
 //                                a press put together step by step; the area
-//                                gets it, with its path, at mouse_up
+//                                gets it, with its path, at mouse_up; a move
+//                                with `png` writes the window there once the
+//                                area has taken that step
 //   win:key(k [, mods])          key-down (3) to the area with the focus: a
 //                                character, a code 0..255 or a key name
 //   win:type(text [, gapTicks])  a key per character, the clock advanced by
@@ -301,7 +303,10 @@ int MouseDown(lua_State* L) {
 
 int MouseMove(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  if (!MovePress(*w, CheckPoint(L, 2))) Fail("win:mouse_move: no win:mouse_down before it");
+  Point where = CheckPoint(L, 2);
+  std::string snapshot;
+  if (!lua_isnoneornil(L, 4)) snapshot = CheckString(L, 4);
+  if (!MovePress(*w, where, snapshot)) Fail("win:mouse_move: no win:mouse_down before it");
   return 0;
 }
 

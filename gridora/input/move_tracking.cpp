@@ -77,7 +77,26 @@ int ColumnGap(const AreaRecord* t, Point p) {
   return std::max<int>(t->firstColumn, 0);
 }
 
-void Triangle(int x0, int y0, int x1, int y1, int x2, int y2) {
+// The feedback is one region painted with the grey pattern in exclusive-or
+// mode (painted again, it is gone), so that where its parts meet they do not
+// cancel each other.
+void AddRegion(RgnHandle to, RgnHandle part) {
+  UnionRgn(to, part, to);
+  DisposeRgn(part);
+}
+
+// A one-pixel frame just inside r.
+void AddFrame(RgnHandle to, Rect r) {
+  RgnHandle outer = NewRgn(), inner = NewRgn();
+  RectRgn(outer, &r);
+  InsetRect(&r, 1, 1);
+  RectRgn(inner, &r);
+  DiffRgn(outer, inner, outer);
+  DisposeRgn(inner);
+  AddRegion(to, outer);
+}
+
+void AddTriangle(RgnHandle to, int x0, int y0, int x1, int y1, int x2, int y2) {
   PolyHandle poly = OpenPoly();
   MoveTo(int16_t(x0), int16_t(y0));
   LineTo(int16_t(x1), int16_t(y1));
@@ -85,26 +104,26 @@ void Triangle(int x0, int y0, int x1, int y1, int x2, int y2) {
   LineTo(int16_t(x0), int16_t(y0));
   ClosePoly();
   if (!poly) return;
-  PaintPoly(poly);
+  RgnHandle r = NewRgn();
+  PolyRgn(r, poly);
   KillPoly(poly);
+  AddRegion(to, r);
 }
 
-// The insertion feedback at a gap of area t, drawn with the pen the caller
-// set (exclusive-or: drawn twice it is gone).
-void DrawInsertion(const AreaRecord* t, MoveWhat what, int gap) {
-  const Rect& list = t->listRect;
+// The insertion feedback at a gap of area t (its record locked).
+void AddInsertion(RgnHandle to, const AreaRecord* t, MoveWhat what, int gap) {
+  const Rect list = t->listRect;
   int inset = FocusInset(t);
   if (what == MoveWhat::kRow) {
     int h = std::max<int>(t->rowHeight, 1);
     int row = std::min<int>(gap, t->lastRowIndex);
     if (row >= 0 && row >= t->firstRow && row <= t->lastRow) {
       int top = list.top + (row - t->firstRow) * h;
-      Rect r = {int16_t(top), list.left, int16_t(std::min<int>(top + h, list.bottom)), list.right};
-      FrameRect(&r);
+      AddFrame(to, {int16_t(top), list.left, int16_t(std::min<int>(top + h, list.bottom)), list.right});
     }
     int y = std::clamp<int>(list.top + (gap - t->firstRow) * h, list.top, list.bottom);
     int x = list.left - inset;
-    Triangle(x, y, x - 5, y + 5, x - 5, y - 5);
+    AddTriangle(to, x, y, x - 5, y + 5, x - 5, y - 5);
     return;
   }
   if (t->lastColumnIndex < 0) return;
@@ -117,12 +136,12 @@ void DrawInsertion(const AreaRecord* t, MoveWhat what, int gap) {
   x = std::min<int>(x, list.right);
   int y = BandTop(t) - inset;
   if (((x + y) & 1) == 0) --x;
-  if (col >= t->firstColumn && col <= t->lastColumn && !t->scrolledOut[col]) {
-    Rect r = {int16_t(BandTop(t)), t->columnEdge[col], int16_t(BandBottom(t)),
-              int16_t(std::min<int>(ColumnRight(t, col), list.right) - 1)};
-    FrameRect(&r);
-  }
-  Triangle(x, y, x + 5, y - 5, x - 5, y - 5);
+  Rect frame = {};
+  if (col >= t->firstColumn && col <= t->lastColumn && !t->scrolledOut[col])
+    frame = {int16_t(BandTop(t)), t->columnEdge[col], int16_t(BandBottom(t)),
+             int16_t(std::min<int>(ColumnRight(t, col), list.right) - 1)};
+  if (!EmptyRect(&frame)) AddFrame(to, frame);
+  AddTriangle(to, x, y, x + 5, y - 5, x - 5, y - 5);
 }
 
 // What is shown: insertion feedback in a grid area, an inverted drop area,
@@ -227,21 +246,25 @@ struct Tracker {
   void Toggle(AreaRecord* a, const Shown& s) const {
     if (s.where == MoveDrop::kNowhere && !s.outline) return;
     if (a->window) SetPort(a->window);
-    PaintScope scope;
-    PenSize(1, 1);
-    PenMode(patXor);
-    PenPat(&kGrayPat);
+    RgnHandle feedback = NewRgn();
+    Rect inverted = {};
     if (s.where == MoveDrop::kOwnArea || s.where == MoveDrop::kOtherGrid) {
-      if (IsGridAreaHandle(s.area)) WithArea(s.area, [&](AreaRecord* t) { DrawInsertion(t, what, s.gap); });
+      if (IsGridAreaHandle(s.area)) WithArea(s.area, [&](AreaRecord* t) { AddInsertion(feedback, t, what, s.gap); });
     } else if (s.where == MoveDrop::kDropArea && IsDropArea(s.area)) {
-      Rect r = reinterpret_cast<const DropAreaRecord*>(DerefHandle(s.area))->rect;
-      InvertRect(&r);
+      inverted = reinterpret_cast<const DropAreaRecord*>(DerefHandle(s.area))->rect;
     }
     if (s.outline) {
       Rect r = sourceRect;
       OffsetRect(&r, s.offset.h, s.offset.v);
-      FrameRect(&r);
+      AddFrame(feedback, r);
     }
+    PaintScope scope;
+    PenSize(1, 1);
+    PenMode(patXor);
+    PenPat(&kGrayPat);
+    PaintRgn(feedback);
+    InvertRect(&inverted);
+    DisposeRgn(feedback);
   }
 };
 

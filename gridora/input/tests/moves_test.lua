@@ -343,4 +343,40 @@ for _, c in ipairs({{"accepting", 1, -7}, {"not accepting", 0, nil}}) do
   win:close()
 end
 
+-- Pictures of the feedback while the button is still down, taken once the
+-- area has followed the pointer to a step: the gap inside the area (frame
+-- and triangle), a column's gap above the header, and beyond the area the
+-- moved row's outline with the gap in an accepting grid or an inverted drop
+-- area. GW_UPDATE_GOLDEN=1 replaces the golden pictures.
+do
+  local golden, out = arg[1], arg[2] or "."
+  local function compare(name)
+    local shot, ref = out .. "/" .. name .. ".png", golden .. "/" .. name .. ".png"
+    if os.getenv("GW_UPDATE_GOLDEN") == "1" then
+      local f = assert(io.open(shot, "rb")); local data = f:read("a"); f:close()
+      f = assert(io.open(ref, "wb")); f:write(data); f:close()
+      return
+    end
+    eq(host.png_diff(shot, ref), 0, name .. ": pixels that differ from the golden picture")
+  end
+  local win = window()
+  local g = grid(win, 12, nil, function(g) rowMode(6)(g); columnMode(1)(g) end)
+  grid(win, 5, OTHER, rowMode(0, 1))
+  local d = win:area{kind = "drop", name = "Dshot", rect = {170, 10, 230, 210}}
+  grd.SetDropAreaValues(d, 1, 1)
+  show(win)
+  win:mouse_down(30, ROW(2))
+  win:mouse_move(40, ROW(5) - 3, out .. "/move_row_inside.png")
+  win:mouse_move(300, ROW(3), out .. "/move_row_other_grid.png")
+  win:mouse_move(60, 200, out .. "/move_row_drop_area.png")
+  win:mouse_up(480, 240)
+  win:mouse_down(90, HY)
+  win:mouse_move(20, HY, out .. "/move_column_inside.png")
+  win:mouse_up(480, 240)
+  for _, name in ipairs({"move_row_inside", "move_row_other_grid", "move_row_drop_area", "move_column_inside"}) do
+    compare(name)
+  end
+  win:close()
+end
+
 t.done("moves")
