@@ -2,7 +2,7 @@
 -- widths, formats and attributes), onto another area of the window only the
 -- target is recorded; GetRowMove and GetColumnMove answer the last move.
 local t = require("gwtest")
-local check, eq = t.check, t.eq
+local eq = t.eq
 local grd = plugin("gridora")
 
 -- An area at (10, 10)-(150, 210): the header row from y 11 to 27, rows of 15
