@@ -166,26 +166,30 @@ end
 -- (170, 10)-(230, 210).
 local OTHER = {10, 260, 150, 460}
 local crossCases = {
-  -- name, mover's mode, other accepts, drop value, where to, event, GetRowMove (source, target, area)
+  -- name, mover's mode, other accepts, drop value, where to (a point or a
+  -- path), event, GetRowMove (source, target, area), the other's rows (5)
   {"style 2 onto an accepting grid", 5, 1, 1, {300, ROW(3)}, -5, "2,3,other"},
   {"style 3 outside its list onto a grid", 6, 1, 1, {300, ROW(1)}, -5, "2,1,other"},
   {"a grid that does not accept", 5, 0, 1, {300, ROW(3)}, 1, nil},
   {"style 1 never leaves the area", 4, 1, 1, {300, ROW(5)}, -5, "2,4,self"},
   {"a drop area accepting rows", 5, 0, 1, {60, 200}, -5, "2,0,drop"},
   {"a drop area refusing rows", 5, 0, 0, {60, 200}, 1, nil},
+  {"held below another grid it scrolls to its end", 5, 1, 1, hold(300, 145, 12), -5, "2,13,other", 12},
 }
 
 for _, c in ipairs(crossCases) do
-  local name, mode, accepts, dropValue, to, event, move = table.unpack(c)
+  local name, mode, accepts, dropValue, to, event, move, otherRows = table.unpack(c)
   local win = window()
   local g, names = grid(win, 12, nil, rowMode(mode))
-  local o, onames = grid(win, 5, OTHER, rowMode(0, accepts))
+  local o, onames = grid(win, otherRows or 5, OTHER, rowMode(0, accepts))
   local d = win:area{kind = "drop", name = "D" .. seq, rect = {170, 10, 230, 210}}
   grd.SetDropAreaValues(d, dropValue, 1)
   show(win)
-  press(win, {30, ROW(2)}, {{150, ROW(2)}, to, to})
+  local path = type(to[1]) == "table" and to or {to, to}
+  table.insert(path, 1, {150, ROW(2)})
+  press(win, {30, ROW(2)}, path)
   eq(win:last_event(), event, name .. ": event")
-  eq(joined(onames), "r1,r2,r3,r4,r5", name .. ": the other grid's rows")
+  eq(joined(onames, 5), "r1,r2,r3,r4,r5", name .. ": the other grid's rows")
   if move then
     local s, tg, area = grd.GetRowMove(g)
     local who = ({other = o, drop = d, self = g})[move:match("[a-z]+$")]
