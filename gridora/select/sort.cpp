@@ -250,7 +250,10 @@ bool PermuteRows(AreaRecord* a, const std::vector<int32_t>& from) {
     SortEntry e;
     if (!arrays[i].data) continue;
     if (!MakeEntry(arrays[i], 0, rows, &e)) return false;
-    carried.push_back(e);
+    // An array shown in several columns is put in order once.
+    bool seen = false;
+    for (const SortEntry& c : carried) seen = seen || c.data == e.data;
+    if (!seen) carried.push_back(e);
   }
   int8_t rowAttrState = a->rowAttrIndex ? HGetState(a->rowAttrIndex) : 0;
   int8_t cellAttrState = a->cellAttributes ? HGetState(a->cellAttributes) : 0;

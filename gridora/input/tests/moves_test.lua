@@ -143,6 +143,17 @@ do
   win:close()
 end
 
+-- An array shown in two columns moves its element once.
+do
+  local win = window()
+  local g, names = grid(win, 5, nil, rowMode(4))
+  grd.SetColumnArraysByName(g, 1, 3, "m" .. seq .. "N", "m" .. seq .. "V", "m" .. seq .. "N")
+  show(win)
+  press(win, {30, ROW(1)}, {{30, ROW(4) - 3}})
+  eq(joined(names), "r2,r3,r1,r4,r5", "an array in two columns")
+  win:close()
+end
+
 -- Cell attributes follow a moved row unless SetCellSelection says they stay.
 for _, c in ipairs({{1, "1,-1", "-1,-1"}, {0, "-1,-1", "1,-1"}}) do
   local withData, atOne, atThree = table.unpack(c)
