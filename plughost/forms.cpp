@@ -79,6 +79,22 @@ void NoteWakeUp(FormWindow& w) {
   w.lastEvent = ReadEventVariable();
 }
 
+// An area that follows its window asked for a new window size (from its grow
+// box, or a window below its minimum): the host applies it, as a form's
+// method would, through the plug-in's command "ApplyWindowSize".
+constexpr int16_t kWindowSizeRequested = -9;
+
+void ApplyRequestedSize(FormArea& a) {
+  Module* m = Gridora();
+  if (!m) return;
+  auto it = m->byName.find("ApplyWindowSize");
+  if (it == m->byName.end()) return;
+  int32_t ref = static_cast<int32_t>(a.cell);
+  void* params[1] = {&ref};
+  alignas(8) uint8_t result[8] = {};
+  m->pack(it->second, params, &m->data, result);
+}
+
 // Offers a wake-up key to the grid areas of one window. True when an area
 // reported an event; *firstAnswer is the first window where an area
 // answered the key at all.
@@ -91,6 +107,7 @@ bool OfferWakeUp(FormWindow& w, const EventRecord& ev, FormWindow** firstAnswer)
     if (event != 0) {
       NoteWakeUp(w);
       w.areas[i].lastEvent = event;
+      if (event == kWindowSizeRequested) ApplyRequestedSize(w.areas[i]);
       return true;
     }
   }
@@ -298,7 +315,8 @@ uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t mod
 
 }  // namespace
 
-void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path) {
+void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path,
+               const std::vector<std::string>& snapshots) {
   UseManualClock(true);
   std::vector<MouseState> script;
   script.reserve(path.size() + 1);
@@ -311,10 +329,19 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   SetModifierState(modifiers);
   SetMouseState(ToGlobal(w, where), true);
   QueueMouseStates(script);
+  // A step's snapshot is taken when the area reads the state after it.
+  const size_t total = script.size();
+  SetMouseStepHook([&w, &snapshots, total](size_t queued) {
+    size_t taken = total - queued;
+    if (taken < 1 || taken > snapshots.size() || snapshots[taken - 1].empty()) return;
+    if (SnapshotWindow(w.window, snapshots[taken - 1].c_str()) != noErr && w.failure.empty())
+      w.failure = "cannot write the snapshot " + snapshots[taken - 1];
+  });
   MouseDownForm(w, where, modifiers, 0);
   // What the area did not read still happens: the press takes its whole
   // time and ends with the button up.
   while (QueuedMouseStateCount() > 0) Button();
+  SetMouseStepHook(nullptr);
   SetMouseState(script.back().where, false);
   FlushEvents(mDownMask | mUpMask, 0);
   SetModifierState(0);
@@ -361,12 +388,14 @@ bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
   w.pressAt = where;
   w.pressModifiers = modifiers;
   w.pressPath.clear();
+  w.pressSnapshots.clear();
   return true;
 }
 
-bool MovePress(FormWindow& w, Point where) {
+bool MovePress(FormWindow& w, Point where, const std::string& snapshot) {
   if (!w.pressing) return false;
   w.pressPath.push_back({where, true, 1});
+  w.pressSnapshots.push_back(snapshot);
   return true;
 }
 
@@ -374,9 +403,11 @@ bool EndPress(FormWindow& w, Point where) {
   if (!w.pressing) return false;
   w.pressing = false;
   std::vector<PointerStep> path = std::move(w.pressPath);
+  std::vector<std::string> snapshots = std::move(w.pressSnapshots);
   w.pressPath.clear();
+  w.pressSnapshots.clear();
   path.push_back({where, false, 1});
-  PressForm(w, w.pressAt, w.pressModifiers, path);
+  PressForm(w, w.pressAt, w.pressModifiers, path, snapshots);
   return true;
 }
 

@@ -106,6 +106,7 @@ struct FormWindow {
   Point pressAt{};
   uint16_t pressModifiers = 0;
   std::vector<PointerStep> pressPath;
+  std::vector<std::string> pressSnapshots;  // per step of pressPath: a PNG path or ""
 };
 
 // True when the grid-area module is loaded and initialised.
@@ -170,7 +171,10 @@ void ActivateForm(FormWindow& w);
 // ended by a release where it stopped; steps the area did not read are run
 // through after it returns, so a press always takes its whole time and ends
 // with the button up.
-void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path);
+// `snapshots` (empty, or one per step): where to write the window as a PNG
+// once the area has taken that step (when it reads the next one); "" none.
+void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector<PointerStep>& path,
+               const std::vector<std::string>& snapshots = {});
 // A click: press and release at the point (1 tick).
 void ClickForm(FormWindow& w, Point where, uint16_t modifiers);
 // Two clicks at the point, within the double-click interval.
@@ -187,7 +191,9 @@ void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers);
 // press with the recorded path. False when out of order (a move or release
 // with no press begun, a second press).
 bool BeginPress(FormWindow& w, Point where, uint16_t modifiers);
-bool MovePress(FormWindow& w, Point where);
+// A step of the press; with `snapshot`, the window is written there as a PNG
+// once the area has taken the step (when it reads the next one).
+bool MovePress(FormWindow& w, Point where, const std::string& snapshot = {});
 bool EndPress(FormWindow& w, Point where);
 
 // A key to the area with the focus; returns the area's answer (the key

@@ -27,9 +27,11 @@
 //                                point of win1 to a point of win2 (each local
 //                                to its window), across the desktop
 //   win:hold(x, y, ticks [, mods])   the button down at the point for `ticks`
-//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y), win:mouse_up(x, y)
+//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y [, png]), win:mouse_up(x, y)
 //                                a press put together step by step; the area
-//                                gets it, with its path, at mouse_up
+//                                gets it, with its path, at mouse_up; a move
+//                                with `png` writes the window there once the
+//                                area has taken that step
 //   win:key(k [, mods])          key-down (3) to the area with the focus: a
 //                                character, a code 0..255 or a key name
 //   win:type(text [, gapTicks])  a key per character, the clock advanced by
@@ -52,6 +54,7 @@
 //                                area, the last event that area reported
 //                                (nil before its first)
 //   win:port()                   the window (for snapshots)
+//   win:size()                   the content's width and height
 //   win:received()               what the areas were sent, scripted or live:
 //                                {mouse_downs, keys, destroys, last_click =
 //                                {x, y}, last_click_area, last_key (key code
@@ -306,7 +309,10 @@ int MouseDown(lua_State* L) {
 
 int MouseMove(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  if (!MovePress(*w, CheckPoint(L, 2))) Fail("win:mouse_move: no win:mouse_down before it");
+  Point where = CheckPoint(L, 2);
+  std::string snapshot;
+  if (!lua_isnoneornil(L, 4)) snapshot = CheckString(L, 4);
+  if (!MovePress(*w, where, snapshot)) Fail("win:mouse_move: no win:mouse_down before it");
   return 0;
 }
 
@@ -482,6 +488,16 @@ int Port(lua_State* L) {
   return 1;
 }
 
+// The content's width and height (an area that follows its window may
+// have had it resized).
+int Size(lua_State* L) {
+  Rect r;
+  GetWindowBounds(CheckFormWindow(L)->window, &r);
+  lua_pushinteger(L, r.right - r.left);
+  lua_pushinteger(L, r.bottom - r.top);
+  return 2;
+}
+
 // Runs a window method that sends events, then raises what failed on the
 // host's side while the areas handled them (a method they ran, say).
 // An error of the method itself goes first and the failure is dropped.
@@ -538,6 +554,7 @@ void Install(lua_State* L) {
                               {"menu_state", Guarded<Reporting<MenuState, kMenuState>>},
                               {"last_event", Guarded<LastEvent>},
                               {"port", Guarded<Port>},
+                              {"size", Guarded<Size>},
                               {"received", Guarded<Received>},
                               {nullptr, nullptr}};
   luaL_newlib(L, methods);

@@ -7,6 +7,7 @@
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/keyboard.h"
 #include "gridora/input/popup_choice.h"
+#include "gridora/input/moves.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
 #include "gridora/paint/area_window.h"
@@ -107,15 +108,12 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
     return;
   }
   if (RowDragClick(a, row, ev)) return;
-  // Row moves start here once they exist.
+  if (RowMoveClick(a, ev, row)) return;
   SelectRow(a, row, ev, true);
   FollowRows(CurrentArea(), ev);
 }
 
 }  // namespace
-
-bool InGrowBox(AreaRecord*, Point) { return false; }
-void TrackGrowBox(AreaRecord*, const EventRecord&) {}
 
 void ColumnLockDrag(AreaRecord* a, const EventRecord& ev) {
   if (a->allowColumnLock) TrackLockDivider(a, ev.where);

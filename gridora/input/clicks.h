@@ -1,13 +1,12 @@
-// Clicks in the area: the grow box, the column lock and the list (the header
-// and the corner boxes: header_clicks.h). The grow box is not handled yet.
+// Clicks in the area: the column lock and the list (the header and the
+// corner boxes: header_clicks.h; the window's grow box: grow_box.h).
 #pragma once
+#include "gridora/input/grow_box.h"
 #include "gridora/model/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {
 
-bool InGrowBox(AreaRecord* a, Point where);
-void TrackGrowBox(AreaRecord* a, const EventRecord& ev);
 // A mouse-down in lockBox: the column-lock divider is dragged.
 void ColumnLockDrag(AreaRecord* a, const EventRecord& ev);
 // Mouse-downs in the list and its scroll bars, and the keys the entry leaves

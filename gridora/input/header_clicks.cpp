@@ -6,6 +6,7 @@
 #include "gridora/frame/area_proc.h"
 #include "gridora/input/cursors.h"
 #include "gridora/input/drag_drop.h"
+#include "gridora/input/moves.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/plugin_globals.h"
@@ -172,8 +173,10 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
   }
   if (target >= a->columnCount) return;
   if (a->allowUserSort < 1 || a->allowUserSort > 3) {
-    // Column moves start here once they exist.
-    if (target >= 0) ColumnDragClick(a, target, ev);
+    // With no user sort a press drags the column when the area has column
+    // drag codes, else moves it when column moves are on.
+    if (target >= 0 && !ColumnDragClick(a, target, ev) && CurrentArea()->columnMoveMode > 0)
+      MoveColumnByDrag(CurrentArea(), CurrentArea()->columnMoveMode, p, target);
     return;
   }
   Rect cell = a->upperRightBox;
@@ -181,13 +184,14 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
     int right = target == a->lastColumn ? a->listRect.right : RightEdge(a, target);
     cell = {a->headerRect.top, a->columnEdge[target], a->headerRect.bottom, int16_t(right)};
   }
-  // Leaving the header cell by far turns the click into a column drag (or a
-  // move, which starts from here once it exists); the sort is then dropped.
+  // Leaving the header cell by far turns the click into a column drag, or
+  // else a column move; the sort is then dropped.
   Rect escape = cell;
   InsetRect(&escape, -20, -30);
   Tracked tracked = TrackAsButton(cell, target >= 0 ? &escape : nullptr);
   if (tracked == Tracked::kLeft) {
-    ColumnDragClick(CurrentArea(), target, ev);
+    if (!ColumnDragClick(CurrentArea(), target, ev) && CurrentArea()->columnMoveMode > 0)
+      MoveColumnByDrag(CurrentArea(), CurrentArea()->columnMoveMode, p, target);
     return;
   }
   if (tracked != Tracked::kInside) return;

@@ -1,46 +1,170 @@
 #include "gridora/input/moves.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <numeric>
 #include <vector>
 
+#include "gridora/frame/area_proc.h"
+#include "gridora/input/cursors.h"
+#include "gridora/input/move_tracking.h"
+#include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "host/host_arrays.h"
+#include "gridora/model/cell_attributes.h"
+#include "gridora/paint/area_window.h"
+#include "gridora/select/cell_selection.h"
+#include "gridora/select/row_selection.h"
+#include "gridora/select/sort.h"
 #include "platform/memory/handles.h"
 
 namespace gridora {
 namespace {
 
-// Rotates elements first..last of fixed-size slots by one: toward the end
-// when `forward` (the last one comes first), else toward the start.
-void RotateSlots(char* base, int size, int first, int last, bool forward) {
-  char* begin = base + size_t(first) * size_t(size);
-  char* end = base + size_t(last + 1) * size_t(size);
-  if (forward) std::rotate(begin, end - size, end);
-  else std::rotate(begin, begin + size, end);
+constexpr int16_t kWatchCursor = 4;
+constexpr uint16_t kMoveModifiers = cmdKey | shiftKey | optionKey;
+
+// Feedback style of a move mode: 1 within the area, 2 onto another area,
+// 3 both (values beyond 3 act as 3).
+int MoveStyle(int mode) { return std::clamp(mode, 1, 3); }
+
+// Where column c lands when column `from` moves to `to`.
+int MovedPosition(int c, int from, int to) {
+  if (c == from) return to;
+  if (from < to && c > from && c <= to) return c - 1;
+  if (to < from && c >= to && c < from) return c + 1;
+  return c;
 }
 
-void RotateBits(void* data, int first, int last, bool forward) {
-  std::vector<bool> bits;
-  for (int i = first; i <= last; ++i) bits.push_back(hostbridge::BooleanElement(data, i));
-  if (forward) std::rotate(bits.begin(), bits.end() - 1, bits.end());
-  else std::rotate(bits.begin(), bits.begin() + 1, bits.end());
-  for (int i = first; i <= last; ++i) hostbridge::SetBooleanElement(data, i, bits[size_t(i - first)]);
+template <class T>
+void MoveItem(T* items, int from, int to) {
+  if (from < to) std::rotate(items + from, items + from + 1, items + to + 1);
+  else std::rotate(items + to, items + from, items + from + 1);
 }
 
-// Moves slot `from` to `to` of a block of `size`-byte slots (slot = row + 1).
-void MoveSlot(Handle block, int size, int from, int to) {
-  if (!block) return;
-  int slots = int(GetHandleSize(block) / size);
-  int first = std::min(from, to) + 1, last = std::max(from, to) + 1;
-  if (last >= slots) return;
-  int8_t state = HGetState(block);
-  HLock(block);
-  RotateSlots(DerefHandle(block), size, first, last, to < from);
-  HSetState(block, state);
+// The overrides of cells name their column; they follow the moved columns.
+void MoveCellAttributeColumns(AreaRecord* a, int from, int to) {
+  constexpr int kListHead = 2;
+  for (int r = 0, rows = CellTableRows(a); r < rows; ++r) {
+    Handle list = CellRowList(a, r);
+    if (!list) continue;
+    char* p = DerefHandle(list);
+    for (int k = 0, n = CellListCount(list); k < n; ++k) {
+      int at = kListHead + k * int(sizeof(CellEntry));
+      PutField<int16_t>(p, at, int16_t(MovedPosition(GetField<int16_t>(p, at), from, to)));
+    }
+  }
+}
+
+void Report(AreaRecord* a, int16_t event, bool post) {
+  a->pendingEvent = event;
+  if (post) PostCommandKey(a);
 }
 
 }  // namespace
+
+bool RowMoveClick(AreaRecord* a, const EventRecord& ev, int row) {
+  uint16_t mods = ev.modifiers & kMoveModifiers;
+  bool move = (a->rowMoveMode >= 1 && a->rowMoveMode <= 3 && mods == optionKey) ||
+              (a->rowMoveMode > 3 && mods == 0);
+  if (!move) return false;
+  SelectRow(a, row, ev, true);
+  MoveRowByDrag(CurrentArea(), ev, &row);
+  SelectRow(CurrentArea(), row, ev, true);
+  return true;
+}
+
+void MoveRowByDrag(AreaRecord* a, const EventRecord& ev, int* row) {
+  const int source = *row;
+  const int style = MoveStyle(a->rowMoveMode > 3 ? a->rowMoveMode - 3 : a->rowMoveMode);
+  MoveDrop drop = TrackMove(a, MoveWhat::kRow, style, source, ev.where);
+  a = CurrentArea();
+  int target = drop.index;
+  if (drop.where == MoveDrop::kNowhere) return;
+  if (drop.where == MoveDrop::kOwnArea) {
+    target = std::min(target, a->lastRow + 1);
+    if (source < target) --target;
+    if (target == source) return;
+    if (!a->fieldModeInfo) {
+      SetPluginCursor(kWatchCursor);
+      bool moved = MoveRowData(a, source, target);
+      SetArrowCursor();
+      a = CurrentArea();
+      if (!moved) return;
+      InvalidateRect(a, &a->listRect);
+      *row = target;
+    }
+  }
+  a->movedRowSource = int16_t(source);
+  a->movedRowTarget = int16_t(target);
+  a->movedRowArea = drop.area;
+  // A single click already woke the host: only the code changes.
+  bool posted = a->pendingEvent == kPendingSingleClick && a->clickReporting == 1 && a->entryTrigger == 0;
+  Report(a, kPendingRowsMoved, !posted);
+}
+
+void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
+  if (column < 0 || column >= a->columnCount) return;
+  MoveDrop drop = TrackMove(a, MoveWhat::kColumn, MoveStyle(style), column, start);
+  a = CurrentArea();
+  int target = drop.index;
+  if (drop.where == MoveDrop::kNowhere) return;
+  if (drop.where == MoveDrop::kOwnArea) {
+    target = std::min(target, a->lastColumn + 1);
+    if (column < target) --target;
+    if (target == column) return;
+    SetPluginCursor(kWatchCursor);
+    if (a->cellSelectionMode == 1) {
+      a->currentCellRow = a->currentCellColumn = -1;
+    } else if (a->cellSelectionMode == 2) {
+      ClearCellSelection(a, false);
+      a->currentCellRow = a->currentCellColumn = 0;
+      a->anchorCellRow = a->anchorCellColumn = 0;
+    }
+    MoveColumnData(a, column, target);
+    SetArrowCursor();
+    InvalidateRect(a, &a->areaRect);
+  }
+  a->movedColumnSource = int16_t(column);
+  a->movedColumnTarget = int16_t(target);
+  a->movedColumnArea = drop.area;
+  Report(a, kPendingColumnMoved, true);
+}
+
+bool MoveRowData(AreaRecord* a, int from, int to) {
+  const int rows = a->rowCount;
+  if (from < 0 || to < 0 || from >= rows || to >= rows) return false;
+  if (from == to) return true;
+  // Elements count from 1: row r is element r + 1.
+  std::vector<int32_t> order(size_t(rows) + 1);
+  std::iota(order.begin(), order.end(), 0);
+  MoveItem(order.data(), from + 1, to + 1);
+  return PermuteRows(a, order);
+}
+
+void MoveColumnData(AreaRecord* a, int from, int to) {
+  const int total = TotalColumns(a);
+  ColumnRecord* cols = Columns(a);
+  if (!cols || from < 0 || to < 0 || from >= total || to >= total || from == to) return;
+  MoveItem(cols, from, to);
+  MoveItem(ColumnArrays(a), from, to);
+  if (FieldModeInfo* info = FieldInfoOf(a); info && from < info->fieldCount && to < info->fieldCount)
+    MoveItem(FieldEntries(a), from, to);
+  MoveCellAttributeColumns(a, from, to);
+  for (int16_t& key : a->sortOrder) {
+    if (!key) break;
+    int moved = MovedPosition(std::abs(key) - 1, from, to) + 1;
+    key = int16_t(key < 0 ? -moved : moved);
+  }
+  if (a->sortIndicatorColumn >= 0)
+    a->sortIndicatorColumn = int16_t(MovedPosition(a->sortIndicatorColumn, from, to));
+  // The edges around the moved span stay; the ones inside follow the widths.
+  // Moves never cross the lock line, so no column of the span is scrolled out.
+  if (std::max(from, to) < a->columnCount) {
+    for (int i = std::min(from, to), hi = std::max(from, to); i <= hi; ++i)
+      a->columnEdge[i + 1] = int16_t(a->columnEdge[i] + cols[i].width);
+    a->lastColumn = int16_t(LastVisibleColumn(a));
+  }
+}
 
 void GetRowMoveCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
@@ -54,44 +178,6 @@ void GetColumnMoveCmd(const CommandCall& p) {
   p.SetInt(1, int16_t(a->movedColumnSource + 1));
   p.SetInt(2, int16_t(a->movedColumnTarget + 1));
   p.SetLong(3, int32_t(a->movedColumnArea));
-}
-
-bool MoveRowData(AreaRecord* a, int from, int to) {
-  if (from < 0 || to < 0) return false;
-  if (from == to) return true;
-  // Element = row + 1: element 0 is the host's spare slot.
-  const int first = std::min(from, to) + 1, last = std::max(from, to) + 1;
-  const bool forward = to < from;
-  ColumnArray* arrays = ColumnArrays(a);
-  const int n = TotalColumns(a);
-  // Arrays that lost the rows meanwhile (another process shortened them)
-  // would fall out of step with the others: then nothing moves.
-  for (int i = 0; i < n; ++i)
-    if (arrays[i].data && !hostbridge::HasElement(arrays[i], last)) return false;
-  for (int i = 0; i < n; ++i) {
-    const ColumnArray& d = arrays[i];
-    if (!d.data) continue;
-    if (d.kind == kTypeBooleanArray) RotateBits(d.data, first, last, forward);
-    else RotateSlots(d.data, hostbridge::ElementBytes(d), first, last, forward);
-  }
-  if (a->rowMoveWithData) MoveSlot(a->rowAttrIndex, 2, from, to);
-  if (a->cellMoveWithData) MoveSlot(a->cellAttributes, 4, from, to);
-  return true;
-}
-
-void MoveColumnData(AreaRecord* a, int from, int to) {
-  const int total = TotalColumns(a);
-  if (from == to || from < 0 || to < 0 || from >= total || to >= total) return;
-  const bool forward = to < from;
-  const int first = std::min(from, to), last = std::max(from, to);
-  RotateSlots(reinterpret_cast<char*>(Columns(a)), int(sizeof(ColumnRecord)), first, last, forward);
-  RotateSlots(reinterpret_cast<char*>(ColumnArrays(a)), int(sizeof(ColumnArray)), first, last, forward);
-  // The columns between keep their place as a whole: their edges follow the
-  // widths in the new order.
-  const ColumnRecord* columns = Columns(a);
-  for (int i = first; i < last && i + 1 < kMaxColumns; ++i)
-    a->columnEdge[i + 1] = int16_t(a->columnEdge[i] + columns[i].width);
-  a->lastColumn = int16_t(LastVisibleColumn(a));
 }
 
 }  // namespace gridora

@@ -241,6 +241,41 @@ int NormaliseSortOrder(AreaRecord* a) {
   return keys;
 }
 
+bool PermuteRows(AreaRecord* a, const std::vector<int32_t>& from) {
+  const int rows = a->rowCount;
+  if (rows < 1 || from.size() < size_t(rows) + 1) return false;
+  ColumnArray* arrays = ColumnArrays(a);
+  std::vector<SortEntry> carried;
+  for (int i = 0, total = TotalColumns(a); i < total; ++i) {
+    SortEntry e;
+    if (!arrays[i].data) continue;
+    if (!MakeEntry(arrays[i], 0, rows, &e)) return false;
+    // An array shown in several columns is put in order once.
+    bool seen = false;
+    for (const SortEntry& c : carried) seen = seen || c.data == e.data;
+    if (!seen) carried.push_back(e);
+  }
+  int8_t rowAttrState = a->rowAttrIndex ? HGetState(a->rowAttrIndex) : 0;
+  int8_t cellAttrState = a->cellAttributes ? HGetState(a->cellAttributes) : 0;
+  if (a->rowMoveWithData && a->rowAttrIndex) {
+    HLock(a->rowAttrIndex);
+    ColumnArray d{DerefHandle(a->rowAttrIndex), kTypeIntegerArray, 0, int32_t(GetHandleSize(a->rowAttrIndex))};
+    SortEntry e;
+    if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
+  }
+  if (a->cellMoveWithData && a->cellAttributes) {
+    HLock(a->cellAttributes);
+    ColumnArray d{DerefHandle(a->cellAttributes), kTypeLongintArray, 0, int32_t(GetHandleSize(a->cellAttributes))};
+    SortEntry e;
+    if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
+  }
+  std::vector<char> scratch;
+  for (const SortEntry& e : carried) ApplyOrder(e, from, rows, scratch);
+  if (a->rowAttrIndex) HSetState(a->rowAttrIndex, rowAttrState);
+  if (a->cellAttributes) HSetState(a->cellAttributes, cellAttrState);
+  return true;
+}
+
 bool SortArea(AreaRecord* a) {
   int keys = NormaliseSortOrder(a);
   bool sorted = false;
@@ -248,42 +283,13 @@ bool SortArea(AreaRecord* a) {
     sorted = SortRecords(a, keys);
     a = CurrentArea() ? CurrentArea() : a;
   } else if (keys > 0 && a->rowCount > 1) {
-    ColumnArray* arrays = ColumnArrays(a);
-    int total = TotalColumns(a);
     int rows = a->rowCount;
     bool ok = true;
-    int8_t rowAttrState = a->rowAttrIndex ? HGetState(a->rowAttrIndex) : 0;
-    int8_t cellAttrState = a->cellAttributes ? HGetState(a->cellAttributes) : 0;
-    std::vector<bool> isKey(size_t(total), false);
     std::vector<SortEntry> keyEntries;
     for (int k = 0; k < keys && ok; ++k) {
-      int col = std::abs(a->sortOrder[k]) - 1;
-      isKey[size_t(col)] = true;
       SortEntry e;
-      ok = MakeEntry(arrays[col], a->sortOrder[k] > 0 ? 1 : 2, rows, &e);
+      ok = MakeEntry(ColumnArrays(a)[std::abs(a->sortOrder[k]) - 1], a->sortOrder[k] > 0 ? 1 : 2, rows, &e);
       if (ok) keyEntries.push_back(e);
-    }
-    // The sort orders a list of row numbers; then every array, the keys'
-    // included, and the attribute indexes are put in that order once.
-    std::vector<SortEntry> carried = keyEntries;
-    for (int i = 0; i < total && ok; ++i) {
-      SortEntry e;
-      if (!isKey[size_t(i)] && arrays[i].data) {
-        ok = MakeEntry(arrays[i], 0, rows, &e);
-        if (ok) carried.push_back(e);
-      }
-    }
-    if (ok && a->rowMoveWithData && a->rowAttrIndex) {
-      HLock(a->rowAttrIndex);
-      ColumnArray d{DerefHandle(a->rowAttrIndex), kTypeIntegerArray, 0, int32_t(GetHandleSize(a->rowAttrIndex))};
-      SortEntry e;
-      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
-    }
-    if (ok && a->cellMoveWithData && a->cellAttributes) {
-      HLock(a->cellAttributes);
-      ColumnArray d{DerefHandle(a->cellAttributes), kTypeLongintArray, 0, int32_t(GetHandleSize(a->cellAttributes))};
-      SortEntry e;
-      if (MakeEntry(d, 0, rows, &e)) carried.push_back(e);
     }
     if (ok) {
       SetPluginCursor(4);  // the watch
@@ -295,13 +301,9 @@ bool SortArea(AreaRecord* a) {
       // Element 0, the arrays' spare slot, is neither read nor written.
       std::vector<int32_t> from(size_t(rows) + 1, 0);
       for (int r = 1; r <= rows; ++r) from[size_t(r)] = items[size_t(r - 1)].row;
-      std::vector<char> scratch;
-      for (const SortEntry& e : carried) ApplyOrder(e, from, rows, scratch);
+      sorted = PermuteRows(a, from);
       SetArrowCursor();
-      sorted = true;
     }
-    if (a->rowAttrIndex) HSetState(a->rowAttrIndex, rowAttrState);
-    if (a->cellAttributes) HSetState(a->cellAttributes, cellAttrState);
   }
   if (sorted) ClearSelectionAfterSort(a);
   a->sortIndicatorColumn = int16_t(std::abs(a->sortOrder[0]) - 1);

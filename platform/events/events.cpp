@@ -37,6 +37,7 @@ struct EventState {
   std::deque<MouseState> script;
   GlobalToLocalHook toLocal;
   MousePollHook pollHook;
+  MouseStepHook stepHook;
   uint32_t dblTime = 30;
   uint32_t caretTime = 32;
   int32_t beeps = 0;
@@ -79,6 +80,10 @@ void pollMouse() {
       hook();
     }
     return;
+  }
+  if (s.stepHook) {
+    MouseStepHook hook = s.stepHook;
+    hook(s.script.size());
   }
   MouseState next = s.script.front();
   s.script.pop_front();
@@ -282,6 +287,7 @@ void GetMouse(Point* mouseLoc) {
 void SetGlobalToLocalHook(GlobalToLocalHook hook) { st().toLocal = std::move(hook); }
 
 void SetMousePollHook(MousePollHook hook) { st().pollHook = std::move(hook); }
+void SetMouseStepHook(MouseStepHook hook) { st().stepHook = std::move(hook); }
 
 uint32_t GetDblTime() { return st().dblTime; }
 void SetDblTime(uint32_t ticks) { st().dblTime = ticks; }

@@ -163,6 +163,11 @@ void SetGlobalToLocalHook(GlobalToLocalHook hook);
 // tracking loops follow the real hand. Scripted states go first.
 using MousePollHook = std::function<void()>;
 void SetMousePollHook(MousePollHook hook);
+// Called before each queued state is consumed, with the number of states
+// queued (that one included): a host that scripts a press can look at its
+// windows between the steps, as a tracking loop left them.
+using MouseStepHook = std::function<void(size_t queued)>;
+void SetMouseStepHook(MouseStepHook hook);
 
 // Double-click interval in ticks: 30 unless set.
 uint32_t GetDblTime();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/events/events.h"
 #include "platform/resources/resources.h"
 #include "platform/windows/window_internal.h"
 
@@ -154,6 +155,46 @@ std::vector<WindowPtr> WindowOrder() {
   for (WindowPtr w : gOrder)
     if (w->window->visible) out.push_back(w);
   return out;
+}
+
+int32_t GrowWindow(WindowPtr window, Point start, const Rect* sizeRect) {
+  if (!IsWindow(window) || !sizeRect) return 0;
+  const Rect content = window->window->content;
+  const int width = content.right - content.left, height = content.bottom - content.top;
+  auto sizeAt = [&](Point g) {
+    int w = std::clamp<int>(width + g.h - start.h, sizeRect->left, std::max(sizeRect->left, sizeRect->right));
+    int h = std::clamp<int>(height + g.v - start.v, sizeRect->top, std::max(sizeRect->top, sizeRect->bottom));
+    return Point{int16_t(h), int16_t(w)};
+  };
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(window);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  PenMode(patXor);
+  PenPat(&kGrayPat);
+  auto outline = [](Point size) {
+    Rect r{0, 0, size.v, size.h};
+    FrameRect(&r);
+  };
+  Point shown = {int16_t(height), int16_t(width)}, g = start;
+  outline(shown);
+  while (StillDown()) {
+    GetGlobalMouse(&g);
+    Point now = sizeAt(g);
+    if (now.h == shown.h && now.v == shown.v) continue;
+    outline(shown);
+    outline(now);
+    shown = now;
+  }
+  outline(shown);
+  SetPenState(&pen);
+  SetPort(saved);
+  GetGlobalMouse(&g);
+  Point size = sizeAt(g);
+  if (size.h == width && size.v == height) return 0;
+  return int32_t(uint32_t(uint16_t(size.v)) << 16 | uint16_t(size.h));
 }
 
 int16_t FindWindow(Point pt, WindowPtr* window) {

@@ -43,6 +43,12 @@ void MoveWindow(WindowPtr window, int16_t h, int16_t v, bool bringToFront);
 // Resizes the content; pixels keep their place, new ones are white and
 // invalid.
 void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool update);
+// Follows the pointer from a mouse-down in the window's grow box (`start`
+// global) while the button is down, with a grey outline of the size it
+// would have; the width stays within sizeRect's left..right and the height
+// within its top..bottom. Answers the size where the button came up as
+// (height << 16) | width, or 0 when that is the window's size.
+int32_t GrowWindow(WindowPtr window, Point start, const Rect* sizeRect);
 void SelectWindow(WindowPtr window);
 void BringToFront(WindowPtr window);
 void SendBehind(WindowPtr window, WindowPtr behind);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/events/events.h"
 #include "platform/windows/windows.h"
 
 namespace {
@@ -172,3 +173,33 @@ TEST(Cursors, SetAndReported) {
 }
 
 }  // namespace
+
+// Grow tracking: the size follows the pointer within the limits; released
+// at the window's own size it answers 0, else (height << 16) | width. The
+// outline it drew is gone afterwards.
+TEST(Windows, GrowWindowKeepsTheSizeWithinTheLimits) {
+  Rect bounds{100, 100, 300, 400};  // 300 x 200
+  WindowPtr w = NewWindow(&bounds, kTitle, true, false, 1);
+  SetPort(w);
+  std::vector<uint32_t> before = PortPixelsRGB(w);
+  const Rect limits{120, 150, 260, 350};  // height 120..260, width 150..350
+  const Point start{295, 395};
+  struct Case { int16_t dh, dv; int32_t want; };
+  const Case cases[] = {
+      {-40, -20, (180 << 16) | 260},
+      {-300, -300, (120 << 16) | 150},  // the minimum
+      {200, 200, (260 << 16) | 350},    // the maximum
+      {0, 0, 0},                        // its own size
+  };
+  for (const Case& c : cases) {
+    Point to{int16_t(start.v + c.dv), int16_t(start.h + c.dh)};
+    SetMouseState(start, true);
+    QueueMouseStates({{to, true, 1}, {to, false, 1}});
+    EXPECT_EQ(GrowWindow(w, start, &limits), c.want) << c.dh << "," << c.dv;
+    ClearMouseStates();
+    FlushEvents(everyEvent, 0);
+  }
+  EXPECT_EQ(PortPixelsRGB(w), before);
+  EXPECT_EQ(GrowWindow(nullptr, start, &limits), 0);
+  DisposeWindow(w);
+}
