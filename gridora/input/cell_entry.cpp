@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/input/cursors.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
@@ -355,13 +356,15 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
 }
 
 void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how) {
+  // A cell that takes no entry ignores the click altogether.
+  if (!IsCellEnterable(a, column, row)) return;
+  if (a->pendingEvent == kPendingSingleClick) a->pendingEvent = kPendingNone;
   BeginCellEntry(a, column, row, kEntryClick);
   a = CurrentArea();
-  if (!a->entryOpen || a->entryRow != row || a->entryColumn != column) return;
-  if (TEPtr te = EntryEditor(a)) {
-    EntryDrawing drawing(a);
-    TEClick(how.where, (how.modifiers & shiftKey) != 0, te);
-  }
+  if (!a->entryOpen || a->entryRow != row || a->entryColumn != column || !EntryEditor(a)) return;
+  // The same click places the caret in the new text editor.
+  SetPluginCursor(kTextCursor);
+  EntryTakesClick(a, how);
 }
 
 bool EndEntry(AreaRecord* a, int reason) {
@@ -514,7 +517,11 @@ void ResumePendingEntry(AreaRecord* a) {
 }
 
 bool EntrySetsCursor(AreaRecord* a, Point where) {
-  return a->entryOpen && PtInRect(where, &a->entryRect);
+  if (!a->entryOpen || !PtInRect(where, &a->entryRect)) return false;
+  TEPtr te = EntryEditor(a);
+  if (te && PtInRect(where, &te->viewRect)) SetPluginCursor(kTextCursor);
+  else SetArrowCursor();
+  return true;
 }
 
 void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv) {

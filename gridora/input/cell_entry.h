@@ -8,7 +8,6 @@
 // into the column's array; the database's entry and exit methods run around
 // it, and the exit method can keep the entry open.
 #pragma once
-#include "host/command_args.h"
 #include "gridora/model/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
@@ -37,7 +36,9 @@ bool NextEnterableCell(AreaRecord* a, int* column, int* row, int direction);
 // one is open or the cell is outside the area or not enterable.
 void BeginCellEntry(AreaRecord* a, int column, int row, int reason);
 // The click code's way in: an entry opened by the pointer on a cell (reason
-// kEntryClick); `how` is the mouse-down, whose point places the caret.
+// kEntryClick); `how` is the mouse-down, whose point places the caret. A
+// cell that is not enterable ignores the click; a single click waiting to
+// be reported is dropped.
 void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how);
 
 // Ends the open entry for `reason` (EntryEndReason); false: it stays open

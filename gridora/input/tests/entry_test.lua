@@ -21,7 +21,7 @@ end
 
 local count = 0
 -- A grid over one array of each kind, every column enterable.
-local function newGrid(modern)
+local function newGrid(modern, headless)
   count = count + 1
   local p = "e" .. count
   local win = host.window{title = "Entry", rect = {40, 40, 40 + 130, 40 + 420}}
@@ -38,6 +38,7 @@ local function newGrid(modern)
   grd.SetColumnArraysByName(g, 1, 6, p .. "Long", p .. "Real", p .. "Str", p .. "Text", p .. "Date", p .. "Int")
   grd.SetColumnWidths(g, 1, 6, 50, 60, 60, 70, 90, 50)
   if modern then grd.SetHeaderOptions(g, 0, 0, "", 1, 1) end
+  if headless then grd.SetHeaderOptions(g, 1, 0, "", 0, 0) end
   grd.SetCellEnterability(g, 0, 1, 0, 0)
   win:update()
   win:activate()
@@ -246,6 +247,59 @@ do
   eq(a[4][1], "xalpha!", "typing still reaches the editor after the area moved")
   check(not pcall(win.menu, win, "redo"), "an unknown menu command is refused")
   grd.EndEntry(g)
+  win:close()
+end
+
+-- Opening by the pointer, per entry mode: the click that opens an entry
+-- selects nothing and reports nothing, and places the caret; a cell that
+-- takes no entry ignores the click altogether. Without headers the list
+-- starts at y 10 with rows of 16 pixels; columns start at x 10, 60, 120,
+-- 180, 250 and 340.
+do
+  local win, g, a = newGrid(false, true)
+  local function y(row) return 10 + 16 * (row - 1) + 8 end
+  grd.SetEntryOptions(g, 0, 0, 0, 0, 0, ".", 0)
+  win:click(30, y(3))
+  eq(grd.GetCurrentRow(g), 3, "entry mode 0: a click selects")
+  eq(cell(g), "0,0", "and opens nothing")
+  grd.SetEntryOptions(g, 2, 0, 0, 0, 0, ".", 0)
+  win:click(235, y(1))  -- right of "alpha" in the text column
+  eq(cell(g), "4,1", "entry mode 2: a single click opens the cell")
+  check(grd.GetCurrentRow(g) ~= 1, "the clicked row is not selected")
+  eq(win:last_event(), 1, "no new event (the earlier click's 1 stays)")
+  type(win, "!")
+  win:key(RETURN)
+  eq(a[4][1], "alpha!", "the click put the caret at the end of the text")
+  eq(win:cursor(200, y(2)), 1, "the text cursor over the open editor")
+  eq(win:cursor(30, y(2)), 0, "the arrow elsewhere")
+  grd.EndEntry(g)
+  grd.SetCurrentRow(g, 3)
+  grd.SetCellEnterability(g, 2, 0, 0, 0)
+  win:click(80, y(2))
+  eq(cell(g), "0,0", "a cell that is not enterable opens nothing")
+  eq(grd.GetCurrentRow(g), 3, "and the selection stays")
+  -- Double-click modes and their modifiers: {mode, modifiers, opens}.
+  local cases = {{3, nil, true}, {4, "cmd", true}, {4, nil, false}, {5, "shift", true}, {5, "cmd", false},
+                 {6, "option", true}, {7, "control", true}, {7, "option", false}}
+  -- An opening double click leaves no click waiting to be reported: select
+  -- all (event -2) stays the last event through the next idle.
+  for _, c in ipairs(cases) do
+    grd.SetEntryOptions(g, c[1], 0, 0, 0, 0, ".", 0)
+    win:menu("selectall")
+    host.advance(60)
+    win:click(30, y(2), c[2])
+    eq(cell(g), "0,0", "mode " .. c[1] .. ": a single click opens nothing")
+    host.advance(60)
+    win:double_click(30, y(2), c[2])
+    local what = "mode " .. c[1] .. " double click with " .. tostring(c[2])
+    eq(cell(g), c[3] and "1,2" or "0,0", what)
+    if c[3] then
+      host.advance(60)
+      win:idle()
+      eq(win:last_event(), -2, what .. ": no click reported")
+      grd.EndEntry(g)
+    end
+  end
   win:close()
 end
 
