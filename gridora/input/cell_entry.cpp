@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gridora/input/cursors.h"
+#include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
@@ -70,9 +71,10 @@ Rect CellRect(AreaRecord* a, int column, int row) {
 int32_t ArrayKind(AreaRecord* a, int column) { return ColumnArrays(a)[column].kind; }
 
 // The methods, with inEntryMethod set while they run.
-void RunEntryMethod(AreaRecord* a, int reason) {
+// `loaded`: -1 outside field mode, else whether the row's record is loaded.
+void RunEntryMethod(AreaRecord* a, int reason, int loaded) {
   if (!a->onEntryMethod[0]) return;
-  Handle text = hostbridge::NewCellEntryCallText(a->onEntryMethod, a->areaName, reason, -1);
+  Handle text = hostbridge::NewCellEntryCallText(a->onEntryMethod, a->areaName, reason, loaded);
   a = CurrentArea();
   a->inEntryMethod = 1;
   hostbridge::ExecuteStatement(text);
@@ -161,7 +163,7 @@ void OpenEditor(AreaRecord* a, int reason) {
   std::string text;
   {
     ArraysLock lock(a);
-    text = EntryValueText(a, column, row);
+    text = EntryValueText(a, column, EntryElement(a, row));
     if (ArrayKind(a, column) == kTypeStringArray) te->maxLength = EntryStringLimit(a, column);
   }
   TESetText(text.data(), int32_t(text.size()), te);
@@ -273,7 +275,7 @@ TEPtr EntryEditor(const AreaRecord* a) {
 
 bool IsCellEnterable(AreaRecord* a, int column, int row) {
   if (column < 0 || column >= a->columnCount || row < 0 || row >= a->rowCount) return false;
-  if (FieldInfoOf(a)) return false;  // field-mode entries are not written through the host yet
+  if (!FieldColumnEnterable(a, column)) return false;
   int32_t kind = ArrayKind(a, column);
   if (kind == kTypeBooleanArray || kind == kTypePictureArray || !Columns(a)[column].arrayRef) return false;
   AttrValue v;
@@ -314,13 +316,18 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     if (a->entryOpen || !IsCellEnterable(a, column, row)) return;
     a->entryColumn = int16_t(column);
     a->entryRow = int16_t(row);
-    {
+    int loaded = -1;
+    if (FieldInfoOf(a)) {
+      loaded = LoadEntryRecord(a, row) ? 1 : 0;
+      a = CurrentArea();
+    } else {
       ArraysLock lock(a);
       const ColumnArray& d = ColumnArrays(a)[column];
       hostbridge::CopyArrayElement(d, row + 1, d, 0);
     }
-    RunEntryMethod(a, reason);
+    RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
+    if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry
     if (a->gotoPending) {
       a->gotoPending = a->skipRequested = a->cancelRequested = 0;
       a->entryRow = a->entryColumn = -1;
@@ -370,18 +377,8 @@ void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how) {
 bool EndEntry(AreaRecord* a, int reason) {
   if (!a->entryOpen) return true;
   if (a->inEntryMethod) return false;  // a method cannot close the entry under itself
-  if (!CommitCellValue(a)) {
-    // A value the column cannot hold: the entry stays open with the text
-    // selected, and the cell keeps its old value.
-    SysBeep(2);
-    a = CurrentArea();
-    if (TEPtr te = EntryEditor(a)) {
-      EntryDrawing drawing(a);
-      TESelectAll(te);
-    }
-    return false;
-  }
-  if (!ExitMethodAccepts(a, reason)) return false;
+  if (!CommitCellValue(a)) return false;
+  if (!ExitMethodAccepts(CurrentArea(), reason)) return false;
   a = CurrentArea();
   int column = a->entryColumn, row = a->entryRow;
   Rect where = a->entryRect;
@@ -400,9 +397,26 @@ void CommitEntry(AreaRecord* a) { EndEntry(a, kEntryClick); }
 
 bool CommitCellValue(AreaRecord* a) {
   TEPtr te = EntryEditor(a);
-  if (!te || a->entryRow >= a->rowCount) return true;  // the row went away: nothing to write
-  ArraysLock lock(a);
-  return StoreEntryText(a, a->entryColumn, a->entryRow, TEGetText(te));
+  int column = a->entryColumn, row = a->entryRow;
+  if (!te || row >= a->rowCount) return true;  // the row went away: nothing to write
+  // In field mode the cell's record-window element takes the value first;
+  // a row scrolled out of the window is brought back.
+  if (EntryElement(a, row) <= 0) ScrollToCell(a, column, row);
+  a = CurrentArea();
+  bool stored;
+  {
+    ArraysLock lock(a);
+    stored = EntryElement(a, row) <= 0 || StoreEntryText(a, column, EntryElement(a, row), TEGetText(te));
+  }
+  if (!stored) {
+    // A value the column cannot hold: the entry stays open with the text
+    // selected, and the cell keeps its old value.
+    SysBeep(2);
+    EntryDrawing drawing(a);
+    TESelectAll(te);
+    return false;
+  }
+  return !FieldInfoOf(a) || WriteEntryField(a, column, row);
 }
 
 bool EntryFilterAccepts(AreaRecord* a, uint8_t c, int column) {

@@ -303,6 +303,83 @@ do
   win:close()
 end
 
+-- Field mode: committed values go into the records through the host and
+-- are saved (read back from the database); the entry method learns whether
+-- the row's record loaded, and a record another process holds opens no
+-- entry. A write the host refuses keeps the entry open with its error shown,
+-- and goes through once the record is free.
+do
+  local stock = db.table("Stock", {{"Name", "alpha", 6}, {"Qty", "integer"}, {"Price", "real"}, {"Made", "date"},
+                                   {"Notes", "text"}, {"Code", "longint"}})
+  for i = 1, 5 do
+    db.insert("Stock", {Name = "n" .. i, Qty = i, Price = i * 1.5, Made = {day = i, month = 1, year = 2020},
+                        Notes = "note " .. i, Code = 100 + i})
+  end
+  db.all("Stock")
+  local win = host.window{title = "Stock", rect = {40, 40, 40 + 130, 40 + 420}}
+  local g = win:area{kind = "grid", name = "Stock", rect = {10, 10, 120, 410}}
+  eq(grd.SetFieldColumns(g, stock, 1, 6, 1, 2, 3, 4, 5, 6), 0, "field columns")
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  win:update()
+  win:activate()
+  local log = {}
+  host.method("OnStock", function(area, reason, loaded) log[#log + 1] = reason .. "/" .. loaded end)
+  grd.SetEntryMethods(g, "OnStock", "")
+  grd.GotoCell(g, 1, 1)
+  for _, text in ipairs({"longname", "42", "7.25", "1/2/2003", "hello", "-5"}) do
+    type(win, text)
+    win:key(TAB)
+  end
+  eq(cell(g), "1,2", "Tab went through the record's fields")
+  local r = db.records("Stock")[1]
+  eq(string.format("%s|%d|%.2f|%d-%d-%d|%s|%d", r.Name, r.Qty, r.Price, r.Made.year, r.Made.month, r.Made.day,
+                   r.Notes, r.Code), "longna|42|7.25|2003-1-2|hello|-5", "every field saved, the alpha cut to its length")
+  eq(log[1], "6/1", "the entry method's reason and loaded flag")
+  grd.EndEntry(g)
+  check(not db.locked("Stock"), "the record was released")
+
+  -- Another process holds record 3, then (asked) record 4.
+  local hold, free = 3, false
+  host.process("holder", function()
+    db.all("Stock")
+    local held = nil
+    while not free do
+      if hold ~= held then
+        if held then db.release("Stock") end
+        db.load("Stock", hold)
+        held = hold
+      end
+      host.yield(1)
+    end
+    db.release("Stock")
+  end)
+  host.yield(1)
+  log = {}
+  grd.GotoCell(g, 2, 3)
+  eq(cell(g), "0,0", "a record another process holds opens no entry")
+  eq(log[1], "6/0", "the entry method heard it was not loaded")
+  grd.GotoCell(g, 2, 4)
+  eq(cell(g), "2,4", "a free record opens")
+  type(win, "99")
+  db.release("Stock")  -- this process lets the record go; the other takes it
+  hold = 4
+  host.yield(1)
+  host.alerts(true)
+  win:key(RETURN)
+  eq(cell(g), "2,4", "a refused write keeps the entry open")
+  local alerts = host.alerts(true)
+  check(#alerts == 1 and alerts[1]:find("4005"), "the host's error is shown: " .. tostring(alerts[1]))
+  eq(db.records("Stock")[4].Qty, 4, "the record is unchanged")
+  free = true
+  host.yield(1)
+  win:key(RETURN)
+  eq(cell(g), "2,5", "once free the value is written")
+  eq(db.records("Stock")[4].Qty, 99, "and saved")
+  grd.EndEntry(g)
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
 -- Goldens: an open editor with a selection, in both looks.
 for _, look in ipairs({{"entry_classic", false}, {"entry_modern", true}}) do
   local win, g = newGrid(look[2])
