@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/input/boolean_entry.h"
 #include "gridora/input/cursors.h"
 #include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
+#include "gridora/input/picture_entry.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/cell_attributes.h"
@@ -146,6 +148,25 @@ void OpenEditor(AreaRecord* a, int reason) {
   if (a->rowDividerPatternSet) r.bottom = int16_t(r.bottom - 1);
   r.right = std::min<int16_t>(r.right, int16_t(a->listRect.right - 1));
   a->entryRect = r;
+  int32_t kind = ArrayKind(a, column);
+  if (kind == kTypeBooleanArray || kind == kTypePictureArray) {
+    EntryDrawing drawing(a);
+    if (kind == kTypePictureArray) {
+      a->entryKind = kEntryPicture;
+      OpenPictureEntry(a);
+      return;
+    }
+    a->entryKind = kEntryBoolean;
+    bool value;
+    {
+      ArraysLock lock(a);
+      const ColumnArray& d = ColumnArrays(a)[column];
+      int element = EntryElement(a, row);
+      value = d.data && element >= 0 && element / 8 < d.bytes && hostbridge::BooleanElement(d.data, element);
+    }
+    OpenBooleanEditor(a, value);
+    return;
+  }
   const ColumnRecord& c = Columns(a)[column];
   Rect view = r;
   if (c.enterabilityMode == 2 || c.enterabilityMode == 3) view.right = int16_t(view.right - 20);
@@ -156,7 +177,7 @@ void OpenEditor(AreaRecord* a, int reason) {
   Rect dest = view;
   dest.left = int16_t(dest.left + a->rowInset - 1);
   dest.top = int16_t(dest.top + a->rowBaseline - fi.ascent);
-  a->entryKind = 0;
+  a->entryKind = kEntryText;
   TEPtr te = TENew(&dest, &view);
   TESetWrap(ArrayKind(a, column) == kTypeTextArray && a->allowReturn, te);
   TESetAlignment(teFlushLeft, te);
@@ -202,6 +223,8 @@ void DisposeEditor(AreaRecord* a) {
   if (TEPtr te = EntryEditor(a)) TEDispose(te);
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
+  DisposeBooleanEditor(a);
+  a->entryKind = kEntryText;
 }
 
 // The direction a skip moves in, from the reason the entry opened with.
@@ -263,6 +286,7 @@ void ReleaseEntryState(AreaRecord* a) {
   if (TEPtr te = EntryEditor(a)) TEDispose(te);
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
+  DisposeBooleanEditor(a);
   a->entryOpen = 0;
 }
 
@@ -276,8 +300,7 @@ TEPtr EntryEditor(const AreaRecord* a) {
 bool IsCellEnterable(AreaRecord* a, int column, int row) {
   if (column < 0 || column >= a->columnCount || row < 0 || row >= a->rowCount) return false;
   if (!FieldColumnEnterable(a, column)) return false;
-  int32_t kind = ArrayKind(a, column);
-  if (kind == kTypeBooleanArray || kind == kTypePictureArray || !Columns(a)[column].arrayRef) return false;
+  if (!Columns(a)[column].arrayRef) return false;
   AttrValue v;
   if (GetCellAttribute(a, column, row, kAttrEnterable, &v)) return v.number != 0;
   int16_t mode = Columns(a)[column].enterabilityMode;
@@ -398,15 +421,21 @@ void CommitEntry(AreaRecord* a) { EndEntry(a, kEntryClick); }
 bool CommitCellValue(AreaRecord* a) {
   TEPtr te = EntryEditor(a);
   int column = a->entryColumn, row = a->entryRow;
-  if (!te || row >= a->rowCount) return true;  // the row went away: nothing to write
+  if (row >= a->rowCount || (a->entryKind == kEntryText && !te)) return true;  // the row went away
   // In field mode the cell's record-window element takes the value first;
   // a row scrolled out of the window is brought back.
   if (EntryElement(a, row) <= 0) ScrollToCell(a, column, row);
   a = CurrentArea();
-  bool stored;
-  {
+  bool stored = true;
+  if (a->entryKind != kEntryPicture) {  // a picture changed in place already
     ArraysLock lock(a);
-    stored = EntryElement(a, row) <= 0 || StoreEntryText(a, column, EntryElement(a, row), TEGetText(te));
+    int element = EntryElement(a, row);
+    const ColumnArray& d = ColumnArrays(a)[column];
+    if (a->entryKind == kEntryText) {
+      stored = element <= 0 || StoreEntryText(a, column, element, TEGetText(te));
+    } else if (d.data && element > 0 && element / 8 < d.bytes) {
+      hostbridge::SetBooleanElement(d.data, element, BooleanEntryValue(a));
+    }
   }
   if (!stored) {
     // A value the column cannot hold: the entry stays open with the text
@@ -482,6 +511,15 @@ bool EntryTakesKey(AreaRecord* a, const EventRecord& ev) {
     if (a->rowCount > 1) Navigate(a, direction);
     return true;
   }
+  if (a->entryKind == kEntryBoolean) {
+    EntryDrawing drawing(a);
+    BooleanEntryKey(a, c);
+    return true;
+  }
+  if (a->entryKind == kEntryPicture) {
+    if (c == kBackspaceChar) PictureEntryCommand(a, kAreaClear);
+    return true;
+  }
   if (!te || !EntryFilterAccepts(a, c, a->entryColumn)) return true;
   bool moves = c >= kLeftArrowChar && c <= kDownArrowChar;
   if (!moves && c != kBackspaceChar && c != kDeleteChar && ArrayKind(a, a->entryColumn) == kTypeStringArray &&
@@ -501,7 +539,10 @@ bool EntryTakesClick(AreaRecord* a, const EventRecord& ev) {
   if (!a->entryOpen) return false;
   Point p = ev.where;
   if (!PtInRect(p, &a->entryRect)) return false;
-  if (TEPtr te = EntryEditor(a)) {
+  if (a->entryKind == kEntryBoolean) {
+    EntryDrawing drawing(a);
+    BooleanEntryClick(a, p);
+  } else if (TEPtr te = EntryEditor(a)) {
     if (PtInRect(p, &te->viewRect)) {
       EntryDrawing drawing(a);
       TEClick(p, (ev.modifiers & shiftKey) != 0, te);
@@ -511,17 +552,18 @@ bool EntryTakesClick(AreaRecord* a, const EventRecord& ev) {
 }
 
 void EntryPostDraw(AreaRecord* a) {
-  if (TEPtr te = a->entryOpen ? EntryEditor(a) : nullptr) {
-    EntryDrawing drawing(a);
-    TEUpdate(&te->viewRect, te);
-  }
+  if (!a->entryOpen) return;
+  EntryDrawing drawing(a);
+  if (a->entryKind == kEntryBoolean) DrawBooleanEditor(a);
+  else if (a->entryKind == kEntryPicture) FramePictureEntry(a, false);
+  else if (TEPtr te = EntryEditor(a)) TEUpdate(&te->viewRect, te);
 }
 
 void EntryIdle(AreaRecord* a) {
-  if (TEPtr te = a->entryOpen ? EntryEditor(a) : nullptr) {
-    EntryDrawing drawing(a);
-    TEIdle(te);
-  }
+  if (!a->entryOpen) return;
+  EntryDrawing drawing(a);
+  if (a->entryKind == kEntryPicture) FramePictureEntry(a, true);
+  else if (TEPtr te = EntryEditor(a)) TEIdle(te);
 }
 
 void ResumePendingEntry(AreaRecord* a) {
@@ -542,6 +584,7 @@ void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv) {
   if (!a->entryOpen) return;
   OffsetRect(&a->entryRect, dh, dv);
   if (TEPtr te = EntryEditor(a)) TEMove(dh, dv, te);
+  MoveBooleanEditor(a, dh, dv);
 }
 
 }  // namespace gridora

@@ -1,8 +1,10 @@
 // Typing into a cell: the entry's life from opening to its end.
 //
 // An entry edits one cell of an enterable column in an editor laid over the
-// cell: a text-edit record for numbers, dates, times, texts and strings. The
-// editor's record lives in `entryText` (a block holding its address). Keys
+// cell: a text-edit record for numbers, dates, times, texts and strings (its
+// record lives in `entryText`, a block holding its address), a check box or
+// radio buttons for booleans (boolean_entry.h), and for pictures no editor
+// but the Edit menu (picture_entry.h). Keys
 // are filtered by the column's filter; Tab, Return, Enter and (when asked)
 // the arrows move to the next enterable cell. Closing writes the value back
 // into the column's array; the database's entry and exit methods run around
@@ -14,6 +16,9 @@
 #include "platform/text/textedit.h"
 
 namespace gridora {
+
+// The editor of an open entry (entryKind).
+enum EntryKind : int16_t { kEntryText = 0, kEntryBoolean = 1, kEntryPicture = 2 };
 
 // Directions of NextEnterableCell.
 enum EntryDirection : int { kDirNone = 0, kDirPrevious = 1, kDirNext = 2, kDirUp = 3, kDirDown = 4 };

@@ -1,6 +1,7 @@
 #include "gridora/input/entry_editing.h"
 
 #include "gridora/input/cell_entry.h"
+#include "gridora/input/picture_entry.h"
 #include "gridora/layout/field_mode.h"
 #include "platform/bits/bits.h"
 #include "platform/memory/handles.h"
@@ -49,11 +50,13 @@ void SetMenuItemEnabled(Handle menu, int item, bool on) {
 bool EntryCopy(AreaRecord* a) {
   TEPtr te = OpenEditor(a);
   if (!a->entryOpen) return false;
-  if (te) TECopy(te);
+  if (a->entryKind == kEntryPicture) PictureEntryCommand(a, kAreaCopy);
+  else if (te) TECopy(te);
   return true;
 }
 
 void EntryEditCommand(AreaRecord* a, uint16_t what) {
+  if (a->entryOpen && a->entryKind == kEntryPicture) return PictureEntryCommand(a, what);
   TEPtr te = OpenEditor(a);
   if (!te) return;
   switch (what) {
@@ -73,6 +76,10 @@ bool EntryTakesSelectAll(AreaRecord* a) {
 
 bool EntryTakesMenuUpdate(AreaRecord* a, uint32_t menu) {
   if (!a->entryOpen) return false;
+  if (a->entryKind == kEntryPicture) {
+    PictureEntryMenu(a, menu);
+    return true;
+  }
   TEPtr te = OpenEditor(a);
   bool selection = te && te->selStart != te->selEnd;
   SetMenuItemEnabled(menu, kItemUndo, te && a->entryModified && TECanUndo(te));

@@ -303,6 +303,100 @@ do
   win:close()
 end
 
+-- Boolean cells: a check box or radio buttons over the cell; keys set the
+-- value (the labels' initials, T/Y, F/N, space toggles), clicks on the
+-- controls too, and closing stores it. Radio buttons as a golden.
+do
+  local win = host.window{title = "Flags", rect = {40, 40, 40 + 130, 40 + 320}}
+  local g = win:area{kind = "grid", name = "Flags", rect = {10, 10, 120, 310}}
+  local flags = host.array("bFlag", "boolean", {true, false, true, false})
+  local yes = host.array("bYes", "boolean", {true, false, true, false})
+  grd.SetColumnArraysByName(g, 1, 2, "bFlag", "bYes")
+  grd.SetColumnWidths(g, 1, 2, 100, 150)
+  grd.SetColumnFormat(g, 2, "Oui;Non", 0, 0, 0, 0)
+  grd.SetHeaderOptions(g, 1, 0, "", 0, 0)
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  grd.SetBooleanControls(g, 2, 2)
+  win:update()
+  win:activate()
+  -- {column, row, key, value after}
+  local cases = {{1, 1, "n", false}, {1, 2, "y", true}, {1, 3, " ", false}, {1, 4, "t", true}, {2, 1, "n", false},
+                 {2, 2, "o", true}, {2, 3, "x", true}, {2, 4, "F", false}}
+  for _, c in ipairs(cases) do
+    grd.GotoCell(g, c[1], c[2])
+    win:key(c[3])
+    grd.EndEntry(g)
+    local a = c[1] == 1 and flags or yes
+    eq(a[c[2]], c[4], string.format("key %q on column %d row %d", c[3], c[1], c[2]))
+  end
+  eq(grd.GetLastEntryCell(g), 2, "the last entry")
+  -- Clicks: the false radio button, then the check box of column 1.
+  grd.GotoCell(g, 2, 1)
+  eq(grd.GetEntryModified(g), 0, "not modified at first")
+  win:update()
+  compare(win, "entry_radio")
+  win:click(200, 14)  -- the "Non" button, right of "Oui"
+  eq(grd.GetEntryModified(g), 0, "a click on the button already on changes nothing")
+  win:click(125, 14)  -- "Oui"
+  eq(grd.GetEntryModified(g), 1, "the other button")
+  win:key(TAB)
+  eq(yes[1], true, "the true button stored")
+  eq(cell(g), "1,2", "Tab wrapped to the next row")
+  win:click(16, 30)
+  win:key(RETURN)
+  eq(flags[2], false, "a click on the check box toggled it")
+  eq(cell(g), "1,3", "Return moved down")
+  local st = win:menu_state()
+  check(not (st.undo or st.cut or st.copy or st.paste or st.clear or st.selectall), "the Edit menu is off")
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Picture cells take only the Edit menu (and Backspace, which clears):
+-- cut, copy, paste and clear on the clipboard's 'PICT' with one undo.
+do
+  local win = host.window{title = "Pictures", rect = {40, 40, 40 + 130, 40 + 320}}
+  local g = win:area{kind = "grid", name = "Pics", rect = {10, 10, 120, 310}}
+  local pics = host.array("pPic", "picture", {"first picture", "", "third"})
+  grd.SetColumnArraysByName(g, 1, 1, "pPic")
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  win:update()
+  win:activate()
+  local function state()
+    local st, on = win:menu_state(), {}
+    for _, k in ipairs({"undo", "cut", "copy", "paste", "clear", "selectall"}) do
+      if st[k] then on[#on + 1] = k end
+    end
+    return table.concat(on, " ")
+  end
+  host.clipboard("TEXT", "words")
+  grd.GotoCell(g, 1, 1)
+  eq(state(), "cut copy clear", "a picture, no picture on the clipboard")
+  type(win, "xyz")
+  eq(pics[1], "first picture", "typing does nothing")
+  win:menu("cut")
+  eq(host.clipboard("PICT"), "first picture", "cut puts the picture on the clipboard")
+  eq(pics[1], "", "and empties the cell")
+  eq(state(), "undo paste", "after the cut")
+  win:menu("undo")
+  eq(pics[1], "first picture", "undo")
+  win:menu("undo")
+  eq(pics[1], "", "undo again")
+  host.clipboard("PICT", "pasted")
+  win:menu("paste")
+  eq(pics[1], "pasted", "paste")
+  win:menu("copy")
+  win:key(BACKSPACE)
+  eq(pics[1], "", "Backspace clears")
+  win:key(TAB)
+  eq(cell(g), "1,2", "Tab moves on")
+  win:menu("paste")
+  eq(pics[2], "pasted", "paste into an empty cell")
+  win:idle()
+  grd.EndEntry(g)
+  win:close()
+end
+
 -- Field mode: committed values go into the records through the host and
 -- are saved (read back from the database); the entry method learns whether
 -- the row's record loaded, and a record another process holds opens no
@@ -310,15 +404,16 @@ end
 -- and goes through once the record is free.
 do
   local stock = db.table("Stock", {{"Name", "alpha", 6}, {"Qty", "integer"}, {"Price", "real"}, {"Made", "date"},
-                                   {"Notes", "text"}, {"Code", "longint"}})
+                                   {"Notes", "text"}, {"Code", "longint"}, {"Ok", "boolean"},
+                                   {"Photo", "picture"}})
   for i = 1, 5 do
     db.insert("Stock", {Name = "n" .. i, Qty = i, Price = i * 1.5, Made = {day = i, month = 1, year = 2020},
-                        Notes = "note " .. i, Code = 100 + i})
+                        Notes = "note " .. i, Code = 100 + i, Ok = false})
   end
   db.all("Stock")
   local win = host.window{title = "Stock", rect = {40, 40, 40 + 130, 40 + 420}}
   local g = win:area{kind = "grid", name = "Stock", rect = {10, 10, 120, 410}}
-  eq(grd.SetFieldColumns(g, stock, 1, 6, 1, 2, 3, 4, 5, 6), 0, "field columns")
+  eq(grd.SetFieldColumns(g, stock, 1, 8, 1, 2, 3, 4, 5, 6, 7, 8), 0, "field columns")
   grd.SetCellEnterability(g, 0, 1, 0, 0)
   win:update()
   win:activate()
@@ -326,14 +421,19 @@ do
   host.method("OnStock", function(area, reason, loaded) log[#log + 1] = reason .. "/" .. loaded end)
   grd.SetEntryMethods(g, "OnStock", "")
   grd.GotoCell(g, 1, 1)
-  for _, text in ipairs({"longname", "42", "7.25", "1/2/2003", "hello", "-5"}) do
+  for _, text in ipairs({"longname", "42", "7.25", "1/2/2003", "hello", "-5", "y"}) do
     type(win, text)
     win:key(TAB)
   end
+  host.clipboard("PICT", "picture bytes")
+  win:menu("paste")
+  win:key(TAB)
   eq(cell(g), "1,2", "Tab went through the record's fields")
   local r = db.records("Stock")[1]
-  eq(string.format("%s|%d|%.2f|%d-%d-%d|%s|%d", r.Name, r.Qty, r.Price, r.Made.year, r.Made.month, r.Made.day,
-                   r.Notes, r.Code), "longna|42|7.25|2003-1-2|hello|-5", "every field saved, the alpha cut to its length")
+  eq(string.format("%s|%d|%.2f|%d-%d-%d|%s|%d|%s", r.Name, r.Qty, r.Price, r.Made.year, r.Made.month, r.Made.day,
+                   r.Notes, r.Code, tostring(r.Ok)), "longna|42|7.25|2003-1-2|hello|-5|true",
+     "every field saved, the alpha cut to its length")
+  eq(r.Photo, "picture bytes", "the pasted picture saved")
   eq(log[1], "6/1", "the entry method's reason and loaded flag")
   grd.EndEntry(g)
   check(not db.locked("Stock"), "the record was released")
