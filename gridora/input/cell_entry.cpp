@@ -16,6 +16,7 @@
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/text/text.h"
+#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
@@ -169,8 +170,13 @@ void OpenEditor(AreaRecord* a, int reason) {
   }
   const ColumnRecord& c = Columns(a)[column];
   Rect view = r;
-  if (c.enterabilityMode == 2 || c.enterabilityMode == 3) view.right = int16_t(view.right - 20);
-  else if (column + 1 == a->lockedColumns) view.right = int16_t(view.right - 1);
+  if (c.enterabilityMode == 2 || c.enterabilityMode == 3) {
+    view.right = int16_t(view.right - 20);  // the pop-up zone stays outside the editor
+  } else if (column + 1 == a->lockedColumns) {
+    a->entryRect.right = int16_t(a->entryRect.right - 1);  // the divider after the locked columns
+    view.right = a->entryRect.right;
+  }
+  if (a->rowLines == 1) view.left = int16_t(view.left + 1);
   EntryDrawing drawing(a);
   FontInfo fi;
   GetFontInfo(&fi);
@@ -199,10 +205,13 @@ void OpenEditor(AreaRecord* a, int reason) {
 
 // Repaints the cell in its ordinary look over where the editor was.
 void RepaintCell(AreaRecord* a, int column, int row, const Rect& where) {
-  if (!a->window || row < a->firstRow || row > a->lastRow || row >= a->rowCount) return;
+  if (!a->window) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(a->window);
+  // Painted here and now: a pending update need not paint it again.
+  ValidRect(&where);
+  if (row < a->firstRow || row > a->lastRow || row >= a->rowCount) return SetPort(saved);
   ArraysLock lock(a);
   {
     PaintScope scope;
@@ -556,7 +565,14 @@ void EntryPostDraw(AreaRecord* a) {
   EntryDrawing drawing(a);
   if (a->entryKind == kEntryBoolean) DrawBooleanEditor(a);
   else if (a->entryKind == kEntryPicture) FramePictureEntry(a, false);
-  else if (TEPtr te = EntryEditor(a)) TEUpdate(&te->viewRect, te);
+  else if (TEPtr te = EntryEditor(a)) {
+    EraseRect(&te->viewRect);
+    TEUpdate(&te->viewRect, te);
+    if (Columns(a)[a->entryColumn].enterabilityMode == 3) {
+      ClipRect(&a->entryRect);
+      DrawPopupArrow(a, CellRect(a, a->entryColumn, a->entryRow));
+    }
+  }
 }
 
 void EntryIdle(AreaRecord* a) {
