@@ -436,6 +436,14 @@ do
   eq(r.Photo, "picture bytes", "the pasted picture saved")
   eq(log[1], "6/1", "the entry method's reason and loaded flag")
   grd.EndEntry(g)
+  local vendor = db.table("Vendor", {{"Label", "alpha", 10}})
+  db.insert("Vendor", {Label = "v"})
+  db.all("Vendor")
+  eq(grd.SetFieldColumns(g, vendor, 9, 1, 1), 0, "a field of another table")
+  grd.SetCellEnterability(g, 9, 1, 0, 0)
+  win:update()
+  grd.GotoCell(g, 9, 1)
+  eq(cell(g), "0,0", "takes no entry")
   check(not db.locked("Stock"), "the record was released")
 
   -- Another process holds record 3, then (asked) record 4.
