@@ -163,7 +163,7 @@ void OpenEditor(AreaRecord* a, int reason) {
       ArraysLock lock(a);
       const ColumnArray& d = ColumnArrays(a)[column];
       int element = EntryElement(a, row);
-      value = d.data && element >= 0 && element / 8 < d.bytes && hostbridge::BooleanElement(d.data, element);
+      value = d.data && element > 0 && element / 8 < d.bytes && hostbridge::BooleanElement(d.data, element);
     }
     OpenBooleanEditor(a, value);
     return;
