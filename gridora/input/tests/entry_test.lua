@@ -1,7 +1,8 @@
--- Cell entry: opening by GotoCell, typing through the column's filter,
--- moving with Tab and Return, the value written back into arrays of every
--- kind, refused dates, the entry and exit methods, and goldens of an open
--- editor in both looks.
+-- Cell entry: opening by GotoCell and by the pointer, typing through the
+-- column's filter, moving with Tab and Return, the value written back into
+-- arrays of every kind, refused dates, the entry and exit methods, boolean
+-- and picture entries, field mode writing through the host, and goldens of
+-- open editors.
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 local golden, out = arg[1], arg[2]
 local grd = plugin("gridora")
