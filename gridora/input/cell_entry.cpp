@@ -205,13 +205,13 @@ void OpenEditor(AreaRecord* a, int reason) {
 
 // Repaints the cell in its ordinary look over where the editor was.
 void RepaintCell(AreaRecord* a, int column, int row, const Rect& where) {
-  if (!a->window) return;
+  if (!a->window || row < a->firstRow || row > a->lastRow || row >= a->rowCount) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(a->window);
-  // Painted here and now: a pending update need not paint it again.
-  ValidRect(&where);
-  if (row < a->firstRow || row > a->lastRow || row >= a->rowCount) return SetPort(saved);
+  // Painted here and now: a pending update need not paint it again (unless
+  // a new layout is pending, which may put something else there).
+  if (!a->layoutPending && !a->reinitPending) ValidRect(&where);
   ArraysLock lock(a);
   {
     PaintScope scope;
