@@ -349,7 +349,12 @@ do
   eq(cell(g), "1,3", "Return moved down")
   local st = win:menu_state()
   check(not (st.undo or st.cut or st.copy or st.paste or st.clear or st.selectall), "the Edit menu is off")
+  -- The controls follow the area when it moves (20 pixels down).
+  win:move_area(g, {30, 10, 140, 310})
+  win:update()
+  win:click(16, 68)
   grd.EndEntry(g)
+  eq(flags[3], true, "the moved check box took the click")
   win:close()
 end
 
