@@ -1,5 +1,6 @@
 #include "gridora/input/entry_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +31,7 @@ int32_t RecordOf(const AreaRecord* a, int row) { return FieldInfoOf(a)->firstRec
 bool ElementValue(AreaRecord* a, int column, int element, hostbridge::FieldValue* out) {
   const ColumnArray& d = ColumnArrays(a)[column];
   if (d.kind == kTypeBooleanArray) {
-    if (!d.data || element < 0 || element / 8 >= d.bytes) return false;
+    if (!d.data || element <= 0 || element / 8 >= d.bytes) return false;
     out->shortValue = hostbridge::BooleanElement(d.data, element) ? 1 : 0;
     return true;
   }
@@ -49,15 +50,17 @@ bool ElementValue(AreaRecord* a, int column, int element, hostbridge::FieldValue
     case kTypeDateArray:
       for (int k = 0; k < 3; ++k) out->date[k] = GetField<int16_t>(v, 2 * k);
       return true;
-    case kTypeStringArray: return bytes(v + 1, uint8_t(v[0]));
+    case kTypeStringArray: return bytes(v + 1, size_t(std::min<int>(uint8_t(v[0]), d.elementSize - 1)));
     case kTypeTextArray:
     case kTypePictureArray: {
-      Handle h = GetField<uint32_t>(v, d.kind == kTypeTextArray ? 2 : 0);
+      bool text = d.kind == kTypeTextArray;
+      int16_t length = text ? GetField<int16_t>(v, 0) : 0;
+      Handle h = GetField<uint32_t>(v, text ? 2 : 0);
       if (!h) return bytes(nullptr, 0);
-      // The element's handle may move while the copy is made.
-      Handle copy = DuplicateHandle(h);
-      out->data = copy;
-      return copy != 0;
+      out->data = DuplicateHandle(h);
+      // A text is as long as its element says, whatever its block holds.
+      if (out->data && text && length >= 0 && length < GetHandleSize(out->data)) SetHandleSize(out->data, length);
+      return out->data != 0;
     }
     default: return false;
   }
