@@ -5,6 +5,7 @@
 
 #include "gridora/input/boolean_entry.h"
 #include "gridora/input/cursors.h"
+#include "gridora/input/entry_editing.h"
 #include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/picture_entry.h"
@@ -232,6 +233,7 @@ void DisposeEditor(AreaRecord* a) {
   if (TEPtr te = EntryEditor(a)) TEDispose(te);
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
+  a->undoTaken = 0;
   DisposeBooleanEditor(a);
   a->entryKind = kEntryText;
 }
@@ -537,6 +539,12 @@ bool EntryTakesKey(AreaRecord* a, const EventRecord& ev) {
     return true;
   }
   if (Columns(a)[a->entryColumn].filterFlag && c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+  // The first change of a typing run keeps the text as it was for undo.
+  if (!moves && !a->undoTaken) {
+    TakeEntryUndoCopy(a);
+    a = CurrentArea();
+    a->undoTaken = 1;
+  }
   std::string before = TEGetText(te);
   EntryDrawing drawing(a);
   TEKey(c, ev.modifiers, te);

@@ -494,6 +494,31 @@ do
   win:close()
 end
 
+-- Undo takes back a whole typing run (arrows do not end it), and a second
+-- undo brings it back; each entry starts a run of its own.
+do
+  local win, g, a = newGrid(false)
+  local function text()
+    win:menu("selectall")
+    win:menu("copy")
+    return host.clipboard()
+  end
+  grd.GotoCell(g, 4, 1)
+  type(win, "first")
+  win:key(RETURN)  -- a run that ends with its entry
+  eq(a[4][1], "first", "the first entry's text")
+  win:key(29)  -- right: the caret at the end of "beta"
+  type(win, "xyz")
+  win:key(LEFT)
+  type(win, "Q")
+  win:menu("undo")
+  eq(text(), "beta", "undo: the text before the first key")
+  win:menu("undo")
+  eq(text(), "betaxyQz", "a second undo: the typed text again")
+  grd.EndEntry(g)
+  win:close()
+end
+
 -- Goldens: an open editor with a selection, in both looks.
 for _, look in ipairs({{"entry_classic", false}, {"entry_modern", true}}) do
   local win, g = newGrid(look[2])
