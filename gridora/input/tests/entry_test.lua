@@ -494,6 +494,31 @@ do
   win:close()
 end
 
+-- The reasons an entry ends by the pointer and the focus: a click elsewhere
+-- (1), the area losing the focus (8); a refusing exit method keeps it open
+-- through both.
+do
+  local win, g, a = newGrid(false, true)
+  local reasons, refuse = {}, true
+  host.method("OnOut", function(area, reason)
+    reasons[#reasons + 1] = reason
+    return not refuse
+  end)
+  grd.SetEntryMethods(g, "", "OnOut")
+  grd.GotoCell(g, 1, 1)
+  type(win, "5")
+  win:click(80, 42)   -- column 2, row 3
+  win:deactivate()
+  eq(cell(g), "1,1", "refused: the entry stays open")
+  eq(table.concat(reasons, " "), "1 8", "the reasons")
+  refuse = false
+  win:deactivate()
+  eq(cell(g), "0,0", "accepted: the entry ends")
+  eq(a[1][1], 5, "with its value")
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
 -- Undo takes back a whole typing run (arrows do not end it), and a second
 -- undo brings it back; each entry starts a run of its own.
 do
