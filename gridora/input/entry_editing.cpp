@@ -41,9 +41,8 @@ void UndoText(AreaRecord* a, TEPtr te) {
   Edit(a, te, [&](TEPtr t) {
     TESetText(text.data(), int32_t(text.size()), t);
     TESetSelect(start, end, t);
-    EraseRect(&t->viewRect);
-    TEUpdate(&t->viewRect, t);
   });
+  EntryPostDraw(CurrentArea());
 }
 
 bool AnyRowSelected(const AreaRecord* a) {
