@@ -1,6 +1,7 @@
 #include "host/host_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/host_bridge.h"
@@ -50,6 +51,52 @@ void SetHostOption(int32_t value) {
   CallBlock b;
   b.put<int32_t>(hcb::arg1, value);
   CallHost(kHostSetOption, b.data());
+}
+
+int16_t GotoRecord(int16_t table, int32_t record) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  b.put<int32_t>(hcb::record, record);
+  CallHost(kHostGotoRecord, b.data());
+  return b.error();
+}
+
+bool IsRecordLocked(int16_t table) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  CallHost(kHostRecordLocked, b.data());
+  return b.error() != 0 || b.get<int32_t>(hcb::arg1) != 0;
+}
+
+int16_t SetFieldValue(int16_t table, int16_t field, const FieldValue& value) {
+  CallBlock b;
+  b.put<double>(hcb::real, value.real);
+  CallHost(kHostRealToHost, b.data());
+  b.put<int16_t>(hcb::table, table);
+  b.put<int16_t>(hcb::field, field);
+  b.put<uint32_t>(hcb::handle, value.data);
+  for (int k = 0; k < 3; ++k) b.put<int16_t>(hcb::date + 2 * k, value.date[k]);
+  b.put<int32_t>(hcb::longValue, value.longValue);
+  b.put<int16_t>(hcb::shortValue, value.shortValue);
+  b.put<int16_t>(hcb::error, 0);
+  CallHost(kHostSetField, b.data());
+  return b.error();
+}
+
+int16_t SaveRecord(int16_t table) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  CallHost(kHostSaveRecord, b.data());
+  return b.error();
+}
+
+bool GetTableName(int16_t table, unsigned char* name) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  CallHost(kHostTableName, b.data());
+  if (b.error()) return false;
+  std::memcpy(name, b.data() + hcb::name, size_t(b.data()[hcb::name]) + 1);
+  return true;
 }
 
 int16_t SortRecords(int16_t table, const SortLevel* levels, int count) {

@@ -41,4 +41,28 @@ int16_t SortRecords(int16_t table, const SortLevel* levels, int count);
 // Selector 57.
 void SetHostOption(int32_t value);
 
+// The current record of a table, for editing one field of it.
+// Selector 5: the record at a 0-based position of the table's selection
+// becomes current; returns the host's error.
+int16_t GotoRecord(int16_t table, int32_t record);
+// Selector 40: whether another process holds the current record (an error
+// counts as held).
+bool IsRecordLocked(int16_t table);
+// A value for SetFieldValue: the host reads the member its field's type
+// needs (texts, alphanumeric values and pictures from `data`).
+struct FieldValue {
+  double real = 0;
+  int16_t date[3] = {0, 0, 0};  // day, month, year
+  int32_t longValue = 0;        // long integers and times
+  int16_t shortValue = 0;       // integers and booleans
+  Handle data = 0;              // the bytes of a text, string or picture
+};
+// Selector 18 into the current record (reals converted by selector 154
+// first); returns the host's error.
+int16_t SetFieldValue(int16_t table, int16_t field, const FieldValue& value);
+// Selector 2; returns the host's error.
+int16_t SaveRecord(int16_t table);
+// Selector 11: the table's name (counted) into name[256]; false on error.
+bool GetTableName(int16_t table, unsigned char* name);
+
 }  // namespace hostbridge

@@ -499,6 +499,17 @@ bool ModifiersFromNames(const std::string& names, uint16_t* modifiers, std::stri
   return true;
 }
 
+int16_t CursorForm(FormWindow& w, Point where) {
+  InitCursor();
+  for (auto& a : w.areas)
+    if (a.cell && PtInRect(where, &a.rect)) {
+      Send(w, a, kFormCursor, 0, where);
+      break;
+    }
+  TakeWakeUps(w);
+  return CurrentCursorId();
+}
+
 uint32_t HostTicks() { return TickCount(); }
 
 void AdvanceHostTicks(uint32_t ticks) {

@@ -31,6 +31,7 @@ enum FormEvent : uint16_t {
   kFormShow = 20,        // first display
   kFormActivate = 21,    // the window comes to the front
   kFormDeactivate = 22,  // the window goes to the back
+  kFormCursor = 18,      // set the cursor for the pointer at a point
   kFormMoved = 25,       // the area is moved or resized
   kFormDesignDraw = 26,  // draw the form editor's placeholder
   kFormUndo = 30,        // Edit menu: undo
@@ -195,6 +196,11 @@ bool BeginPress(FormWindow& w, Point where, uint16_t modifiers);
 // once the area has taken the step (when it reads the next one).
 bool MovePress(FormWindow& w, Point where, const std::string& snapshot = {});
 bool EndPress(FormWindow& w, Point where);
+
+// The pointer at a point: the arrow, then the cursor event (18) to the area
+// under it, which may set another. Returns the cursor shown
+// (CurrentCursorId: 0 the arrow, 1 the text cursor).
+int16_t CursorForm(FormWindow& w, Point where);
 
 // A key to the area with the focus; returns the area's answer (the key
 // itself when no area has the focus).

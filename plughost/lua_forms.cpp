@@ -32,6 +32,10 @@
 //                                gets it, with its path, at mouse_up; a move
 //                                with `png` writes the window there once the
 //                                area has taken that step
+//   win:cursor(x, y)             the pointer at the point: cursor event (18)
+//                                to the area under it; returns the cursor
+//                                (0 the arrow, 1 the text cursor, -1 a
+//                                cursor drawn from data, else its resource id)
 //   win:key(k [, mods])          key-down (3) to the area with the focus: a
 //                                character, a code 0..255 or a key name
 //   win:type(text [, gapTicks])  a key per character, the clock advanced by
@@ -322,6 +326,14 @@ int MouseUp(lua_State* L) {
   return 0;
 }
 
+int CursorAt(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  Point p = CheckPoint(L, 2);
+  NeedGridora();
+  lua_pushinteger(L, CursorForm(*w, p));
+  return 1;
+}
+
 int Drag(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   Point from = CheckPoint(L, 2), to = CheckPoint(L, 4);
@@ -528,7 +540,7 @@ constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[
                kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state",
                kProperties[] = "properties";
 constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMouseMove[] = "mouse_move",
-               kMouseUp[] = "mouse_up", kDrag[] = "drag", kHold[] = "hold", kType[] = "type";
+               kMouseUp[] = "mouse_up", kCursor[] = "cursor", kDrag[] = "drag", kHold[] = "hold", kType[] = "type";
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
@@ -542,6 +554,7 @@ void Install(lua_State* L) {
                               {"mouse_move", Guarded<Reporting<MouseMove, kMouseMove>>},
                               {"mouse_up", Guarded<Reporting<MouseUp, kMouseUp>>},
                               {"drag", Guarded<Reporting<Drag, kDrag>>},
+                              {"cursor", Guarded<Reporting<CursorAt, kCursor>>},
                               {"hold", Guarded<Reporting<Hold, kHold>>},
                               {"type", Guarded<Reporting<Type, kType>>},
                               {"activate", Guarded<Reporting<Activate, kActivate>>},

@@ -35,10 +35,19 @@ int Beeps(lua_State* L) {
 }
 
 // host.clipboard([type]) -> the clipboard's data of that type ("TEXT"), or nil
+// host.clipboard(type, data): the clipboard emptied, then holding data of that type
 int Clipboard(lua_State* L) {
   const char* t = OptString(L, 1, "TEXT");
   if (std::strlen(t) != 4) return ArgError(L, 1, "a four-character type");
   ResType type = (ResType(uint8_t(t[0])) << 24) | (ResType(uint8_t(t[1])) << 16) | (ResType(uint8_t(t[2])) << 8) | uint8_t(t[3]);
+  if (!lua_isnoneornil(L, 2)) {
+    size_t n = 0;
+    const char* data = CheckLString(L, 2, &n);
+    if (n > 0x7FFFFFFF) return ArgError(L, 2, "data too long");
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(n), type, data);
+    return 0;
+  }
   Handle h = NewHandle(0);
   int32_t n = GetScrap(h, type, nullptr);
   if (n < 0) {

@@ -56,6 +56,7 @@ resource 'STR#' 20006 "Area errors" {
     " : the block is an area of another kind"
     "No choice list"
     "Not enough memory for the cell selection."
+    "The database did not take the value; the entry stays open. Host error"
   }
 }
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/input/boolean_entry.h"
+#include "gridora/input/cursors.h"
+#include "gridora/input/entry_editing.h"
+#include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
+#include "gridora/input/picture_entry.h"
 #include "gridora/input/popup_choice.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
@@ -13,6 +18,7 @@
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/text/text.h"
+#include "platform/windows/windows.h"
 
 namespace gridora {
 namespace {
@@ -70,9 +76,10 @@ Rect CellRect(AreaRecord* a, int column, int row) {
 int32_t ArrayKind(AreaRecord* a, int column) { return ColumnArrays(a)[column].kind; }
 
 // The methods, with inEntryMethod set while they run.
-void RunEntryMethod(AreaRecord* a, int reason) {
+// `loaded`: -1 outside field mode, else whether the row's record is loaded.
+void RunEntryMethod(AreaRecord* a, int reason, int loaded) {
   if (!a->onEntryMethod[0]) return;
-  Handle text = hostbridge::NewCellEntryCallText(a->onEntryMethod, a->areaName, reason, -1);
+  Handle text = hostbridge::NewCellEntryCallText(a->onEntryMethod, a->areaName, reason, loaded);
   a = CurrentArea();
   a->inEntryMethod = 1;
   hostbridge::ExecuteStatement(text);
@@ -144,24 +151,48 @@ void OpenEditor(AreaRecord* a, int reason) {
   if (a->rowDividerPatternSet) r.bottom = int16_t(r.bottom - 1);
   r.right = std::min<int16_t>(r.right, int16_t(a->listRect.right - 1));
   a->entryRect = r;
+  int32_t kind = ArrayKind(a, column);
+  if (kind == kTypeBooleanArray || kind == kTypePictureArray) {
+    EntryDrawing drawing(a);
+    if (kind == kTypePictureArray) {
+      a->entryKind = kEntryPicture;
+      OpenPictureEntry(a);
+      return;
+    }
+    a->entryKind = kEntryBoolean;
+    bool value;
+    {
+      ArraysLock lock(a);
+      const ColumnArray& d = ColumnArrays(a)[column];
+      int element = EntryElement(a, row);
+      value = d.data && element > 0 && element / 8 < d.bytes && hostbridge::BooleanElement(d.data, element);
+    }
+    OpenBooleanEditor(a, value);
+    return;
+  }
   const ColumnRecord& c = Columns(a)[column];
   Rect view = r;
-  if (c.enterabilityMode == 2 || c.enterabilityMode == 3) view.right = int16_t(view.right - 20);
-  else if (column + 1 == a->lockedColumns) view.right = int16_t(view.right - 1);
+  if (c.enterabilityMode == 2 || c.enterabilityMode == 3) {
+    view.right = int16_t(view.right - 20);  // the pop-up zone stays outside the editor
+  } else if (column + 1 == a->lockedColumns) {
+    a->entryRect.right = int16_t(a->entryRect.right - 1);  // the divider after the locked columns
+    view.right = a->entryRect.right;
+  }
+  if (a->rowLines == 1) view.left = int16_t(view.left + 1);
   EntryDrawing drawing(a);
   FontInfo fi;
   GetFontInfo(&fi);
   Rect dest = view;
   dest.left = int16_t(dest.left + a->rowInset - 1);
   dest.top = int16_t(dest.top + a->rowBaseline - fi.ascent);
-  a->entryKind = 0;
+  a->entryKind = kEntryText;
   TEPtr te = TENew(&dest, &view);
   TESetWrap(ArrayKind(a, column) == kTypeTextArray && a->allowReturn, te);
   TESetAlignment(teFlushLeft, te);
   std::string text;
   {
     ArraysLock lock(a);
-    text = EntryValueText(a, column, row);
+    text = EntryValueText(a, column, EntryElement(a, row));
     if (ArrayKind(a, column) == kTypeStringArray) te->maxLength = EntryStringLimit(a, column);
   }
   TESetText(text.data(), int32_t(text.size()), te);
@@ -180,6 +211,9 @@ void RepaintCell(AreaRecord* a, int column, int row, const Rect& where) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(a->window);
+  // Painted here and now: a pending update need not paint it again (unless
+  // a new layout is pending, which may put something else there).
+  if (!a->layoutPending && !a->reinitPending) ValidRect(&where);
   ArraysLock lock(a);
   {
     PaintScope scope;
@@ -200,6 +234,9 @@ void DisposeEditor(AreaRecord* a) {
   if (TEPtr te = EntryEditor(a)) TEDispose(te);
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
+  a->undoTaken = 0;
+  DisposeBooleanEditor(a);
+  a->entryKind = kEntryText;
 }
 
 // The direction a skip moves in, from the reason the entry opened with.
@@ -269,6 +306,7 @@ void ReleaseEntryState(AreaRecord* a) {
   if (TEPtr te = EntryEditor(a)) TEDispose(te);
   ReleaseHandle(&a->entryText);
   ReleaseHandle(&a->undoCopy);
+  DisposeBooleanEditor(a);
   a->entryOpen = 0;
 }
 
@@ -281,9 +319,8 @@ TEPtr EntryEditor(const AreaRecord* a) {
 
 bool IsCellEnterable(AreaRecord* a, int column, int row) {
   if (column < 0 || column >= a->columnCount || row < 0 || row >= a->rowCount) return false;
-  if (FieldInfoOf(a)) return false;  // field-mode entries are not written through the host yet
-  int32_t kind = ArrayKind(a, column);
-  if (kind == kTypeBooleanArray || kind == kTypePictureArray || !Columns(a)[column].arrayRef) return false;
+  if (!FieldColumnEnterable(a, column)) return false;
+  if (!Columns(a)[column].arrayRef) return false;
   AttrValue v;
   if (GetCellAttribute(a, column, row, kAttrEnterable, &v)) return v.number != 0;
   int16_t mode = Columns(a)[column].enterabilityMode;
@@ -322,13 +359,18 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     if (a->entryOpen || !IsCellEnterable(a, column, row)) return;
     a->entryColumn = int16_t(column);
     a->entryRow = int16_t(row);
-    {
+    int loaded = -1;
+    if (FieldInfoOf(a)) {
+      loaded = LoadEntryRecord(a, row) ? 1 : 0;
+      a = CurrentArea();
+    } else {
       ArraysLock lock(a);
       const ColumnArray& d = ColumnArrays(a)[column];
       hostbridge::CopyArrayElement(d, row + 1, d, 0);
     }
-    RunEntryMethod(a, reason);
+    RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
+    if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry
     if (a->gotoPending) {
       a->gotoPending = a->skipRequested = a->cancelRequested = 0;
       a->entryRow = a->entryColumn = -1;
@@ -364,36 +406,24 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
 }
 
 void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how) {
+  // A cell that takes no entry ignores the click altogether.
+  if (!IsCellEnterable(a, column, row)) return;
+  if (a->pendingEvent == kPendingSingleClick) a->pendingEvent = kPendingNone;
   BeginCellEntry(a, column, row, kEntryClick);
   a = CurrentArea();
-  if (!a->entryOpen || a->entryRow != row || a->entryColumn != column) return;
-  if (TEPtr te = EntryEditor(a)) {
-    EntryDrawing drawing(a);
-    TEClick(how.where, (how.modifiers & shiftKey) != 0, te);
-  }
+  if (!a->entryOpen || a->entryRow != row || a->entryColumn != column || !EntryEditor(a)) return;
+  // The same click places the caret in the new text editor.
+  SetPluginCursor(kTextCursor);
+  EntryTakesClick(a, how);
 }
 
 bool EndEntry(AreaRecord* a, int reason) {
   if (!a->entryOpen) return true;
   if (a->inEntryMethod) return false;  // a method cannot close the entry under itself
-  if (!CommitCellValue(a)) {
-    // A value the column cannot hold: the entry stays open with the text
-    // selected, and the cell keeps its old value.
-    SysBeep(2);
-    a = CurrentArea();
-    if (TEPtr te = EntryEditor(a)) {
-      EntryDrawing drawing(a);
-      TESelectAll(te);
-    }
-    return false;
-  }
-  if (!ExitMethodAccepts(a, reason)) return false;
+  if (!CommitCellValue(a)) return false;
+  if (!ExitMethodAccepts(CurrentArea(), reason)) return false;
   a = CurrentArea();
-  int column = a->entryColumn, row = a->entryRow;
-  Rect where = a->entryRect;
-  DisposeEditor(a);
-  RepaintCell(a, column, row, where);
-  a->skipRequested = a->cancelRequested = 0;
+  CloseEntryEditor(a);
   if (a->gotoPending) {
     a->gotoPending = 0;
     BeginCellEntry(a, a->gotoColumn, a->gotoRow, kEntryGoTo);
@@ -406,9 +436,32 @@ void CommitEntry(AreaRecord* a) { EndEntry(a, kEntryClick); }
 
 bool CommitCellValue(AreaRecord* a) {
   TEPtr te = EntryEditor(a);
-  if (!te || a->entryRow >= a->rowCount) return true;  // the row went away: nothing to write
-  ArraysLock lock(a);
-  return StoreEntryText(a, a->entryColumn, a->entryRow, TEGetText(te));
+  int column = a->entryColumn, row = a->entryRow;
+  if (row >= a->rowCount || (a->entryKind == kEntryText && !te)) return true;  // the row went away
+  // In field mode the cell's record-window element takes the value first;
+  // a row scrolled out of the window is brought back.
+  if (EntryElement(a, row) <= 0) ScrollToCell(a, column, row);
+  a = CurrentArea();
+  bool stored = true;
+  if (a->entryKind != kEntryPicture) {  // a picture changed in place already
+    ArraysLock lock(a);
+    int element = EntryElement(a, row);
+    const ColumnArray& d = ColumnArrays(a)[column];
+    if (a->entryKind == kEntryText) {
+      stored = element <= 0 || StoreEntryText(a, column, element, TEGetText(te));
+    } else if (d.data && element > 0 && element / 8 < d.bytes) {
+      hostbridge::SetBooleanElement(d.data, element, BooleanEntryValue(a));
+    }
+  }
+  if (!stored) {
+    // A value the column cannot hold: the entry stays open with the text
+    // selected, and the cell keeps its old value.
+    SysBeep(2);
+    EntryDrawing drawing(a);
+    TESelectAll(te);
+    return false;
+  }
+  return !FieldInfoOf(a) || WriteEntryField(a, column, row);
 }
 
 bool EntryFilterAccepts(AreaRecord* a, uint8_t c, int column) {
@@ -474,6 +527,15 @@ bool EntryTakesKey(AreaRecord* a, const EventRecord& ev) {
     if (a->rowCount > 1) Navigate(a, direction);
     return true;
   }
+  if (a->entryKind == kEntryBoolean) {
+    EntryDrawing drawing(a);
+    BooleanEntryKey(a, c);
+    return true;
+  }
+  if (a->entryKind == kEntryPicture) {
+    if (c == kBackspaceChar) PictureEntryCommand(a, kAreaClear);
+    return true;
+  }
   if (!te || !EntryFilterAccepts(a, c, a->entryColumn)) return true;
   bool moves = c >= kLeftArrowChar && c <= kDownArrowChar;
   if (!moves && c != kBackspaceChar && c != kDeleteChar && ArrayKind(a, a->entryColumn) == kTypeStringArray &&
@@ -482,6 +544,12 @@ bool EntryTakesKey(AreaRecord* a, const EventRecord& ev) {
     return true;
   }
   if (Columns(a)[a->entryColumn].filterFlag && c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+  // The first change of a typing run keeps the text as it was for undo.
+  if (!moves && !a->undoTaken) {
+    TakeEntryUndoCopy(a);
+    a = CurrentArea();
+    a->undoTaken = 1;
+  }
   std::string before = TEGetText(te);
   EntryDrawing drawing(a);
   TEKey(c, ev.modifiers, te);
@@ -493,7 +561,10 @@ bool EntryTakesClick(AreaRecord* a, const EventRecord& ev) {
   if (!a->entryOpen) return false;
   Point p = ev.where;
   if (!PtInRect(p, &a->entryRect)) return false;
-  if (TEPtr te = EntryEditor(a)) {
+  if (a->entryKind == kEntryBoolean) {
+    EntryDrawing drawing(a);
+    BooleanEntryClick(a, p);
+  } else if (TEPtr te = EntryEditor(a)) {
     if (PtInRect(p, &te->viewRect)) {
       EntryDrawing drawing(a);
       TEClick(p, (ev.modifiers & shiftKey) != 0, te);
@@ -505,17 +576,25 @@ bool EntryTakesClick(AreaRecord* a, const EventRecord& ev) {
 }
 
 void EntryPostDraw(AreaRecord* a) {
-  if (TEPtr te = a->entryOpen ? EntryEditor(a) : nullptr) {
-    EntryDrawing drawing(a);
+  if (!a->entryOpen) return;
+  EntryDrawing drawing(a);
+  if (a->entryKind == kEntryBoolean) DrawBooleanEditor(a);
+  else if (a->entryKind == kEntryPicture) FramePictureEntry(a, false);
+  else if (TEPtr te = EntryEditor(a)) {
+    EraseRect(&te->viewRect);
     TEUpdate(&te->viewRect, te);
+    if (Columns(a)[a->entryColumn].enterabilityMode == 3) {
+      ClipRect(&a->entryRect);
+      DrawPopupArrow(a, CellRect(a, a->entryColumn, a->entryRow));
+    }
   }
 }
 
 void EntryIdle(AreaRecord* a) {
-  if (TEPtr te = a->entryOpen ? EntryEditor(a) : nullptr) {
-    EntryDrawing drawing(a);
-    TEIdle(te);
-  }
+  if (!a->entryOpen) return;
+  EntryDrawing drawing(a);
+  if (a->entryKind == kEntryPicture) FramePictureEntry(a, true);
+  else if (TEPtr te = EntryEditor(a)) TEIdle(te);
 }
 
 void ResumePendingEntry(AreaRecord* a) {
@@ -525,19 +604,24 @@ void ResumePendingEntry(AreaRecord* a) {
 }
 
 bool EntrySetsCursor(AreaRecord* a, Point where) {
-  return a->entryOpen && PtInRect(where, &a->entryRect);
+  if (!a->entryOpen || !PtInRect(where, &a->entryRect)) return false;
+  TEPtr te = EntryEditor(a);
+  if (te && PtInRect(where, &te->viewRect)) SetPluginCursor(kTextCursor);
+  else SetArrowCursor();
+  return true;
 }
 
 void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv) {
   if (!a->entryOpen) return;
   OffsetRect(&a->entryRect, dh, dv);
   if (TEPtr te = EntryEditor(a)) TEMove(dh, dv, te);
+  MoveBooleanEditor(a, dh, dv);
 }
 
 // The pop-up choice's way into and out of an entry (it also opens cells
 // typing cannot: enterability mode 2).
 
-void RunCellEntryMethod(AreaRecord* a, int reason) { RunEntryMethod(a, reason); }
+void RunCellEntryMethod(AreaRecord* a, int reason, int loaded) { RunEntryMethod(a, reason, loaded); }
 
 bool RunCellExitMethod(AreaRecord* a, int reason) { return ExitMethodAccepts(a, reason); }
 
@@ -561,6 +645,7 @@ void OpenHiddenEditor(AreaRecord* a) {
 void ReplaceEntryText(AreaRecord* a, const std::string& text) {
   TEPtr te = EntryEditor(a);
   if (!te) return;
+  TakeEntryUndoCopy(a);  // the choice is undone as one step
   EntryDrawing drawing(a);
   TESetSelect(0, 32767, te);
   TEDelete(te);

@@ -1,8 +1,10 @@
 // Typing into a cell: the entry's life from opening to its end.
 //
 // An entry edits one cell of an enterable column in an editor laid over the
-// cell: a text-edit record for numbers, dates, times, texts and strings. The
-// editor's record lives in `entryText` (a block holding its address). Keys
+// cell: a text-edit record for numbers, dates, times, texts and strings (its
+// record lives in `entryText`, a block holding its address), a check box or
+// radio buttons for booleans (boolean_entry.h), and for pictures no editor
+// but the Edit menu (picture_entry.h). Keys
 // are filtered by the column's filter; Tab, Return, Enter and (when asked)
 // the arrows move to the next enterable cell. Closing writes the value back
 // into the column's array; the database's entry and exit methods run around
@@ -10,13 +12,15 @@
 #pragma once
 #include <string>
 
-#include "host/command_args.h"
 #include "gridora/model/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 #include "platform/text/textedit.h"
 
 namespace gridora {
+
+// The editor of an open entry (entryKind).
+enum EntryKind : int16_t { kEntryText = 0, kEntryBoolean = 1, kEntryPicture = 2 };
 
 // Directions of NextEnterableCell.
 enum EntryDirection : int { kDirNone = 0, kDirPrevious = 1, kDirNext = 2, kDirUp = 3, kDirDown = 4 };
@@ -41,7 +45,9 @@ bool NextEnterableCell(AreaRecord* a, int* column, int* row, int direction);
 // one is open or the cell is outside the area or not enterable.
 void BeginCellEntry(AreaRecord* a, int column, int row, int reason);
 // The click code's way in: an entry opened by the pointer on a cell (reason
-// kEntryClick); `how` is the mouse-down, whose point places the caret.
+// kEntryClick); `how` is the mouse-down, whose point places the caret. A
+// cell that is not enterable ignores the click; a single click waiting to
+// be reported is dropped.
 void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how);
 
 // Ends the open entry for `reason` (EntryEndReason); false: it stays open
@@ -72,7 +78,8 @@ void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv);
 // method's answer), an editor opened without being shown (entryColumn and
 // entryRow set), the editor's whole text replaced as an edit, and the
 // editor closed with the cell repainted.
-void RunCellEntryMethod(AreaRecord* a, int reason);
+// `loaded`: -1 outside field mode, else whether the row's record is loaded.
+void RunCellEntryMethod(AreaRecord* a, int reason, int loaded = -1);
 bool RunCellExitMethod(AreaRecord* a, int reason);
 void OpenHiddenEditor(AreaRecord* a);
 void ReplaceEntryText(AreaRecord* a, const std::string& text);

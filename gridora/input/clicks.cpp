@@ -99,10 +99,12 @@ void MouseInList(AreaRecord* a, const EventRecord& ev) {
     PopupChoice(a, column, row, p, true);
     return;
   }
-  // Pop-up cells and entries opened by the pointer are the entry's; until
-  // it exists such a click selects as any other.
-  bool entry = OpensEntry(a, doubleClick, ev.modifiers);
-  if (!entry) ReportClick(a, doubleClick, ev.modifiers);
+  // An entry opened by the pointer takes the click: no selection, no report.
+  if (OpensEntry(a, doubleClick, ev.modifiers)) {
+    OpenEntryAt(a, row, column, ev);
+    return;
+  }
+  ReportClick(a, doubleClick, ev.modifiers);
   if (a->cellSelectionMode) {
     CellClick(a, column, row, ev);
     return;

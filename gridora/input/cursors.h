@@ -13,6 +13,9 @@ struct CursorBits {
   Point hotSpot;
 };
 
+// The system's text (I-beam) cursor.
+constexpr int16_t kTextCursor = 1;
+
 // The cursor resource `cursorId`; the arrow when there is none.
 void SetPluginCursor(int16_t cursorId);
 void SetArrowCursor();

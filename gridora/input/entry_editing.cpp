@@ -1,6 +1,10 @@
 #include "gridora/input/entry_editing.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "gridora/input/cell_entry.h"
+#include "gridora/input/picture_entry.h"
 #include "gridora/layout/field_mode.h"
 #include "platform/bits/bits.h"
 #include "platform/memory/handles.h"
@@ -23,6 +27,24 @@ void Edit(AreaRecord* a, TEPtr te, F f) {
   SetPort(saved);
 }
 
+// The held copy becomes the text (with its selection) and the text as it
+// was becomes the held copy: a second undo takes the first one back.
+void UndoText(AreaRecord* a, TEPtr te) {
+  Handle held = a->undoCopy;
+  if (!held) return;
+  int16_t start = a->undoSelStart, end = a->undoSelEnd;
+  a->undoCopy = 0;
+  TakeEntryUndoCopy(a);
+  a = CurrentArea();
+  std::string text(DerefHandle(held), size_t(GetHandleSize(held)));
+  DisposeHandle(held);
+  Edit(a, te, [&](TEPtr t) {
+    TESetText(text.data(), int32_t(text.size()), t);
+    TESetSelect(start, end, t);
+  });
+  EntryPostDraw(CurrentArea());
+}
+
 bool AnyRowSelected(const AreaRecord* a) {
   if (!a->selectionBits) return false;
   Size n = GetHandleSize(a->selectionBits);
@@ -33,6 +55,22 @@ bool AnyRowSelected(const AreaRecord* a) {
 }
 
 }  // namespace
+
+void TakeEntryUndoCopy(AreaRecord* a) {
+  TEPtr te = OpenEditor(a);
+  if (!te) return;
+  std::string text = TEGetText(te);
+  Handle copy = NewHandle(Size(text.size()));
+  a = CurrentArea();
+  if (!copy) return;
+  if (!text.empty()) std::memcpy(DerefHandle(copy), text.data(), text.size());
+  ReleaseHandle(&a->undoCopy);
+  a->undoCopy = copy;
+  a->undoSelStart = int16_t(std::min<int32_t>(te->selStart, 32767));
+  a->undoSelEnd = int16_t(std::min<int32_t>(te->selEnd, 32767));
+  a->entryModified = 1;
+  a->undoTaken = 0;
+}
 
 bool MenuItemEnabled(Handle menu, int item) {
   if (!menu || GetHandleSize(menu) < 4 || item < 0 || item > 31) return false;
@@ -49,15 +87,20 @@ void SetMenuItemEnabled(Handle menu, int item, bool on) {
 bool EntryCopy(AreaRecord* a) {
   TEPtr te = OpenEditor(a);
   if (!a->entryOpen) return false;
-  if (te) TECopy(te);
+  if (a->entryKind == kEntryPicture) PictureEntryCommand(a, kAreaCopy);
+  else if (te) TECopy(te);
   return true;
 }
 
 void EntryEditCommand(AreaRecord* a, uint16_t what) {
+  if (a->entryOpen && a->entryKind == kEntryPicture) return PictureEntryCommand(a, what);
   TEPtr te = OpenEditor(a);
   if (!te) return;
+  // Cut, paste and clear keep what they change and start a new typing run.
+  if (what == kAreaCut || what == kAreaPaste || what == kAreaClear) TakeEntryUndoCopy(a);
+  a = CurrentArea();
   switch (what) {
-    case kAreaUndo: Edit(a, te, [](TEPtr t) { TEUndo(t); }); break;
+    case kAreaUndo: UndoText(a, te); break;
     case kAreaCut: Edit(a, te, [](TEPtr t) { TECut(t); }); break;
     case kAreaPaste: Edit(a, te, [](TEPtr t) { TEPaste(t); }); break;
     case kAreaClear: Edit(a, te, [](TEPtr t) { TEDelete(t); }); break;
@@ -73,9 +116,13 @@ bool EntryTakesSelectAll(AreaRecord* a) {
 
 bool EntryTakesMenuUpdate(AreaRecord* a, uint32_t menu) {
   if (!a->entryOpen) return false;
+  if (a->entryKind == kEntryPicture) {
+    PictureEntryMenu(a, menu);
+    return true;
+  }
   TEPtr te = OpenEditor(a);
   bool selection = te && te->selStart != te->selEnd;
-  SetMenuItemEnabled(menu, kItemUndo, te && a->entryModified && TECanUndo(te));
+  SetMenuItemEnabled(menu, kItemUndo, te && a->entryModified && a->undoCopy);
   SetMenuItemEnabled(menu, kItemCut, selection);
   SetMenuItemEnabled(menu, kItemCopy, selection);
   SetMenuItemEnabled(menu, kItemClear, selection);

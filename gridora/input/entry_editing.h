@@ -14,6 +14,9 @@ namespace gridora {
 
 enum EditMenuItem : int { kItemUndo = 1, kItemCut = 3, kItemCopy = 4, kItemPaste = 5, kItemClear = 6, kItemSelectAll = 7 };
 
+// Keeps the open text editor's text and selection as the undo copy (and
+// counts the entry as modified); the next key starts a new typing run.
+void TakeEntryUndoCopy(AreaRecord* a);
 bool EntryCopy(AreaRecord* a);
 // Undo, cut, paste or clear (area events 30, 31, 33, 34) on the open entry.
 void EntryEditCommand(AreaRecord* a, uint16_t what);

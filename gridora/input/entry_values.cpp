@@ -126,10 +126,10 @@ int EntryStringLimit(AreaRecord* a, int column) {
   return std::max(0, ColumnArrays(a)[column].elementSize - 1);
 }
 
-std::string EntryValueText(AreaRecord* a, int column, int row) {
+std::string EntryValueText(AreaRecord* a, int column, int element) {
   const ColumnArray& d = ColumnArrays(a)[column];
   const ColumnRecord& c = Columns(a)[column];
-  const char* v = hostbridge::ElementAt(d, row + 1);
+  const char* v = hostbridge::ElementAt(d, element);
   unsigned char out[256] = {0};
   if (!v) return {};
   std::string s;
@@ -168,10 +168,10 @@ std::string EntryValueText(AreaRecord* a, int column, int row) {
   }
 }
 
-bool StoreEntryText(AreaRecord* a, int column, int row, const std::string& text) {
+bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& text) {
   const ColumnArray& d = ColumnArrays(a)[column];
   const ColumnRecord& c = Columns(a)[column];
-  char* v = hostbridge::ElementAt(d, row + 1);
+  char* v = hostbridge::ElementAt(d, element);
   if (!v) return true;
   switch (d.kind) {
     case kTypeRealArray:
@@ -202,7 +202,7 @@ bool StoreEntryText(AreaRecord* a, int column, int row, const std::string& text)
       if (!text.empty()) {
         h = NewHandle(Size(text.size()));
         if (!h) return false;  // no memory: the old text stays
-        v = hostbridge::ElementAt(ColumnArrays(CurrentArea())[column], row + 1);
+        v = hostbridge::ElementAt(ColumnArrays(CurrentArea())[column], element);
         std::memcpy(DerefHandle(h), text.data(), text.size());
       }
       if (old) DisposeHandle(old);

@@ -7,17 +7,17 @@
 
 namespace gridora {
 
-// The editable text of a cell: numbers without a display format (with the
-// area's decimal character), dates in the host's plain date form, times as
-// hours and minutes (and seconds when the area shows them), texts and strings
-// as they are.
-std::string EntryValueText(AreaRecord* a, int column, int row);
+// The editable text of a cell, element `element` (1-based) of its column's
+// array: numbers without a display format (with the area's decimal
+// character), dates in the host's plain date form, times as hours and minutes
+// (and seconds when the area shows them), texts and strings as they are.
+std::string EntryValueText(AreaRecord* a, int column, int element);
 // The most characters a string column's cell holds (its element size - 1).
 int EntryStringLimit(AreaRecord* a, int column);
-// Stores text into the cell (arrays locked); false, leaving the cell as it
-// was, when the text is no valid value of the column (a date the host's date
-// form does not allow).
-bool StoreEntryText(AreaRecord* a, int column, int row, const std::string& text);
+// Stores text into element `element` of the column's array (arrays locked);
+// false, leaving the cell as it was, when the text is no valid value of the
+// column (a date the host's date form does not allow).
+bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& text);
 
 // The number in a text: only signs, digits and exponents count, the decimal
 // character is the point; nothing numeric gives 0.

@@ -331,9 +331,35 @@ void SetCursor(const Cursor* cursor) {
   gCursorId = -1;
 }
 
+namespace {
+
+// The system's own cursors, used when no open resource file has a 'CURS' of
+// that id: 1 the text (I-beam) cursor, 4 the watch.
+bool SetSystemCursor(int16_t cursorId) {
+  static const Cursor kIBeam = {
+      {0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
+       0x0100, 0x0100, 0x0280, 0x0C60},
+      {0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
+       0x0100, 0x0100, 0x0280, 0x0C60},
+      {7, 7}};
+  static const Cursor kWatch = {
+      {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x4080, 0x8440, 0x8440, 0x8460, 0x9C40, 0x8040, 0x8040, 0x4080,
+       0x3F00, 0x3F00, 0x3F00, 0x3F00},
+      {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x7F80, 0xFFC0, 0xFFC0, 0xFFE0, 0xFFC0, 0xFFC0, 0xFFC0, 0x7F80,
+       0x3F00, 0x3F00, 0x3F00, 0x3F00},
+      {8, 8}};
+  const Cursor* c = cursorId == 1 ? &kIBeam : cursorId == 4 ? &kWatch : nullptr;
+  if (!c) return false;
+  gCursor = *c;
+  gCursorId = cursorId;
+  return true;
+}
+
+}  // namespace
+
 bool SetCursorFromResource(int16_t cursorId) {
   Handle h = GetResource(FourCC("CURS"), cursorId);
-  if (!h || GetHandleSize(h) < 68) return false;
+  if (!h || GetHandleSize(h) < 68) return SetSystemCursor(cursorId);
   const uint8_t* d = reinterpret_cast<const uint8_t*>(DerefHandle(h));
   if (!d) return false;
   Cursor c{};

@@ -95,7 +95,8 @@ struct Cursor {
 };
 void InitCursor();
 void SetCursor(const Cursor* cursor);
-// Sets the cursor from a 'CURS' resource; false when it is missing.
+// Sets the cursor from a 'CURS' resource; without one, ids 1 (the text
+// cursor) and 4 (the watch) are the system's own. False when it is missing.
 bool SetCursorFromResource(int16_t cursorId);
 // The cursor now shown: its resource id (0 for the arrow, -1 for one set from
 // data) and its data.

@@ -170,6 +170,10 @@ TEST(Cursors, SetAndReported) {
   EXPECT_EQ(CurrentCursor().hotSpot.h, 2);
   EXPECT_FALSE(SetCursorFromResource(32000));  // no such resource
   EXPECT_EQ(CurrentCursorId(), -1);
+  // The system's text cursor needs no resource file.
+  EXPECT_TRUE(SetCursorFromResource(1));
+  EXPECT_EQ(CurrentCursorId(), 1);
+  EXPECT_NE(CurrentCursor().data[0], 0);
 }
 
 }  // namespace

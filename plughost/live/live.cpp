@@ -123,6 +123,8 @@ uint32_t Serve(Process* p, bool* ok) {
     if (static_cast<int32_t>(now - w->nextIdle) >= 0) {
       SendToAllAreas(*w->form, kFormIdle);
       FinishDelivery(*w->form);
+      ShowAreaCursor(*w);
+      FinishDelivery(*w->form);
       w->nextIdle = now + kIdleTicks;
     }
     wait = std::min(wait, w->nextIdle - now);
@@ -341,6 +343,7 @@ void Shutdown() {
   }
   s.windows.clear();
   if (s.display == LiveState::kUp) {
+    ReleaseAreaCursor();
     Scheduler::Get().SetHooks({});
     SetMousePollHook(nullptr);
     SDL_Quit();

@@ -48,6 +48,12 @@ struct LiveState {
 
 LiveState& S();
 
+// Asks the areas under the pointer for its shape and shows it (when the
+// pointer is over the window).
+void ShowAreaCursor(LiveWindow& w);
+// Frees the cursor made for the areas (before the display goes).
+void ReleaseAreaCursor();
+
 LiveWindow* BySdlId(uint32_t id);
 LiveWindow* ByWindow(WindowPtr window);
 

@@ -1,7 +1,8 @@
--- Cell entry: opening by GotoCell, typing through the column's filter,
--- moving with Tab and Return, the value written back into arrays of every
--- kind, refused dates, the entry and exit methods, and goldens of an open
--- editor in both looks.
+-- Cell entry: opening by GotoCell and by the pointer, typing through the
+-- column's filter, moving with Tab and Return, the value written back into
+-- arrays of every kind, refused dates, the entry and exit methods, boolean
+-- and picture entries, field mode writing through the host, and goldens of
+-- open editors.
 -- arg[1]: folder of the golden pictures; arg[2]: folder for the snapshots.
 local golden, out = arg[1], arg[2]
 local grd = plugin("gridora")
@@ -21,7 +22,7 @@ end
 
 local count = 0
 -- A grid over one array of each kind, every column enterable.
-local function newGrid(modern)
+local function newGrid(modern, headless)
   count = count + 1
   local p = "e" .. count
   local win = host.window{title = "Entry", rect = {40, 40, 40 + 130, 40 + 420}}
@@ -38,6 +39,7 @@ local function newGrid(modern)
   grd.SetColumnArraysByName(g, 1, 6, p .. "Long", p .. "Real", p .. "Str", p .. "Text", p .. "Date", p .. "Int")
   grd.SetColumnWidths(g, 1, 6, 50, 60, 60, 70, 90, 50)
   if modern then grd.SetHeaderOptions(g, 0, 0, "", 1, 1) end
+  if headless then grd.SetHeaderOptions(g, 1, 0, "", 0, 0) end
   grd.SetCellEnterability(g, 0, 1, 0, 0)
   win:update()
   win:activate()
@@ -245,6 +247,299 @@ do
   win:key(RETURN)
   eq(a[4][1], "xalpha!", "typing still reaches the editor after the area moved")
   check(not pcall(win.menu, win, "redo"), "an unknown menu command is refused")
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Opening by the pointer, per entry mode: the click that opens an entry
+-- selects nothing and reports nothing, and places the caret; a cell that
+-- takes no entry ignores the click altogether. Without headers the list
+-- starts at y 10 with rows of 16 pixels; columns start at x 10, 60, 120,
+-- 180, 250 and 340.
+do
+  local win, g, a = newGrid(false, true)
+  local function y(row) return 10 + 16 * (row - 1) + 8 end
+  grd.SetEntryOptions(g, 0, 0, 0, 0, 0, ".", 0)
+  win:click(30, y(3))
+  eq(grd.GetCurrentRow(g), 3, "entry mode 0: a click selects")
+  eq(cell(g), "0,0", "and opens nothing")
+  grd.SetEntryOptions(g, 2, 0, 0, 0, 0, ".", 0)
+  win:click(235, y(1))  -- right of "alpha" in the text column
+  eq(cell(g), "4,1", "entry mode 2: a single click opens the cell")
+  check(grd.GetCurrentRow(g) ~= 1, "the clicked row is not selected")
+  eq(win:last_event(), 1, "no new event (the earlier click's 1 stays)")
+  type(win, "!")
+  win:key(RETURN)
+  eq(a[4][1], "alpha!", "the click put the caret at the end of the text")
+  eq(win:cursor(200, y(2)), 1, "the text cursor over the open editor")
+  eq(win:cursor(30, y(2)), 0, "the arrow elsewhere")
+  grd.EndEntry(g)
+  grd.SetCurrentRow(g, 3)
+  grd.SetCellEnterability(g, 2, 0, 0, 0)
+  win:click(80, y(2))
+  eq(cell(g), "0,0", "a cell that is not enterable opens nothing")
+  eq(grd.GetCurrentRow(g), 3, "and the selection stays")
+  -- Double-click modes and their modifiers: {mode, modifiers, opens}.
+  local cases = {{3, nil, true}, {4, "cmd", true}, {4, nil, false}, {5, "shift", true}, {5, "cmd", false},
+                 {6, "option", true}, {7, "control", true}, {7, "option", false}}
+  -- An opening double click leaves no click waiting to be reported: select
+  -- all (event -2) stays the last event through the next idle.
+  for _, c in ipairs(cases) do
+    grd.SetEntryOptions(g, c[1], 0, 0, 0, 0, ".", 0)
+    win:menu("selectall")
+    host.advance(60)
+    win:click(30, y(2), c[2])
+    eq(cell(g), "0,0", "mode " .. c[1] .. ": a single click opens nothing")
+    host.advance(60)
+    win:double_click(30, y(2), c[2])
+    local what = "mode " .. c[1] .. " double click with " .. tostring(c[2])
+    eq(cell(g), c[3] and "1,2" or "0,0", what)
+    if c[3] then
+      host.advance(60)
+      win:idle()
+      eq(win:last_event(), -2, what .. ": no click reported")
+      grd.EndEntry(g)
+    end
+  end
+  win:close()
+end
+
+-- Boolean cells: a check box or radio buttons over the cell; keys set the
+-- value (the labels' initials, T/Y, F/N, space toggles), clicks on the
+-- controls too, and closing stores it. Radio buttons as a golden.
+do
+  local win = host.window{title = "Flags", rect = {40, 40, 40 + 130, 40 + 320}}
+  local g = win:area{kind = "grid", name = "Flags", rect = {10, 10, 120, 310}}
+  local flags = host.array("bFlag", "boolean", {true, false, true, false})
+  local yes = host.array("bYes", "boolean", {true, false, true, false})
+  grd.SetColumnArraysByName(g, 1, 2, "bFlag", "bYes")
+  grd.SetColumnWidths(g, 1, 2, 100, 150)
+  grd.SetColumnFormat(g, 2, "Oui;Non", 0, 0, 0, 0)
+  grd.SetHeaderOptions(g, 1, 0, "", 0, 0)
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  grd.SetBooleanControls(g, 2, 2)
+  win:update()
+  win:activate()
+  -- {column, row, key, value after}
+  local cases = {{1, 1, "n", false}, {1, 2, "y", true}, {1, 3, " ", false}, {1, 4, "t", true}, {2, 1, "n", false},
+                 {2, 2, "o", true}, {2, 3, "x", true}, {2, 4, "F", false}}
+  for _, c in ipairs(cases) do
+    grd.GotoCell(g, c[1], c[2])
+    win:key(c[3])
+    grd.EndEntry(g)
+    local a = c[1] == 1 and flags or yes
+    eq(a[c[2]], c[4], string.format("key %q on column %d row %d", c[3], c[1], c[2]))
+  end
+  eq(grd.GetLastEntryCell(g), 2, "the last entry")
+  -- Clicks: the false radio button, then the check box of column 1.
+  grd.GotoCell(g, 2, 1)
+  eq(grd.GetEntryModified(g), 0, "not modified at first")
+  win:update()
+  compare(win, "entry_radio")
+  win:click(200, 14)  -- the "Non" button, right of "Oui"
+  eq(grd.GetEntryModified(g), 0, "a click on the button already on changes nothing")
+  win:click(125, 14)  -- "Oui"
+  eq(grd.GetEntryModified(g), 1, "the other button")
+  win:key(TAB)
+  eq(yes[1], true, "the true button stored")
+  eq(cell(g), "1,2", "Tab wrapped to the next row")
+  win:click(16, 30)
+  win:key(RETURN)
+  eq(flags[2], false, "a click on the check box toggled it")
+  eq(cell(g), "1,3", "Return moved down")
+  local st = win:menu_state()
+  check(not (st.undo or st.cut or st.copy or st.paste or st.clear or st.selectall), "the Edit menu is off")
+  -- The controls follow the area when it moves (20 pixels down).
+  win:move_area(g, {30, 10, 140, 310})
+  win:update()
+  win:click(16, 68)
+  grd.EndEntry(g)
+  eq(flags[3], true, "the moved check box took the click")
+  win:close()
+end
+
+-- Picture cells take only the Edit menu (and Backspace, which clears):
+-- cut, copy, paste and clear on the clipboard's 'PICT' with one undo.
+do
+  local win = host.window{title = "Pictures", rect = {40, 40, 40 + 130, 40 + 320}}
+  local g = win:area{kind = "grid", name = "Pics", rect = {10, 10, 120, 310}}
+  local pics = host.array("pPic", "picture", {"first picture", "", "third"})
+  grd.SetColumnArraysByName(g, 1, 1, "pPic")
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  win:update()
+  win:activate()
+  local function state()
+    local st, on = win:menu_state(), {}
+    for _, k in ipairs({"undo", "cut", "copy", "paste", "clear", "selectall"}) do
+      if st[k] then on[#on + 1] = k end
+    end
+    return table.concat(on, " ")
+  end
+  host.clipboard("TEXT", "words")
+  grd.GotoCell(g, 1, 1)
+  eq(state(), "cut copy clear", "a picture, no picture on the clipboard")
+  type(win, "xyz")
+  eq(pics[1], "first picture", "typing does nothing")
+  win:menu("cut")
+  eq(host.clipboard("PICT"), "first picture", "cut puts the picture on the clipboard")
+  eq(pics[1], "", "and empties the cell")
+  eq(state(), "undo paste", "after the cut")
+  win:menu("undo")
+  eq(pics[1], "first picture", "undo")
+  win:menu("undo")
+  eq(pics[1], "", "undo again")
+  host.clipboard("PICT", "pasted")
+  win:menu("paste")
+  eq(pics[1], "pasted", "paste")
+  win:menu("copy")
+  win:key(BACKSPACE)
+  eq(pics[1], "", "Backspace clears")
+  win:key(TAB)
+  eq(cell(g), "1,2", "Tab moves on")
+  win:menu("paste")
+  eq(pics[2], "pasted", "paste into an empty cell")
+  win:idle()
+  grd.EndEntry(g)
+  win:close()
+end
+
+-- Field mode: committed values go into the records through the host and
+-- are saved (read back from the database); the entry method learns whether
+-- the row's record loaded, and a record another process holds opens no
+-- entry. A write the host refuses keeps the entry open with its error shown,
+-- and goes through once the record is free.
+do
+  local stock = db.table("Stock", {{"Name", "alpha", 6}, {"Qty", "integer"}, {"Price", "real"}, {"Made", "date"},
+                                   {"Notes", "text"}, {"Code", "longint"}, {"Ok", "boolean"},
+                                   {"Photo", "picture"}})
+  for i = 1, 5 do
+    db.insert("Stock", {Name = "n" .. i, Qty = i, Price = i * 1.5, Made = {day = i, month = 1, year = 2020},
+                        Notes = "note " .. i, Code = 100 + i, Ok = false})
+  end
+  db.all("Stock")
+  local win = host.window{title = "Stock", rect = {40, 40, 40 + 130, 40 + 420}}
+  local g = win:area{kind = "grid", name = "Stock", rect = {10, 10, 120, 410}}
+  eq(grd.SetFieldColumns(g, stock, 1, 8, 1, 2, 3, 4, 5, 6, 7, 8), 0, "field columns")
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  win:update()
+  win:activate()
+  local log = {}
+  host.method("OnStock", function(area, reason, loaded) log[#log + 1] = reason .. "/" .. loaded end)
+  grd.SetEntryMethods(g, "OnStock", "")
+  grd.GotoCell(g, 1, 1)
+  for _, text in ipairs({"longname", "42", "7.25", "1/2/2003", "hello", "-5", "y"}) do
+    type(win, text)
+    win:key(TAB)
+  end
+  host.clipboard("PICT", "picture bytes")
+  win:menu("paste")
+  win:key(TAB)
+  eq(cell(g), "1,2", "Tab went through the record's fields")
+  local r = db.records("Stock")[1]
+  eq(string.format("%s|%d|%.2f|%d-%d-%d|%s|%d|%s", r.Name, r.Qty, r.Price, r.Made.year, r.Made.month, r.Made.day,
+                   r.Notes, r.Code, tostring(r.Ok)), "longna|42|7.25|2003-1-2|hello|-5|true",
+     "every field saved, the alpha cut to its length")
+  eq(r.Photo, "picture bytes", "the pasted picture saved")
+  eq(log[1], "6/1", "the entry method's reason and loaded flag")
+  grd.EndEntry(g)
+  local vendor = db.table("Vendor", {{"Label", "alpha", 10}})
+  db.insert("Vendor", {Label = "v"})
+  db.all("Vendor")
+  eq(grd.SetFieldColumns(g, vendor, 9, 1, 1), 0, "a field of another table")
+  grd.SetCellEnterability(g, 9, 1, 0, 0)
+  win:update()
+  grd.GotoCell(g, 9, 1)
+  eq(cell(g), "0,0", "takes no entry")
+  check(not db.locked("Stock"), "the record was released")
+
+  -- Another process holds record 3, then (asked) record 4.
+  local hold, free = 3, false
+  host.process("holder", function()
+    db.all("Stock")
+    local held = nil
+    while not free do
+      if hold ~= held then
+        if held then db.release("Stock") end
+        db.load("Stock", hold)
+        held = hold
+      end
+      host.yield(1)
+    end
+    db.release("Stock")
+  end)
+  host.yield(1)
+  log = {}
+  grd.GotoCell(g, 2, 3)
+  eq(cell(g), "0,0", "a record another process holds opens no entry")
+  eq(log[1], "6/0", "the entry method heard it was not loaded")
+  grd.GotoCell(g, 2, 4)
+  eq(cell(g), "2,4", "a free record opens")
+  type(win, "99")
+  db.release("Stock")  -- this process lets the record go; the other takes it
+  hold = 4
+  host.yield(1)
+  host.alerts(true)
+  win:key(RETURN)
+  eq(cell(g), "2,4", "a refused write keeps the entry open")
+  local alerts = host.alerts(true)
+  check(#alerts == 1 and alerts[1]:find("4005"), "the host's error is shown: " .. tostring(alerts[1]))
+  eq(db.records("Stock")[4].Qty, 4, "the record is unchanged")
+  free = true
+  host.yield(1)
+  win:key(RETURN)
+  eq(cell(g), "2,5", "once free the value is written")
+  eq(db.records("Stock")[4].Qty, 99, "and saved")
+  grd.EndEntry(g)
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
+-- The reasons an entry ends by the pointer and the focus: a click elsewhere
+-- (1), the area losing the focus (8); a refusing exit method keeps it open
+-- through both.
+do
+  local win, g, a = newGrid(false, true)
+  local reasons, refuse = {}, true
+  host.method("OnOut", function(area, reason)
+    reasons[#reasons + 1] = reason
+    return not refuse
+  end)
+  grd.SetEntryMethods(g, "", "OnOut")
+  grd.GotoCell(g, 1, 1)
+  type(win, "5")
+  win:click(80, 42)   -- column 2, row 3
+  win:deactivate()
+  eq(cell(g), "1,1", "refused: the entry stays open")
+  eq(table.concat(reasons, " "), "1 8", "the reasons")
+  refuse = false
+  win:deactivate()
+  eq(cell(g), "0,0", "accepted: the entry ends")
+  eq(a[1][1], 5, "with its value")
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
+-- Undo takes back a whole typing run (arrows do not end it), and a second
+-- undo brings it back; each entry starts a run of its own.
+do
+  local win, g, a = newGrid(false)
+  local function text()
+    win:menu("selectall")
+    win:menu("copy")
+    return host.clipboard()
+  end
+  grd.GotoCell(g, 4, 1)
+  type(win, "first")
+  win:key(RETURN)  -- a run that ends with its entry
+  eq(a[4][1], "first", "the first entry's text")
+  win:key(29)  -- right: the caret at the end of "beta"
+  type(win, "xyz")
+  win:key(LEFT)
+  type(win, "Q")
+  win:menu("undo")
+  eq(text(), "beta", "undo: the text before the first key")
+  win:menu("undo")
+  eq(text(), "betaxyQz", "a second undo: the typed text again")
   grd.EndEntry(g)
   win:close()
 end
