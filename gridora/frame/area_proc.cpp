@@ -43,12 +43,12 @@ struct AreaArgs {
 const unsigned char kEmptyName[1] = {0};
 const unsigned char kEventVariable[] = "\x08GridoEvt";
 
+}  // namespace
+
 bool IsGridArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < AreaBlockSize(0)) return false;
   return GetField<OSType>(DerefHandle(h), 0) == kAreaTag;
 }
-
-}  // namespace
 
 bool IsDropArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < Size(sizeof(DropAreaRecord))) return false;

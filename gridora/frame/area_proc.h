@@ -33,7 +33,8 @@ struct DropAreaRecord {
   int16_t option2;
 };
 
-// Whether a handle is a drop area's record.
+// Whether a handle is a live grid area's record, or a drop area's.
+bool IsGridArea(Handle h);
 bool IsDropArea(Handle h);
 
 // Selectors 1 and 2: params is an array of four pointers: the event record,
