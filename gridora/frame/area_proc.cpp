@@ -542,6 +542,22 @@ bool IsRegistered(Handle area) {
   return g && std::find(std::begin(g->areas), std::end(g->areas), area) != std::end(g->areas);
 }
 
+AreaFocus::AreaFocus(Handle h) : outer_(gCurrentArea), area_(h), areaState_(HGetState(h)) {
+  HLock(h);
+  SetCurrentArea(h);
+  columns_ = CurrentArea()->columnBlock;
+  columnState_ = columns_ ? HGetState(columns_) : 0;
+  if (columns_) HLock(columns_);
+}
+
+AreaFocus::~AreaFocus() {
+  // The block may have been replaced while the area was current.
+  if (columns_ && IsValidHandle(columns_)) HSetState(columns_, columnState_);
+  HSetState(area_, areaState_);
+  gCurrentArea = outer_;
+  if (outer_.handle && IsValidHandle(outer_.handle)) SetCurrentArea(outer_.handle);
+}
+
 void PostCommandKey(AreaRecord* a) {
   EventRecord ev;
   ev.what = keyDown;

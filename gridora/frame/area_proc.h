@@ -47,6 +47,23 @@ bool RegisterArea(Handle area);
 void UnregisterArea(Handle area);
 bool IsRegistered(Handle area);
 
+// While it lives, grid area h is the current area with its record and its
+// column block locked; afterwards the locks and the area current before come
+// back. For work on another area than the one an event came to (a drop
+// target, an area a moved row goes to).
+class AreaFocus {
+ public:
+  explicit AreaFocus(Handle h);
+  ~AreaFocus();
+  AreaFocus(const AreaFocus&) = delete;
+  AreaFocus& operator=(const AreaFocus&) = delete;
+
+ private:
+  CurrentAreaState outer_;
+  Handle area_, columns_;
+  int8_t areaState_, columnState_;
+};
+
 // Posts the area's wake-up key: a key-down of `commandKey` with the command
 // key, stamped with the current tick count.
 void PostCommandKey(AreaRecord* a);

@@ -92,18 +92,8 @@ void ForEachGridArea(void* window, F f) {
     Handle h = Globals()->areas[i];
     if (!h || CheckArea(h) != kAreaValid) continue;
     if (reinterpret_cast<AreaRecord*>(DerefHandle(h))->window != window) continue;
-    const CurrentAreaState outer = gCurrentArea;
-    const int8_t state = HGetState(h);
-    HLock(h);
-    SetCurrentArea(h);
-    Handle columns = CurrentArea()->columnBlock;
-    const int8_t columnState = HGetState(columns);
-    HLock(columns);
-    const bool done = f(CurrentArea(), h);
-    HSetState(columns, columnState);
-    HSetState(h, state);
-    gCurrentArea = outer;
-    if (done) return;
+    AreaFocus focus(h);
+    if (f(CurrentArea(), h)) return;
   }
 }
 

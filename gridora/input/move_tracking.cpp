@@ -18,17 +18,11 @@ namespace {
 
 constexpr int kMoveSlop = 30;  // how far around a list the pointer still counts as over it
 
-// Runs f on the record of grid area h, made current and locked for the
-// time; the current area is put back afterwards.
+// Runs f on the record of grid area h, made current for the time.
 template <class F>
 void WithArea(Handle h, F f) {
-  Handle own = gCurrentArea.handle;
-  int8_t state = HGetState(h);
-  HLock(h);
-  SetCurrentArea(h);
+  AreaFocus focus(h);
   f(CurrentArea());
-  SetCurrentArea(own);
-  HSetState(h, state);
 }
 
 // The rows of an area a column spans: from the header's top to the bottom
