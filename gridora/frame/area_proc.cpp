@@ -43,12 +43,12 @@ struct AreaArgs {
 const unsigned char kEmptyName[1] = {0};
 const unsigned char kEventVariable[] = "\x08GridoEvt";
 
+}  // namespace
+
 bool IsGridArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < AreaBlockSize(0)) return false;
   return GetField<OSType>(DerefHandle(h), 0) == kAreaTag;
 }
-
-}  // namespace
 
 bool IsDropArea(Handle h) {
   if (!h || !IsValidHandle(h) || GetHandleSize(h) < Size(sizeof(DropAreaRecord))) return false;
@@ -540,6 +540,22 @@ void UnregisterArea(Handle area) {
 bool IsRegistered(Handle area) {
   PluginGlobals* g = Globals();
   return g && std::find(std::begin(g->areas), std::end(g->areas), area) != std::end(g->areas);
+}
+
+AreaFocus::AreaFocus(Handle h) : outer_(gCurrentArea), area_(h), areaState_(HGetState(h)) {
+  HLock(h);
+  SetCurrentArea(h);
+  columns_ = CurrentArea()->columnBlock;
+  columnState_ = columns_ ? HGetState(columns_) : 0;
+  if (columns_) HLock(columns_);
+}
+
+AreaFocus::~AreaFocus() {
+  // The block may have been replaced while the area was current.
+  if (columns_ && IsValidHandle(columns_)) HSetState(columns_, columnState_);
+  HSetState(area_, areaState_);
+  gCurrentArea = outer_;
+  if (outer_.handle && IsValidHandle(outer_.handle)) SetCurrentArea(outer_.handle);
 }
 
 void PostCommandKey(AreaRecord* a) {

@@ -33,7 +33,8 @@ struct DropAreaRecord {
   int16_t option2;
 };
 
-// Whether a handle is a drop area's record.
+// Whether a handle is a live grid area's record, or a drop area's.
+bool IsGridArea(Handle h);
 bool IsDropArea(Handle h);
 
 // Selectors 1 and 2: params is an array of four pointers: the event record,
@@ -45,6 +46,23 @@ void RunAreaProcedure(int32_t selector, void* params);
 bool RegisterArea(Handle area);
 void UnregisterArea(Handle area);
 bool IsRegistered(Handle area);
+
+// While it lives, grid area h is the current area with its record and its
+// column block locked; afterwards the locks and the area current before come
+// back. For work on another area than the one an event came to (a drop
+// target, an area a moved row goes to).
+class AreaFocus {
+ public:
+  explicit AreaFocus(Handle h);
+  ~AreaFocus();
+  AreaFocus(const AreaFocus&) = delete;
+  AreaFocus& operator=(const AreaFocus&) = delete;
+
+ private:
+  CurrentAreaState outer_;
+  Handle area_, columns_;
+  int8_t areaState_, columnState_;
+};
 
 // Posts the area's wake-up key: a key-down of `commandKey` with the command
 // key, stamped with the current tick count.

@@ -54,23 +54,25 @@ void ReportClick(AreaRecord* a, bool doubleClick, uint16_t mods) {
 }
 
 // After the click's row is selected, the pointer is followed while the
-// button stays down: rows under it are selected, and beyond the list the
-// selection moves one row or the list one column per step.
+// button stays down: a row under it is selected (none in the empty part of
+// the list below the last row), and beyond the list the selection moves one
+// row or the list one column per step.
 void FollowRows(AreaRecord* a, const EventRecord& ev) {
   while (StillDown()) {
     a = CurrentArea();
-    Point p = MouseInPort();
-    int row = RowAtPoint(a, p.v), column = ColumnAtPoint(a, p.h);
-    if (column == kLeftOfList) {
+    const Point p = MouseInPort();
+    const Rect& list = a->listRect;
+    if (PtInRect(p, &list)) {
+      int row = (p.v - list.top) / std::max<int>(a->rowHeight, 1) + a->firstRow;
+      if (row <= a->lastRowIndex) SelectRow(a, row, ev, false);
+    } else if (p.h < list.left) {
       if (a->hScrollValue != 0) ScrollBy(a, -1, 0);
-    } else if (column == kRightOfList) {
-      if (a->hScrollValue != a->hScrollMax) ScrollBy(a, 1, 0);
-    } else if (row == kAboveList) {
+    } else if (p.v < list.top) {
       if (a->currentRow > 0) SelectRow(a, a->currentRow - 1, ev, false);
-    } else if (row == kBelowList) {
-      if (a->currentRow != a->lastRowIndex) SelectRow(a, a->currentRow + 1, ev, false);
-    } else if (row >= 0) {
-      SelectRow(a, row, ev, false);
+    } else if (p.h >= list.right) {
+      if (a->hScrollValue != a->hScrollMax) ScrollBy(a, 1, 0);
+    } else if (a->currentRow != a->lastRowIndex) {
+      SelectRow(a, a->currentRow + 1, ev, false);
     }
   }
 }

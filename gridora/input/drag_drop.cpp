@@ -7,12 +7,11 @@
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/input/drag_codes.h"
-#include "gridora/input/drop_targets.h"
+#include "gridora/input/gap_marks.h"
 #include "gridora/input/moves.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
-#include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
 #include "platform/graphics/quickdraw.h"
@@ -30,18 +29,6 @@ Handle gDragging = 0;
 bool DragModifiers(const AreaRecord* a, uint16_t modifiers) {
   uint16_t held = modifiers & kDragModifiers;
   return a->dragWithOptionKey ? held == optionKey : held == 0;
-}
-
-// A one-pixel frame: the rectangle less the same rectangle inset by 1.
-void AddFrame(RgnHandle to, Rect r) {
-  RgnHandle outer = NewRgn(), inner = NewRgn();
-  RectRgn(outer, &r);
-  InsetRect(&r, 1, 1);
-  RectRgn(inner, &r);
-  DiffRgn(outer, inner, outer);
-  UnionRgn(to, outer, to);
-  DisposeRgn(outer);
-  DisposeRgn(inner);
 }
 
 Rect RowOutline(const AreaRecord* a, int row) {
@@ -136,18 +123,9 @@ bool DropRowOnItself(AreaRecord* a, int* row) {
   if (source < target && !a->rowDragHighlight) --target;
   if (target == source) return false;
   if (a->fieldModeInfo || a->rowDragHighlight) return true;
-  // The arrays as they are now: another process may have taken rows away
-  // while the drag went on, and then nothing moves.
-  bool moved;
-  {
-    ArraysLock arrays(a);
-    moved = MoveRowData(CurrentArea(), source, target);
-  }
-  a = CurrentArea();
-  if (moved) {
-    InvalidateRect(a, &a->listRect);
-    *row = target;
-  }
+  // Another process may have taken rows away while the drag went on, and
+  // then nothing moves.
+  if (MoveRowWithin(a, source, target)) *row = target;
   return true;
 }
 
@@ -157,18 +135,7 @@ bool DropColumnOnItself(AreaRecord* a, int source) {
   int target = std::min<int>(a->dropColumn, a->lastColumn + 1);
   if (source < target) --target;
   if (target == source) return false;
-  if (source < a->columnCount && target < a->columnCount) {
-    if (a->cellSelectionMode == 1) {
-      a->currentCellColumn = a->currentCellRow = -1;
-    } else if (a->cellSelectionMode == 2) {
-      ClearCellSelection(a, false);
-      a->anchorCellColumn = a->anchorCellRow = 0;
-      a->currentCellColumn = a->currentCellRow = -1;
-    }
-    MoveColumnData(a, source, target);
-    a = CurrentArea();
-    InvalidateRect(a, &a->areaRect);
-  }
+  if (source < a->columnCount && target < a->columnCount) MoveColumnWithin(a, source, target);
   return true;
 }
 
@@ -198,9 +165,9 @@ bool RowDragClick(AreaRecord* a, int row, const EventRecord& ev) {
   RgnHandle outline = NewRgn();
   if (several) {
     for (int r = std::max<int>(a->firstRow, 0); r <= a->lastRow; ++r)
-      if (RowSelected(a, r)) AddFrame(outline, RowOutline(a, r));
+      if (RowSelected(a, r)) AddFrame(outline, RowOutline(a, r), 1);
   } else {
-    AddFrame(outline, RowOutline(a, row));
+    AddFrame(outline, RowOutline(a, row), 1);
   }
   Handle taker = 0;
   const DragOutcome outcome = TrackDrag(a, ev, kDragRows, outline, &taker);
@@ -221,7 +188,7 @@ bool CellDragClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
   ColumnOutlineEdges(a, column, &cell.left, &cell.right);
   if (a->rowDividerPatternSet) cell.bottom = int16_t(cell.bottom - 1);
   RgnHandle outline = NewRgn();
-  AddFrame(outline, cell);
+  AddFrame(outline, cell, 1);
   Handle taker = 0;
   const DragOutcome outcome = TrackDrag(a, ev, kDragCells, outline, &taker);
   if (outcome != DragOutcome::kTaken) return outcome == DragOutcome::kNotTaken;
@@ -239,7 +206,7 @@ bool ColumnDragClick(AreaRecord* a, int column, const EventRecord& ev) {
   Rect r = {a->headerRect.top, 0, a->footerRect.bottom, 0};
   ColumnOutlineEdges(a, column, &r.left, &r.right);
   RgnHandle outline = NewRgn();
-  AddFrame(outline, r);
+  AddFrame(outline, r, 1);
   Handle taker = 0;
   if (TrackDrag(a, ev, kDragColumns, outline, &taker) != DragOutcome::kTaken) return true;
   a = CurrentArea();

@@ -7,6 +7,7 @@
 #include "gridora/frame/frame.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
+#include "gridora/input/gap_marks.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
@@ -22,7 +23,6 @@
 namespace gridora {
 namespace {
 
-constexpr int kTriangle = 5;        // half the height of the gap triangle
 constexpr int kTargetFrame = 2;     // width of the frame around a target row or cell
 
 // The codes a drag offers.
@@ -92,18 +92,8 @@ void ForEachGridArea(void* window, F f) {
     Handle h = Globals()->areas[i];
     if (!h || CheckArea(h) != kAreaValid) continue;
     if (reinterpret_cast<AreaRecord*>(DerefHandle(h))->window != window) continue;
-    const CurrentAreaState outer = gCurrentArea;
-    const int8_t state = HGetState(h);
-    HLock(h);
-    SetCurrentArea(h);
-    Handle columns = CurrentArea()->columnBlock;
-    const int8_t columnState = HGetState(columns);
-    HLock(columns);
-    const bool done = f(CurrentArea(), h);
-    HSetState(columns, columnState);
-    HSetState(h, state);
-    gCurrentArea = outer;
-    if (done) return;
+    AreaFocus focus(h);
+    if (f(CurrentArea(), h)) return;
   }
 }
 
@@ -121,26 +111,6 @@ void ForEachDropArea(void* window, F f) {
 
 // ---- Grid-area feedback -----------------------------------------------------
 
-void FrameRegion(RgnHandle rgn, Rect r, int width) {
-  RgnHandle inner = NewRgn();
-  RectRgn(rgn, &r);
-  InsetRect(&r, int16_t(width), int16_t(width));
-  RectRgn(inner, &r);
-  DiffRgn(rgn, inner, rgn);
-  DisposeRgn(inner);
-}
-
-void TriangleRegion(RgnHandle rgn, Point a, Point b, Point c) {
-  PolyHandle poly = OpenPoly();
-  MoveTo(a.h, a.v);
-  LineTo(b.h, b.v);
-  LineTo(c.h, c.v);
-  LineTo(a.h, a.v);
-  ClosePoly();
-  PolyRgn(rgn, poly);
-  KillPoly(poly);
-}
-
 // The target row of a drop on rows rather than gaps: the row under the
 // pointer, the last one shown below the list, the first above it.
 int TargetRow(const AreaRecord* a, int v) {
@@ -150,68 +120,37 @@ int TargetRow(const AreaRecord* a, int v) {
   return std::min<int>(row, a->lastRowIndex);
 }
 
-// The column under the pointer: the last shown one whose left edge is at or
-// left of h; the first shown one when none is.
-int TargetColumn(const AreaRecord* a, int h) {
-  for (int i = a->lastColumn; i >= a->firstColumn && i >= 0; --i)
-    if (!a->scrolledOut[i] && a->columnEdge[i] <= h) return i;
-  return a->firstColumn;
-}
-
 // The feedback for the pointer at p, and where a drop there would land.
 void FeedbackRegion(AreaRecord* a, RgnHandle rgn, Point p) {
   SetEmptyRgn(rgn);
-  const int rowHeight = std::max<int>(a->rowHeight, 1);
   switch (a->dropKind) {
     case kDragRows:
       if (a->rowDragHighlight) {
         int row = TargetRow(a, p.v);
         a->dropRow = int16_t(std::max(row, 0));
-        if (row >= 0) FrameRegion(rgn, RowBounds(a, row), kTargetFrame);
+        if (row >= 0) AddFrame(rgn, RowBounds(a, row), kTargetFrame);
       } else {
-        int row;
-        if (p.v >= a->listRect.bottom)
-          row = a->lastRow >= a->lastRowIndex ? a->lastRowIndex + 1 : a->lastRow;
-        else
-          row = std::min(a->firstRow + std::max(0, (p.v - a->listRect.top) / rowHeight), a->lastRowIndex + 1);
-        a->dropRow = int16_t(std::max(row, 0));
-        // The triangle points at the gap the row would go to.
-        int16_t x = int16_t(a->listRect.left - FocusFrameInset(a));
-        int16_t y = int16_t(std::min(a->listRect.top + (row - a->firstRow) * rowHeight, int(a->listRect.bottom)));
-        TriangleRegion(rgn, {y, x}, {int16_t(y + kTriangle), int16_t(x - kTriangle)},
-                       {int16_t(y - kTriangle), int16_t(x - kTriangle)});
+        int gap = RowGapAt(a, p.v);
+        a->dropRow = int16_t(std::max(gap, 0));
+        AddRowGapMark(rgn, a, gap);
       }
       break;
-    case kDragColumns: {
+    case kDragColumns:
       if (a->lastColumn < 0) break;
-      int column = TargetColumn(a, p.h);
-      int lastRight = ShownRightEdge(a, a->lastColumn);
-      int x;
-      if (p.h < lastRight) {
-        a->dropColumn = int16_t(column);
-        x = a->columnEdge[column];
-      } else {
-        a->dropColumn = int16_t(a->lastColumnIndex + 1);
-        x = lastRight - 1;
-      }
-      if (a->columnDividerPatternSet) ++x;
-      x = std::min<int>(x, a->listRect.right);
-      int y = a->headerRect.top - FocusFrameInset(a);
-      if (((x + y) & 1) == 0) --x;
-      TriangleRegion(rgn, {int16_t(y), int16_t(x)}, {int16_t(y - kTriangle), int16_t(x + kTriangle)},
-                     {int16_t(y - kTriangle), int16_t(x - kTriangle)});
+      a->dropColumn = int16_t(ColumnGapAt(a, p.h));
+      AddColumnGapMark(rgn, a, a->dropColumn);
       break;
-    }
     case kDragCells: {
       if (a->lastColumn < 0) break;
-      int row = TargetRow(a, p.v), column = TargetColumn(a, p.h);
+      int row = TargetRow(a, p.v), column = ColumnGapAt(a, p.h);
+      column = std::min<int>(column, a->lastColumn);
       a->dropRow = int16_t(std::max(row, 0));
       a->dropColumn = int16_t(column);
       if (row < 0) break;
       Rect cell = RowBounds(a, row);
       cell.left = a->columnEdge[column];
       cell.right = int16_t(std::min<int>(ShownRightEdge(a, column), a->listRect.right));
-      FrameRegion(rgn, cell, kTargetFrame);
+      AddFrame(rgn, cell, kTargetFrame);
       break;
     }
     default:
@@ -219,18 +158,8 @@ void FeedbackRegion(AreaRecord* a, RgnHandle rgn, Point p) {
   }
 }
 
-// The feedback is painted and painted away alike: exclusive-or with the
-// 50 % grey pattern.
-void PaintFeedback(RgnHandle rgn) {
-  PenNormal();
-  PenMode(patXor);
-  PenPat(&kGrayPat);
-  PaintRgn(rgn);
-  PenNormal();
-}
-
 void RemoveFeedback(AreaRecord* a, bool freeRegion) {
-  if (a->dropFeedbackShown && a->dropFeedbackRegion) PaintFeedback(a->dropFeedbackRegion);
+  if (a->dropFeedbackShown && a->dropFeedbackRegion) PaintMarks(a->dropFeedbackRegion);
   a->dropFeedbackShown = 0;
   if (freeRegion && a->dropFeedbackRegion) {
     DisposeRgn(a->dropFeedbackRegion);
@@ -274,31 +203,13 @@ void FollowPointer(AreaRecord* a, Point p) {
   }
   if (!a->dropFeedbackShown) {
     CopyRgn(next, a->dropFeedbackRegion);
-    PaintFeedback(a->dropFeedbackRegion);
+    PaintMarks(a->dropFeedbackRegion);
     a->dropFeedbackShown = 1;
   }
   DisposeRgn(next);
 }
 
 }  // namespace
-
-Rect RowBounds(const AreaRecord* a, int row) {
-  int top = a->listRect.top + (row - a->firstRow) * a->rowHeight;
-  return {int16_t(top), a->listRect.left, int16_t(top + a->rowHeight), a->listRect.right};
-}
-
-int ShownRightEdge(const AreaRecord* a, int column) {
-  int next = NextShownColumn(a, column);
-  return next >= 0 ? a->columnEdge[next] : a->columnEdge[column + 1];
-}
-
-int FocusFrameInset(const AreaRecord* a) {
-  if (a->hasFocus && a->areaSelectedMode > 0) {
-    if (a->areaSelectedMode == 1) return 2;
-    return a->areaSelectedMode <= 3 ? 4 : 0;
-  }
-  return a->useModernLook ? 2 : 1;
-}
 
 void TrackDragOverGrids(int16_t message, void* window, const void* drag) {
   WindowScope scope(window);

@@ -19,11 +19,4 @@ void TrackDragOverDropAreas(int16_t message, void* window, const void* drag);
 int16_t ReceiveDropOnGrids(void* window, const void* drag);
 int16_t ReceiveDropOnDropAreas(void* window, const void* drag);
 
-// Geometry shared with the drag sources: a row's rectangle across the list,
-// the right edge of a column as shown (the next shown column's left edge),
-// and the width of the frame around a focused area.
-Rect RowBounds(const AreaRecord* a, int row);
-int ShownRightEdge(const AreaRecord* a, int column);
-int FocusFrameInset(const AreaRecord* a);
-
 }  // namespace gridora

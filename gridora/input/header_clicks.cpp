@@ -5,6 +5,7 @@
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/input/cursors.h"
+#include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/moves.h"
 #include "gridora/layout/field_mode.h"
@@ -26,13 +27,6 @@ constexpr int kLockedReserve = 60;  // left for the scrolling part when a locked
 constexpr int kResizeSlop = 30;     // how far beyond the limits a resize may end and still count
 constexpr int kSortBoxTarget = -1;  // the sort direction box in upperRightBox
 constexpr uint8_t kTextFieldType = 2;
-
-// The right edge of a column as shown: the left edge of the column that
-// follows it on screen (the first scrolling one after the locked columns).
-int RightEdge(const AreaRecord* a, int column) {
-  int next = NextShownColumn(a, column);
-  return next >= 0 ? a->columnEdge[next] : a->columnEdge[column + 1];
-}
 
 // The column a header click at h is on: the rightmost shown column whose
 // left edge + 2 lies left of h.
@@ -81,7 +75,7 @@ void InvalidateHeader(AreaRecord* a) {
 // A divider drag: the column's right edge follows the pointer as a grey
 // outline from the header's top to the footer's bottom.
 void ResizeColumn(AreaRecord* a, int column, Point start) {
-  int left = a->columnEdge[column], right = RightEdge(a, column);
+  int left = a->columnEdge[column], right = ShownRightEdge(a, column);
   int listWidth = a->listRect.right - a->listRect.left;
   int maxRight = column < a->lockedColumns
                      ? right + a->listRect.right - a->columnEdge[a->firstScrollColumn] - kLockedReserve
@@ -158,7 +152,7 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
     if (!a->showSortDirIndicator || a->sortIndicatorColumn < 0) return;
     target = kSortBoxTarget;
   }
-  if (target >= 0 && target != a->lastColumnIndex && std::abs(p.h - RightEdge(a, target)) <= kDividerSlop) {
+  if (target >= 0 && target != a->lastColumnIndex && std::abs(p.h - ShownRightEdge(a, target)) <= kDividerSlop) {
     if (a->columnResize) ResizeColumn(a, target, p);
     return;
   }
@@ -181,14 +175,17 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
   }
   Rect cell = a->upperRightBox;
   if (target >= 0) {
-    int right = target == a->lastColumn ? a->listRect.right : RightEdge(a, target);
+    int right = target == a->lastColumn ? a->listRect.right : ShownRightEdge(a, target);
     cell = {a->headerRect.top, a->columnEdge[target], a->headerRect.bottom, int16_t(right)};
   }
   // Leaving the header cell by far turns the click into a column drag, or
-  // else a column move; the sort is then dropped.
+  // else a column move, when the area does either; the sort is then
+  // dropped. Otherwise the press stays a button that sorts when released
+  // inside the cell.
   Rect escape = cell;
   InsetRect(&escape, -20, -30);
-  Tracked tracked = TrackAsButton(cell, target >= 0 ? &escape : nullptr);
+  const bool escapes = target >= 0 && (OffersDrag(a, kDragColumns) || a->columnMoveMode > 0);
+  Tracked tracked = TrackAsButton(cell, escapes ? &escape : nullptr);
   if (tracked == Tracked::kLeft) {
     if (!ColumnDragClick(CurrentArea(), target, ev) && CurrentArea()->columnMoveMode > 0)
       MoveColumnByDrag(CurrentArea(), CurrentArea()->columnMoveMode, p, target);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gridora/frame/area_proc.h"
+#include "gridora/input/gap_marks.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/area_window.h"
@@ -17,131 +18,46 @@ namespace {
 
 constexpr int kMoveSlop = 30;  // how far around a list the pointer still counts as over it
 
-// Runs f on the record of grid area h, made current and locked for the
-// time; the current area is put back afterwards.
+// Runs f on the record of grid area h, made current for the time.
 template <class F>
 void WithArea(Handle h, F f) {
-  Handle own = gCurrentArea.handle;
-  int8_t state = HGetState(h);
-  HLock(h);
-  SetCurrentArea(h);
+  AreaFocus focus(h);
   f(CurrentArea());
-  SetCurrentArea(own);
-  HSetState(h, state);
 }
 
-// The width of the frame an area draws around itself with the focus.
-int FocusInset(const AreaRecord* t) {
-  if (t->hasFocus && t->areaSelectedMode > 0)
-    return t->areaSelectedMode == 1 ? 2 : t->areaSelectedMode <= 3 ? 4 : 0;
-  return t->useModernLook ? 2 : 1;
-}
-
-// The right edge of a column as shown (the left edge of the column shown
-// after it).
-int ColumnRight(const AreaRecord* t, int c) {
-  int next = NextShownColumn(t, c);
-  return next >= 0 ? t->columnEdge[next] : t->columnEdge[c + 1];
-}
-
-int BandTop(const AreaRecord* t) {
-  return EmptyRect(&t->headerRect) ? t->listRect.top : t->headerRect.top;
-}
+// The rows of an area a column spans: from the header's top to the bottom
+// of the list or of the footer.
 int BandBottom(const AreaRecord* t) { return std::max(t->listRect.bottom, t->footerRect.bottom); }
 
 // The rectangle in which the pointer is over an area for a move.
 Rect Sensitive(const AreaRecord* t, MoveWhat what) {
   Rect r = t->listRect;
-  if (what == MoveWhat::kColumn) r.top = int16_t(BandTop(t));
+  if (what == MoveWhat::kColumn) r.top = t->headerRect.top;
   InsetRect(&r, -kMoveSlop, -kMoveSlop);
   return r;
 }
 
-// The gap between rows under the pointer: the row a moved one would be
-// inserted before (lastRowIndex + 1 after the last).
-int RowGap(const AreaRecord* t, Point p) {
-  int h = std::max<int>(t->rowHeight, 1);
-  if (p.v >= t->listRect.bottom) return t->vScrollValue >= t->vScrollMax ? t->lastRowIndex + 1 : t->lastRow;
-  int slot = p.v < t->listRect.top ? 0 : (p.v - t->listRect.top) / h;
-  return std::min(t->firstRow + slot, t->lastRowIndex + 1);
-}
-
-// The gap between columns under the pointer: the column under it, or
-// lastColumnIndex + 1 right of the last column's right edge.
-int ColumnGap(const AreaRecord* t, Point p) {
-  if (t->lastColumnIndex < 0) return 0;
-  if (t->lastColumn >= t->lastColumnIndex && p.h >= ColumnRight(t, t->lastColumnIndex))
-    return t->lastColumnIndex + 1;
-  for (int i = t->lastColumn; i >= t->firstColumn && i >= 0; --i)
-    if (!t->scrolledOut[i] && t->columnEdge[i] <= p.h) return i;
-  return std::max<int>(t->firstColumn, 0);
-}
-
-// The feedback is one region painted with the grey pattern in exclusive-or
-// mode (painted again, it is gone), so that where its parts meet they do not
-// cancel each other.
-void AddRegion(RgnHandle to, RgnHandle part) {
-  UnionRgn(to, part, to);
-  DisposeRgn(part);
-}
-
-// A one-pixel frame just inside r.
-void AddFrame(RgnHandle to, Rect r) {
-  RgnHandle outer = NewRgn(), inner = NewRgn();
-  RectRgn(outer, &r);
-  InsetRect(&r, 1, 1);
-  RectRgn(inner, &r);
-  DiffRgn(outer, inner, outer);
-  DisposeRgn(inner);
-  AddRegion(to, outer);
-}
-
-void AddTriangle(RgnHandle to, int x0, int y0, int x1, int y1, int x2, int y2) {
-  PolyHandle poly = OpenPoly();
-  MoveTo(int16_t(x0), int16_t(y0));
-  LineTo(int16_t(x1), int16_t(y1));
-  LineTo(int16_t(x2), int16_t(y2));
-  LineTo(int16_t(x0), int16_t(y0));
-  ClosePoly();
-  if (!poly) return;
-  RgnHandle r = NewRgn();
-  PolyRgn(r, poly);
-  KillPoly(poly);
-  AddRegion(to, r);
-}
-
-// The insertion feedback at a gap of area t (its record locked).
+// The insertion feedback at a gap of area t (its record locked): the mark
+// of the gap and a frame around the row or column under the pointer.
 void AddInsertion(RgnHandle to, const AreaRecord* t, MoveWhat what, int gap) {
   const Rect list = t->listRect;
-  int inset = FocusInset(t);
   if (what == MoveWhat::kRow) {
-    int h = std::max<int>(t->rowHeight, 1);
     int row = std::min<int>(gap, t->lastRowIndex);
     if (row >= 0 && row >= t->firstRow && row <= t->lastRow) {
-      int top = list.top + (row - t->firstRow) * h;
-      AddFrame(to, {int16_t(top), list.left, int16_t(std::min<int>(top + h, list.bottom)), list.right});
+      Rect r = RowBounds(t, row);
+      r.bottom = std::min(r.bottom, list.bottom);
+      AddFrame(to, r, 1);
     }
-    int y = std::clamp<int>(list.top + (gap - t->firstRow) * h, list.top, list.bottom);
-    int x = list.left - inset;
-    AddTriangle(to, x, y, x - 5, y + 5, x - 5, y - 5);
+    AddRowGapMark(to, t, gap);
     return;
   }
   if (t->lastColumnIndex < 0) return;
-  int last = t->lastColumnIndex;
-  int col = std::min(gap, last);
-  if (gap <= last && t->scrolledOut[gap] && gap > 0) col = gap - 1;
-  int x = gap > last ? ColumnRight(t, last) - 1 : t->scrolledOut[gap] && gap > 0 ? ColumnRight(t, gap - 1)
-                                                                                 : t->columnEdge[gap];
-  if (t->columnDividerPatternSet) ++x;
-  x = std::min<int>(x, list.right);
-  int y = BandTop(t) - inset;
-  if (((x + y) & 1) == 0) --x;
-  Rect frame = {};
+  int col = std::min<int>(gap, t->lastColumnIndex);
+  if (gap <= t->lastColumnIndex && t->scrolledOut[gap] && gap > 0) col = gap - 1;
   if (col >= t->firstColumn && col <= t->lastColumn && !t->scrolledOut[col])
-    frame = {int16_t(BandTop(t)), t->columnEdge[col], int16_t(BandBottom(t)),
-             int16_t(std::min<int>(ColumnRight(t, col), list.right) - 1)};
-  if (!EmptyRect(&frame)) AddFrame(to, frame);
-  AddTriangle(to, x, y, x + 5, y - 5, x - 5, y - 5);
+    AddFrame(to, {t->headerRect.top, t->columnEdge[col], int16_t(BandBottom(t)),
+                  int16_t(std::min<int>(ShownRightEdge(t, col), list.right) - 1)}, 1);
+  AddColumnGapMark(to, t, gap);
 }
 
 // What is shown: insertion feedback in a grid area, an inverted drop area,
@@ -166,7 +82,7 @@ Handle FindReceiver(const AreaRecord* a, MoveWhat what, Point p, MoveDrop::Where
   if (!g) return 0;
   for (Handle h : g->areas) {
     if (!h || h == gCurrentArea.handle) continue;
-    if (IsGridAreaHandle(h)) {
+    if (IsGridArea(h)) {
       const auto* t = reinterpret_cast<const AreaRecord*>(DerefHandle(h));
       if (t->window != a->window || !t->areaReady) continue;
       if (!(what == MoveWhat::kRow ? t->acceptsRowMoves : t->acceptsColumnMoves)) continue;
@@ -207,8 +123,8 @@ struct Tracker {
   }
 
   int Gap(const AreaRecord* t, Point p, bool own) const {
-    if (what == MoveWhat::kRow) return RowGap(t, p);
-    int gap = ColumnGap(t, p);
+    if (what == MoveWhat::kRow) return RowGapAt(t, p.v);
+    int gap = ColumnGapAt(t, p.h);
     // A column stays on its side of the lock line.
     if (own) gap = source < t->lockedColumns ? std::min<int>(gap, t->lockedColumns)
                                              : std::max<int>(gap, t->firstScrollColumn);
@@ -249,20 +165,17 @@ struct Tracker {
     RgnHandle feedback = NewRgn();
     Rect inverted = {};
     if (s.where == MoveDrop::kOwnArea || s.where == MoveDrop::kOtherGrid) {
-      if (IsGridAreaHandle(s.area)) WithArea(s.area, [&](AreaRecord* t) { AddInsertion(feedback, t, what, s.gap); });
+      if (IsGridArea(s.area)) WithArea(s.area, [&](AreaRecord* t) { AddInsertion(feedback, t, what, s.gap); });
     } else if (s.where == MoveDrop::kDropArea && IsDropArea(s.area)) {
       inverted = reinterpret_cast<const DropAreaRecord*>(DerefHandle(s.area))->rect;
     }
     if (s.outline) {
       Rect r = sourceRect;
       OffsetRect(&r, s.offset.h, s.offset.v);
-      AddFrame(feedback, r);
+      AddFrame(feedback, r, 1);
     }
     PaintScope scope;
-    PenSize(1, 1);
-    PenMode(patXor);
-    PenPat(&kGrayPat);
-    PaintRgn(feedback);
+    PaintMarks(feedback);
     InvertRect(&inverted);
     DisposeRgn(feedback);
   }
@@ -270,19 +183,13 @@ struct Tracker {
 
 }  // namespace
 
-bool IsGridAreaHandle(Handle h) {
-  if (!h || !IsValidHandle(h) || GetHandleSize(h) < AreaBlockSize(0)) return false;
-  return reinterpret_cast<const AreaRecord*>(DerefHandle(h))->tag == kAreaTag;
-}
-
 MoveDrop TrackMove(AreaRecord* a, MoveWhat what, int style, int source, Point start) {
   Tracker k{what, style, source, start, {}};
   if (what == MoveWhat::kRow) {
-    int top = a->listRect.top + (source - a->firstRow) * std::max<int>(a->rowHeight, 1);
-    k.sourceRect = {int16_t(top), a->listRect.left, int16_t(top + a->rowHeight), a->listRect.right};
+    k.sourceRect = RowBounds(a, source);
   } else {
-    k.sourceRect = {int16_t(BandTop(a)), a->columnEdge[source], int16_t(BandBottom(a)),
-                    int16_t(std::min<int>(ColumnRight(a, source), a->listRect.right) - 1)};
+    k.sourceRect = {a->headerRect.top, a->columnEdge[source], int16_t(BandBottom(a)),
+                    int16_t(std::min<int>(ShownRightEdge(a, source), a->listRect.right) - 1)};
   }
   Shown shown;
   bool stepped = false;

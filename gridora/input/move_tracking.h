@@ -25,7 +25,4 @@ struct MoveDrop {
 // outside it. The feedback is gone when it returns.
 MoveDrop TrackMove(AreaRecord* a, MoveWhat what, int style, int source, Point start);
 
-// Whether a handle is a live grid area's record.
-bool IsGridAreaHandle(Handle h);
-
 }  // namespace gridora

@@ -12,6 +12,7 @@
 #include "gridora/layout/layout.h"
 #include "gridora/model/cell_attributes.h"
 #include "gridora/paint/area_window.h"
+#include "gridora/paint/paint.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
@@ -85,12 +86,9 @@ void MoveRowByDrag(AreaRecord* a, const EventRecord& ev, int* row) {
     if (source < target) --target;
     if (target == source) return;
     if (!a->fieldModeInfo) {
-      SetPluginCursor(kWatchCursor);
-      bool moved = MoveRowData(a, source, target);
-      SetArrowCursor();
+      bool moved = MoveRowWithin(a, source, target);
       a = CurrentArea();
       if (!moved) return;
-      InvalidateRect(a, &a->listRect);
       *row = target;
     }
   }
@@ -112,22 +110,41 @@ void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
     target = std::min(target, a->lastColumn + 1);
     if (column < target) --target;
     if (target == column) return;
-    SetPluginCursor(kWatchCursor);
-    if (a->cellSelectionMode == 1) {
-      a->currentCellRow = a->currentCellColumn = -1;
-    } else if (a->cellSelectionMode == 2) {
-      ClearCellSelection(a, false);
-      a->currentCellRow = a->currentCellColumn = 0;
-      a->anchorCellRow = a->anchorCellColumn = 0;
-    }
-    MoveColumnData(a, column, target);
-    SetArrowCursor();
-    InvalidateRect(a, &a->areaRect);
+    MoveColumnWithin(a, column, target);
+    a = CurrentArea();
   }
   a->movedColumnSource = int16_t(column);
   a->movedColumnTarget = int16_t(target);
   a->movedColumnArea = drop.area;
   Report(a, kPendingColumnMoved, true);
+}
+
+bool MoveRowWithin(AreaRecord* a, int from, int to) {
+  SetPluginCursor(kWatchCursor);
+  bool moved;
+  {
+    ArraysLock arrays(a);
+    moved = MoveRowData(CurrentArea(), from, to);
+  }
+  SetArrowCursor();
+  a = CurrentArea();
+  if (moved) InvalidateRect(a, &a->listRect);
+  return moved;
+}
+
+void MoveColumnWithin(AreaRecord* a, int from, int to) {
+  SetPluginCursor(kWatchCursor);
+  if (a->cellSelectionMode == 1) {
+    a->currentCellRow = a->currentCellColumn = -1;
+  } else if (a->cellSelectionMode == 2) {
+    ClearCellSelection(a, false);
+    a->currentCellRow = a->currentCellColumn = -1;
+    a->anchorCellRow = a->anchorCellColumn = 0;
+  }
+  MoveColumnData(a, from, to);
+  SetArrowCursor();
+  a = CurrentArea();
+  InvalidateRect(a, &a->areaRect);
 }
 
 bool MoveRowData(AreaRecord* a, int from, int to) {

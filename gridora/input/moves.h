@@ -33,6 +33,16 @@ bool MoveRowData(AreaRecord* a, int from, int to);
 // name moved columns follow them.
 void MoveColumnData(AreaRecord* a, int from, int to);
 
+// A row moved within its area by the user (a move or a drop on itself):
+// under the watch cursor, with the arrays as they are now (another process
+// may have changed them while the pointer was followed), the data moves and
+// the list is redrawn. False, with nothing moved, when a row is gone.
+bool MoveRowWithin(AreaRecord* a, int from, int to);
+// A column moved within its area by the user (a move or a drop on itself):
+// under the watch cursor the cell selection is dropped (no current cell, no
+// cell selected), the column moves and the whole area is redrawn.
+void MoveColumnWithin(AreaRecord* a, int from, int to);
+
 // Commands 41 and 42: the last row (column) move's source and target, 1-based,
 // and the handle of the area that received it (0: no move yet).
 void GetRowMoveCmd(const CommandCall& p);

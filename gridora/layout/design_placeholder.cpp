@@ -70,17 +70,22 @@ void HorizontalBar(const Rect& r) {
   FrameRect(&thumb);
 }
 
-}  // namespace
-
-void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
-  if (!rect) return;
-  const Rect r = *rect;
+// A black one-pixel pen and the labels' font: geneva 9 plain.
+void UsePlaceholderPen() {
   PenNormal();
   int16_t geneva = 0;
   FindFontNumber("geneva", &geneva);
   TextFont(geneva);
   TextSize(9);
   TextFace(0);
+}
+
+}  // namespace
+
+void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
+  if (!rect) return;
+  const Rect r = *rect;
+  UsePlaceholderPen();
 
   EraseRect(&r);
   for (int x = r.left; x < r.right; x += 10) {
@@ -111,6 +116,14 @@ void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
   FrameRect(&r);
 }
 
-void DrawDropAreaPlaceholder(const Rect*, const unsigned char*) {}
+void DrawDropAreaPlaceholder(const Rect* rect, const unsigned char* name) {
+  if (!rect) return;
+  UsePlaceholderPen();
+  EraseRect(rect);
+  FrameRect(rect);
+  if (!name) return;
+  MoveTo(int16_t(rect->left + 5), int16_t(rect->top + 12));
+  DrawString(name);
+}
 
 }  // namespace gridora

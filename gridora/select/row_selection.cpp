@@ -193,6 +193,11 @@ int NextShownColumn(const AreaRecord* a, int i) {
   return i + 1;
 }
 
+int ShownRightEdge(const AreaRecord* a, int column) {
+  int next = NextShownColumn(a, column);
+  return next >= 0 ? a->columnEdge[next] : a->columnEdge[column + 1];
+}
+
 void SelectRow(AreaRecord* a, int row, const EventRecord& ev, bool byPointer) {
   if (row < 0 || row > a->lastRowIndex) return;
   PaintScope scope;  // keeps the colours; the highlights stay inside the list

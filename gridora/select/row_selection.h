@@ -21,6 +21,9 @@ int ColumnAtPoint(const AreaRecord* a, int h);
 // The column after i as shown: -1 past the last, the first scrolling column
 // after the locked ones.
 int NextShownColumn(const AreaRecord* a, int i);
+// The right edge of a column as shown: the left edge of the column shown
+// after it.
+int ShownRightEdge(const AreaRecord* a, int column);
 
 // Changes the selection to `row` for a click (byPointer) or a keyboard move
 // or drag step; the event gives the modifiers, the kind and the time.

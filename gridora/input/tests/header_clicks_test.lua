@@ -77,6 +77,9 @@ local cases = {
    function(w) w:drag(30, HY, 30, 40) end, "0,0", "b,a,c", "60,40", nil},
   {"dragged far off the cell: no sort", sortOpts(1),
    function(w) w:drag(30, HY, 30, 100) end, "0,0", "b,a,c", "60,40", nil},
+  -- With no column drag or move to turn into, the press stays a button.
+  {"dragged far off and back: sorts", sortOpts(1),
+   function(w) w:mouse_down(30, HY); w:mouse_move(30, 100); w:mouse_up(30, HY) end, "1,0", "a,b,c", "60,40", -1},
   {"sort editor with command: the editor, no header sort", sortOpts(1, 1),
    function(w) host.on_dialog(function(d) d:click(2) end); w:click(30, HY, "cmd") end, "0,0", "b,a,c", "60,40", nil},
   {"command without the sort editor sorts", sortOpts(1, 0),
