@@ -70,17 +70,26 @@ void HorizontalBar(const Rect& r) {
   FrameRect(&thumb);
 }
 
-}  // namespace
-
-void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
-  if (!rect) return;
-  const Rect r = *rect;
+// The black 1 x 1 pen and the small plain face both placeholders draw with.
+void PlaceholderPenAndFont() {
   PenNormal();
   int16_t geneva = 0;
   FindFontNumber("geneva", &geneva);
   TextFont(geneva);
   TextSize(9);
   TextFace(0);
+}
+
+std::string Text(const unsigned char* counted) {
+  return counted ? std::string(reinterpret_cast<const char*>(counted + 1), counted[0]) : std::string();
+}
+
+}  // namespace
+
+void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
+  if (!rect) return;
+  const Rect r = *rect;
+  PlaceholderPenAndFont();
 
   EraseRect(&r);
   for (int x = r.left; x < r.right; x += 10) {
@@ -96,13 +105,12 @@ void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
   }
 
   const int width = r.right - r.left, height = r.bottom - r.top;
-  std::string line = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
+  std::string line = Text(name);
   line += "  w: " + std::to_string(width) + ", h: " + std::to_string(height);
   MoveTo(int16_t(r.left + 5), int16_t(r.top + 29));
   DrawTextLine(line);
   MoveTo(int16_t(r.left + 5), int16_t(r.top + 42));
-  DrawTextLine(std::string(reinterpret_cast<const char*>(kProductName + 1), kProductName[0]) +
-           std::string(reinterpret_cast<const char*>(kVersionText + 1), kVersionText[0]));
+  DrawTextLine(Text(kProductName) + Text(kVersionText));
 
   if (width > 150 && height > 80) {
     VerticalBar(r);
@@ -111,6 +119,14 @@ void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
   FrameRect(&r);
 }
 
-void DrawDropAreaPlaceholder(const Rect*, const unsigned char*) {}
+void DrawDropAreaPlaceholder(const Rect* rect, const unsigned char* name) {
+  if (!rect) return;
+  const Rect r = *rect;
+  PlaceholderPenAndFont();
+  EraseRect(&r);
+  FrameRect(&r);
+  MoveTo(int16_t(r.left + 5), int16_t(r.top + 12));
+  DrawTextLine(Text(name));
+}
 
 }  // namespace gridora

@@ -10,7 +10,8 @@ namespace gridora {
 // Draws into the current port; `name` is counted. The port's pen, font and
 // colours are the caller's to restore.
 void DrawDesignPlaceholder(const Rect* r, const unsigned char* name);
-// A drop area has no placeholder of its own: the host's frame stands alone.
+// A drop area's placeholder: its rectangle erased and framed, its name at the
+// top left.
 void DrawDropAreaPlaceholder(const Rect* r, const unsigned char* name);
 
 }  // namespace gridora

@@ -8,11 +8,18 @@ local t = require("gwtest")
 local check = t.check
 local compare = t.golden(golden, out)
 
--- Room for the mock scroll bars (wider than 150, taller than 80), and a
--- 150 x 200 object that has none: the width must exceed 150.
-for _, scene in ipairs{{"placeholder_bars", {10, 10, 190, 290}}, {"placeholder_narrow", {10, 10, 210, 160}}} do
+-- Room for the mock scroll bars (wider than 150, taller than 80), a 150 x 200
+-- object that has none (the width must exceed 150), and a 151 x 80 one that
+-- has none either (nor must the height be 80), beside a drop area: its
+-- rectangle framed, its name at the top left.
+local scenes = {
+  {"placeholder_bars", {{"grid", "Orders", {10, 10, 190, 290}}}},
+  {"placeholder_narrow", {{"grid", "Orders", {10, 10, 210, 160}}}},
+  {"placeholder_drop", {{"grid", "Orders", {10, 10, 90, 161}}, {"drop", "Basket", {110, 10, 170, 200}}}},
+}
+for _, scene in ipairs(scenes) do
   local win = host.window{title = "Editor", design = true, rect = {60, 60, 280, 360}}
-  win:area{kind = "grid", name = "Orders", rect = scene[2]}
+  for _, a in ipairs(scene[2]) do win:area{kind = a[1], name = a[2], rect = a[3]} end
   win:update()
   compare(win, scene[1])
   win:close()
