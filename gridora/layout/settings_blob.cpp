@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gridora/input/choice_list.h"
 #include "gridora/layout/blob_io.h"
 #include "platform/memory/handles.h"
 
@@ -270,9 +271,12 @@ bool RestoreAreaSettings(const void* bytes, size_t size) {
   ColumnRecord* cols = Columns(a);
   std::vector<ColumnRecord> columns(cols, cols + (cols ? n : 0));
   for (int i = 0; i < int(columns.size()); ++i) {
+    ColumnRecord& c = columns[size_t(i)];
     SeekBlob(&r, size_t(uint32_t(offsets[i])));
-    ColumnHead(in, columns[size_t(i)]);
-    if (full) ColumnTail(in, columns[size_t(i)]);
+    ColumnHead(in, c);
+    if (full) ColumnTail(in, c);
+    // A pop-up mode saved for another kind of column: as its command sets it.
+    c.enterabilityMode = EnterabilityModeFor(ColumnArrays(a)[i].kind, c.enterabilityMode);
   }
   if (r.failed) return false;
 

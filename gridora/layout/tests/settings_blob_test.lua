@@ -225,7 +225,7 @@ made.decimal, made.dragWithOption, made.scrollAreaSize, made.multiRowDrag = stri
 made.userResizable, made.minWidth, made.minHeight, made.maxWidth, made.maxHeight = 0, 200, 150, 600, 400
 made.entryTrigger, made.clickReporting, made.cellSelectionMode = 2, 1, 0
 made.columns[3].filter = string.rep("\0", 31) .. "\255"
-made.columns[3].filterFlag, made.columns[1].enterability = 1, 0
+made.columns[3].filterFlag, made.columns[1].enterability, made.columns[2].enterability = 1, 0, 3
 local custom = encode(made)
 local winC = window("C")
 local C = bound(winC, {"aNum", "aName", "aPrice", "aFlag"})
@@ -272,6 +272,15 @@ eq(grd.RestoreSettings(five, blob), 1, "restore into five columns")
 local d5 = decode(save(five))
 eq(d5.columns[4].booleanControls, 2, "the fourth column restored")
 eq(d5.columns[5].header, "E", "the fifth column keeps its own")
+-- Pop-up modes restored onto columns of other kinds: a boolean column takes
+-- plain entry, as its command would set it; a string column keeps its mode.
+local popups = decode(custom)
+popups.columns[3].enterability = 2
+local kinds = bound(winD, {"aNum", "aFlag", "aName", "aPrice"})
+eq(grd.RestoreSettings(kinds, encode(popups)), 1, "restore pop-up modes onto other kinds")
+local dk = decode(save(kinds))
+eq(dk.columns[2].enterability, 1, "boolean column: mode 3 becomes 1")
+eq(dk.columns[3].enterability, 2, "string column: mode 2 kept")
 
 -- 'TBQ ' blobs carry the first four groups and the first half of each column.
 local winE = window("E")
