@@ -135,6 +135,7 @@ host.array("aNum", "longint", num)
 host.array("aName", "string", names, 16)
 host.array("aPrice", "real", prices)
 host.array("aFlag", "boolean", flags)
+host.array("aChoices", "string", {"Item 1", "Item 9"}, 16)
 
 local rect = {10, 10, 170, 330}
 local function window(title)
@@ -216,6 +217,47 @@ eq(grd.RestoreSettings(B, blob), 1, "restore into a fresh area")
 same(save(B), blob, "the second save is byte for byte the first")
 winA:update(); winB:update()
 eq(host.png_diff(shot(winA, "settings_a"), shot(winB, "settings_b")), 0, "the restored area draws the same pixels")
+
+-- Entry, pop-up, drag, cell-selection and resizing settings as their commands
+-- set them come back the same way (the choice list itself is not carried:
+-- the restored area is bound to its own).
+local winG = window("G")
+local function entryAndDrag(g)
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  grd.SetCellEnterability(g, 2, 3, host.ref("aChoices"), 0)
+end
+local G = bound(winG, {"aNum", "aName", "aPrice", "aFlag"})
+entryAndDrag(G)
+grd.SetEntryFilter(G, 1, "9")
+grd.SetEntryOptions(G, 3, 1, 1, 1, 1, ",", 0)
+grd.SetEntryMethods(G, "OnEnter", "OnLeave")
+grd.SetSourceDragCodes(G, 1, "order", "line")
+grd.SetDestinationDragCodes(G, 2, "Column")
+grd.SetDragOptions(G, 1, 20, 1, 0)
+grd.SetResizable(G, 1, 100, 80, 500, 400)
+grd.SetCellSelection(G, 2, 0, 3)
+grd.SetRowOptions(G, 1, 1, 3, 1, 1, 0)
+grd.SetColumnOptions(G, 1, 1, 1, 0, 0, 2, 1)
+grd.SetSortOptions(G, 0, 1, 1, "Keys", 1, 0)
+winG:update()
+local entryBlob = save(G)
+local de = decode(entryBlob)
+for k, v in pairs{decimal = string.byte(","), dragWithOption = 1, scrollAreaSize = 20, multiRowDrag = 1,
+                  onEntry = "OnEnter", onExit = "OnLeave", userResizable = 1, minHeight = 110,
+                  cellSelectionMode = 2, cellOptimization = 30, rowMoveMode = 3, columnMoveMode = 2,
+                  sortPrompt = "Keys"} do
+  eq(de[k], v, "entry and drag settings: " .. k)
+end
+eq(de.drag.rowSrc[2], "line", "source drag codes")
+eq(de.columns[2].enterability, 3, "a pop-up column")
+local winH = window("H")
+local H = bound(winH, {"aNum", "aName", "aPrice", "aFlag"})
+entryAndDrag(H)
+eq(grd.RestoreSettings(H, entryBlob), 1, "restore entry and drag settings")
+same(save(H), entryBlob, "entry and drag settings: the second save is the first")
+winG:update(); winH:update()
+eq(host.png_diff(shot(winG, "settings_g"), shot(winH, "settings_h")), 0, "entry and drag settings: the same pixels")
+winG:close(); winH:close()
 
 -- Methods and drag codes that no command here sets, in a blob made to measure.
 local made = decode(blob)
