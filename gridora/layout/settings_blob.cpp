@@ -284,7 +284,7 @@ bool RestoreAreaSettings(const void* bytes, size_t size) {
   const bool cellModeChanged = staged.cellSelectionMode != a->cellSelectionMode;
   staged.hiddenColumns = int16_t(std::clamp<int>(staged.hiddenColumns, 0, std::max(total - 1, 0)));
   staged.columnCount = int16_t(total - staged.hiddenColumns);
-  staged.lockedColumns = std::max<int16_t>(staged.lockedColumns, 0);
+  staged.lockedColumns = int16_t(std::clamp<int>(staged.lockedColumns, 0, std::min(total, kMaxLockedColumns)));
   staged.scrollAreaSize = std::clamp<int16_t>(staged.scrollAreaSize, 0, 30);
   *a = staged;
   if (!columns.empty()) std::copy(columns.begin(), columns.end(), cols);

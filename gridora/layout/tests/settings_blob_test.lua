@@ -309,6 +309,14 @@ local d2 = decode(save(two))
 eq(d2.n, 2, "two sections")
 eq(d2.columns[2].header, "Two", "the second column restored")
 eq(d2.hideColumns, 1, "hidden columns within the total")
+do  -- a lock count beyond the columns is held within them (the area reads the
+    -- edge at the lock when it draws before its next layout)
+  local locked = decode(blob)
+  locked.lockColumns = 30000
+  eq(grd.RestoreSettings(two, encode(locked)), 1, "restore a lock beyond the columns")
+  eq(grd.GetLockedColumns(two), 2, "the lock held within the two columns")
+  winD:update()
+end
 local five = bound(winD, {"aNum", "aName", "aPrice", "aFlag", "aNum"})
 eq(grd.RestoreSettings(five, blob), 1, "restore into five columns")
 local d5 = decode(save(five))
