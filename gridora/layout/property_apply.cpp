@@ -221,7 +221,7 @@ void ApplyColumn(const PropertySet& s, int i, ColumnRecord& c, int32_t kind, con
   number("grd_column_widths", &c.requestedWidth, 0);
   if (const std::string* f = TextAt(s, "grd_column_formats", i)) {
     ToCounted(*f, c.format, sizeof c.format, kTextMax);
-    if (!f->empty()) c.dirty = 0;  // a format of its own, not the default by kind
+    c.dirty = 1;  // as the format command marks it: the next layout completes it by kind
   }
   number("grd_column_list_justification", &c.listJustification, 0);
   number("grd_column_head_justification", &c.headerJustification, 0);
