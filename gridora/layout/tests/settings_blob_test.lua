@@ -367,7 +367,8 @@ end
 -- GW_FUZZ_SEEDS=folder keeps the blobs made here as seeds of the fuzz target.
 local seeds = os.getenv("GW_FUZZ_SEEDS")
 if seeds then
-  for name, bytes in pairs{configured = blob, to_measure = custom, sibling = "TBQ " .. blob:sub(5)} do
+  for name, bytes in pairs{configured = blob, to_measure = custom, entry_and_drag = entryBlob,
+                          sibling = "TBQ " .. blob:sub(5)} do
     local f = assert(io.open(seeds .. "/gridora_settings_fuzz/" .. name .. ".bin", "wb"))
     f:write(bytes)
     f:close()
