@@ -25,6 +25,7 @@
 #include "gridora/frame/frame.h"
 #include "gridora/layout/field_mode.h"
 #include "host/host_bridge.h"
+#include "host/host_dialogs.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
@@ -42,6 +43,7 @@ struct AreaArgs {
 
 const unsigned char kEmptyName[1] = {0};
 const unsigned char kEventVariable[] = "\x08GridoEvt";
+const char kEventDialogVariable[] = "GridoEvt";
 
 }  // namespace
 
@@ -570,7 +572,11 @@ void PostCommandKey(AreaRecord* a) {
 void ReportAreaEvent(AreaRecord* a) {
   int16_t code = a->pendingEvent;
   a->pendingEvent = kPendingNone;
-  hostbridge::AssignInteger(kEventVariable, code);
+  // While the properties dialog runs, its own variable of that name takes it.
+  if (const PluginGlobals* g = Globals(); g && g->dialogContext)
+    hostbridge::SetDialogLong(g->dialogContext, kEventDialogVariable, code);
+  else
+    hostbridge::AssignInteger(kEventVariable, code);
 }
 
 // The platform's desktop has no size of its own; a port opened on it covers

@@ -24,10 +24,14 @@ int32_t ListKindFor(int32_t columnKind, uint8_t listKind) {
 
 }  // namespace
 
+int16_t EnterabilityModeFor(int32_t columnKind, int16_t mode) {
+  const bool noPopup = columnKind == kTypeBooleanArray || columnKind == kTypePictureArray;
+  return (mode == 2 || mode == 3) && noPopup ? int16_t(1) : mode;
+}
+
 void SetColumnEnterability(ColumnRecord& c, int32_t columnKind, int16_t mode, const hostbridge::VarRecord& list,
                            Handle menu) {
-  const bool noPopup = columnKind == kTypeBooleanArray || columnKind == kTypePictureArray;
-  if ((mode == 2 || mode == 3) && noPopup) mode = 1;
+  mode = EnterabilityModeFor(columnKind, mode);
   c.enterabilityMode = mode;
   c.popupData = 0;
   c.popupKind = kTypeUndefined;

@@ -17,5 +17,8 @@ namespace gridora {
 // list stays the host's array: it is read in place, never copied.
 void SetColumnEnterability(ColumnRecord& c, int32_t columnKind, int16_t mode, const hostbridge::VarRecord& list,
                            Handle menu);
+// The mode a column of kind `columnKind` takes for `mode`: boolean and
+// picture columns have no pop-up, so modes 2 and 3 become 1 there.
+int16_t EnterabilityModeFor(int32_t columnKind, int16_t mode);
 
 }  // namespace gridora

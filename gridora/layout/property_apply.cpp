@@ -221,7 +221,7 @@ void ApplyColumn(const PropertySet& s, int i, ColumnRecord& c, int32_t kind, con
   number("grd_column_widths", &c.requestedWidth, 0);
   if (const std::string* f = TextAt(s, "grd_column_formats", i)) {
     ToCounted(*f, c.format, sizeof c.format, kTextMax);
-    if (!f->empty()) c.dirty = 0;  // a format of its own, not the default by kind
+    c.dirty = 1;  // as the format command marks it: the next layout completes it by kind
   }
   number("grd_column_list_justification", &c.listJustification, 0);
   number("grd_column_head_justification", &c.headerJustification, 0);
@@ -324,7 +324,7 @@ void ApplyProperties(const PropertySet& s) {
   for (const NameField& f : kMethods) ToCounted(Value(s, f.name).text, a->*f.field, 32, kMethodMax);
   a->verticalBarShown = Value(s, "grd_hide_vertical_scroll").number ? 0 : 1;
   a->hScrollShown = Value(s, "grd_hide_horizontal_scroll").number ? 0 : 1;
-  a->lockedColumns = std::max<int16_t>(a->lockedColumns, 0);
+  a->lockedColumns = int16_t(std::clamp<int>(a->lockedColumns, 0, kMaxLockedColumns));
   a->scrollAreaSize = std::clamp<int16_t>(a->scrollAreaSize, 0, 30);
   a->cellOptimization = int16_t(std::clamp<int32_t>(Value(s, "grd_cell_optimization").number, 1, 5) * 10);
   SetEntryMode(a, Value(s, "grd_entry_mode").number);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gridora/input/choice_list.h"
 #include "gridora/layout/blob_io.h"
 #include "platform/memory/handles.h"
 
@@ -270,9 +271,12 @@ bool RestoreAreaSettings(const void* bytes, size_t size) {
   ColumnRecord* cols = Columns(a);
   std::vector<ColumnRecord> columns(cols, cols + (cols ? n : 0));
   for (int i = 0; i < int(columns.size()); ++i) {
+    ColumnRecord& c = columns[size_t(i)];
     SeekBlob(&r, size_t(uint32_t(offsets[i])));
-    ColumnHead(in, columns[size_t(i)]);
-    if (full) ColumnTail(in, columns[size_t(i)]);
+    ColumnHead(in, c);
+    if (full) ColumnTail(in, c);
+    // A pop-up mode saved for another kind of column: as its command sets it.
+    c.enterabilityMode = EnterabilityModeFor(ColumnArrays(a)[i].kind, c.enterabilityMode);
   }
   if (r.failed) return false;
 
@@ -280,7 +284,7 @@ bool RestoreAreaSettings(const void* bytes, size_t size) {
   const bool cellModeChanged = staged.cellSelectionMode != a->cellSelectionMode;
   staged.hiddenColumns = int16_t(std::clamp<int>(staged.hiddenColumns, 0, std::max(total - 1, 0)));
   staged.columnCount = int16_t(total - staged.hiddenColumns);
-  staged.lockedColumns = std::max<int16_t>(staged.lockedColumns, 0);
+  staged.lockedColumns = int16_t(std::clamp<int>(staged.lockedColumns, 0, std::min(total, kMaxLockedColumns)));
   staged.scrollAreaSize = std::clamp<int16_t>(staged.scrollAreaSize, 0, 30);
   *a = staged;
   if (!columns.empty()) std::copy(columns.begin(), columns.end(), cols);

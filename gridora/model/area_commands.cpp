@@ -209,7 +209,7 @@ void SetCopyOptionsCmd(const CommandCall& p) {
 }
 
 void SetLockedColumnsCmd(const CommandCall& p) {
-  CurrentArea()->lockedColumns = int16_t(std::max<int>(p.Int(1), 0));
+  CurrentArea()->lockedColumns = int16_t(std::clamp<int>(p.Int(1), 0, kMaxLockedColumns));
 }
 
 void SetCornerColorCmd(const CommandCall& p) {

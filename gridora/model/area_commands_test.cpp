@@ -93,6 +93,10 @@ TEST_F(AreaCommands, StoredOptionsWithTheirClamps) {
 
   run(SetLockedColumnsCmd, {I(-4)});
   EXPECT_EQ(a->lockedColumns, 0);
+  // The lock indexes the column edges before a layout holds it within the
+  // columns: it never points past them.
+  run(SetLockedColumnsCmd, {I(30000)});
+  EXPECT_EQ(a->lockedColumns, kMaxColumns - 1);
 
   run(SetHeaderOptionsCmd, {I(1), I(2), S(""), I(1), I(1)});
   EXPECT_EQ(a->commandKey, '\\');  // an empty text keeps the key

@@ -19,6 +19,9 @@ constexpr OSType kAreaTag = FourCC("GRD ");
 constexpr OSType kDropAreaTag = FourCC("GRDZ");
 constexpr OSType kSiblingAreaTag = FourCC("TBQ ");
 constexpr int kMaxColumns = 256;
+// Locked columns index the column edges; until a layout holds them within the
+// area's columns they stay below this.
+constexpr int kMaxLockedColumns = kMaxColumns - 1;
 constexpr int kDragCodeSets = 6;
 constexpr int kDragCodesPerSet = 10;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "gridora/layout/field_mode.h"
 #include "gridora/model/plugin_globals.h"
 #include "gridora/paint/paint.h"
 #include "host/host_arrays.h"
@@ -17,6 +19,7 @@ namespace gridora {
 namespace {
 
 constexpr size_t kTextElementMax = 256;  // characters a text element gives
+constexpr int kCopyWindowRows = 64;      // records a field-mode copy loads at a time
 
 void AppendCounted(std::string* out, ConstStringPtr s) {
   out->append(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -106,6 +109,26 @@ bool RowSelected(const AreaRecord* a, int row) {
   return BitTst(DerefHandle(a->selectionBits), row);
 }
 
+// Field mode: the record window holds only the records around the visible
+// rows. A row outside it is copied after loading a run of records from that
+// row on (the window then starts there); false when the host cannot load.
+bool LoadRunFrom(AreaRecord* a, int row) {
+  a->firstRow = int16_t(row);
+  const int last = std::min(row + kCopyWindowRows, int(a->rowCount)) - 1;
+  return LoadRecordWindow(a, row, last, 0) == 0 && FieldModeSlot(CurrentArea(), row) >= 0;
+}
+
+// The window over the visible rows again, as before the copy; when the host
+// cannot load it, it holds no row (nothing shows a record at a wrong row).
+void LoadVisibleAgain(int16_t firstRow) {
+  AreaRecord* a = CurrentArea();
+  a->firstRow = firstRow;
+  if (!LoadVisibleRecords(a)) {
+    a = CurrentArea();
+    if (FieldModeInfo* info = FieldInfoOf(a)) info->windowCapacity = 0;
+  }
+}
+
 // Appends one row to the text block; false when the block cannot grow.
 bool AppendRow(const AreaRecord* a, int row, Handle text) {
   std::string line;
@@ -126,9 +149,12 @@ void ShowClipboardFailure() {
 void AppendRowText(const AreaRecord* a, int row, std::string* out) {
   const int columns = a->includeHiddenColumns ? TotalColumns(a) : a->columnCount;
   if (!Columns(a)) return;
+  // The row's element: in field mode its slot in the record window (none
+  // when the window does not hold it: empty fields, never another record's).
+  const int slot = FieldModeSlot(a, row);
   for (int i = 0; i < columns; ++i) {
     if (a->fieldWrapper) out->push_back(char(a->fieldWrapper));
-    AppendValue(a, i, row + 1, out);
+    if (slot >= 0) AppendValue(a, i, slot + 1, out);
     if (a->fieldWrapper) out->push_back(char(a->fieldWrapper));
     out->push_back(char(i == columns - 1 ? a->recordDelimiter : a->fieldDelimiter));
   }
@@ -136,16 +162,25 @@ void AppendRowText(const AreaRecord* a, int row, std::string* out) {
 
 void CopySelectedRows(AreaRecord* a) {
   ZeroScrap();
+  std::vector<int> rows;
+  for (int row = 0; row < a->rowCount; ++row)
+    if (RowSelected(a, row)) rows.push_back(row);
+  if (rows.empty() && a->currentRow >= 0 && a->currentRow < a->rowCount) rows.push_back(a->currentRow);
   Handle text = NewHandle(0);
   if (!text) return;
-  bool multi = false;
-  for (int row = 0; row < a->rowCount; ++row) {
-    if (!RowSelected(a, row)) continue;
-    multi = true;
+  const int16_t firstRow = a->firstRow;
+  bool windowMoved = false;
+  for (int row : rows) {
+    if (FieldInfoOf(a) && FieldModeSlot(a, row) < 0) {
+      windowMoved = true;
+      const bool loaded = LoadRunFrom(a, row);
+      a = CurrentArea();
+      if (!loaded) break;  // the rows gathered so far are copied
+    }
     // Rows gathered before memory ran short are still copied.
     if (!AppendRow(a, row, text)) break;
   }
-  if (!multi && a->currentRow >= 0 && a->currentRow < a->rowCount) AppendRow(a, a->currentRow, text);
+  if (windowMoved) LoadVisibleAgain(firstRow);
   const Size n = GetHandleSize(text);
   if (n > 0) {
     HLock(text);

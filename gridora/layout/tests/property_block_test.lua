@@ -72,6 +72,7 @@ local stored = block({
   grd_column_enterable_filters = {"text", {"", "9", "~a", ""}},
   grd_column_enterable_popups = {"text", {"", "pChoices", "", "pChoices"}},
   grd_column_headers = {"text", {"", "Num", "Name", "Flag"}},
+  grd_column_formats = {"text", {"", "", "", "Yes;No"}},
   grd_row_selection_mode = 1,
   grd_entry_mode = 2,
 })
@@ -79,6 +80,7 @@ local fromBlock, blockWin = area(stored)
 local byCommands = area()
 grd.SetColumnArraysByName(byCommands, 1, 3, "pNum", "pName", "pFlag")
 grd.SetColumnHeaders(byCommands, 1, 3, "Num", "Name", "Flag")
+grd.SetColumnFormat(byCommands, 3, "Yes;No", 0, 0, 0, 0)
 grd.SetCellEnterability(byCommands, 1, 3, host.ref("pChoices"), 0)
 grd.SetCellEnterability(byCommands, 2, 1, 0, 0)
 grd.SetCellEnterability(byCommands, 3, 2, 0, 0)  -- a boolean column has no pop-up: mode 1
@@ -86,7 +88,7 @@ grd.SetEntryFilter(byCommands, 1, "9")
 grd.SetEntryFilter(byCommands, 2, "~a")
 grd.SetRowOptions(byCommands, 1, 0, 0, 0, 1, 0)
 grd.SetEntryOptions(byCommands, 2, 0, 0, 0, 0, "", 0)
-same(settings(fromBlock), settings(byCommands), "filters, modes and options as the commands set them")
+same(settings(fromBlock), settings(byCommands), "filters, modes, formats and options as the commands set them")
 
 -- Round trip: the block's area saved, restored into a fresh area of the same
 -- arrays, saves the same bytes and draws the same pixels.
@@ -106,6 +108,10 @@ win:menu("selectall")
 local selected = host.array("pSelected", "integer", {})
 eq(grd.GetSelectedRows(fromBlock, host.ref("pSelected")), 1, "GetSelectedRows")
 eq(#selected, 4, "every row selected")
+-- The boolean format from the block gives its two labels, as the command's does.
+host.clipboard()
+win:menu("copy")
+eq((host.clipboard("TEXT") or ""):match("^[^\r]*"), "4\td\tYes", "the boolean labels of the block's format")
 
 grd.GotoCell(fromBlock, 1, 2)
 for _, k in ipairs{"4", "x", "2"} do win:key(k) end

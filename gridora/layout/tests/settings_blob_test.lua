@@ -135,6 +135,7 @@ host.array("aNum", "longint", num)
 host.array("aName", "string", names, 16)
 host.array("aPrice", "real", prices)
 host.array("aFlag", "boolean", flags)
+host.array("aChoices", "string", {"Item 1", "Item 9"}, 16)
 
 local rect = {10, 10, 170, 330}
 local function window(title)
@@ -217,6 +218,47 @@ same(save(B), blob, "the second save is byte for byte the first")
 winA:update(); winB:update()
 eq(host.png_diff(shot(winA, "settings_a"), shot(winB, "settings_b")), 0, "the restored area draws the same pixels")
 
+-- Entry, pop-up, drag, cell-selection and resizing settings as their commands
+-- set them come back the same way (the choice list itself is not carried:
+-- the restored area is bound to its own).
+local winG = window("G")
+local function entryAndDrag(g)
+  grd.SetCellEnterability(g, 0, 1, 0, 0)
+  grd.SetCellEnterability(g, 2, 3, host.ref("aChoices"), 0)
+end
+local G = bound(winG, {"aNum", "aName", "aPrice", "aFlag"})
+entryAndDrag(G)
+grd.SetEntryFilter(G, 1, "9")
+grd.SetEntryOptions(G, 3, 1, 1, 1, 1, ",", 0)
+grd.SetEntryMethods(G, "OnEnter", "OnLeave")
+grd.SetSourceDragCodes(G, 1, "order", "line")
+grd.SetDestinationDragCodes(G, 2, "Column")
+grd.SetDragOptions(G, 1, 20, 1, 0)
+grd.SetResizable(G, 1, 100, 80, 500, 400)
+grd.SetCellSelection(G, 2, 0, 3)
+grd.SetRowOptions(G, 1, 1, 3, 1, 1, 0)
+grd.SetColumnOptions(G, 1, 1, 1, 0, 0, 2, 1)
+grd.SetSortOptions(G, 0, 1, 1, "Keys", 1, 0)
+winG:update()
+local entryBlob = save(G)
+local de = decode(entryBlob)
+for k, v in pairs{decimal = string.byte(","), dragWithOption = 1, scrollAreaSize = 20, multiRowDrag = 1,
+                  onEntry = "OnEnter", onExit = "OnLeave", userResizable = 1, minHeight = 110,
+                  cellSelectionMode = 2, cellOptimization = 30, rowMoveMode = 3, columnMoveMode = 2,
+                  sortPrompt = "Keys"} do
+  eq(de[k], v, "entry and drag settings: " .. k)
+end
+eq(de.drag.rowSrc[2], "line", "source drag codes")
+eq(de.columns[2].enterability, 3, "a pop-up column")
+local winH = window("H")
+local H = bound(winH, {"aNum", "aName", "aPrice", "aFlag"})
+entryAndDrag(H)
+eq(grd.RestoreSettings(H, entryBlob), 1, "restore entry and drag settings")
+same(save(H), entryBlob, "entry and drag settings: the second save is the first")
+winG:update(); winH:update()
+eq(host.png_diff(shot(winG, "settings_g"), shot(winH, "settings_h")), 0, "entry and drag settings: the same pixels")
+winG:close(); winH:close()
+
 -- Methods and drag codes that no command here sets, in a blob made to measure.
 local made = decode(blob)
 made.onEntry, made.onExit = "EnterCell", "LeaveCell"
@@ -225,7 +267,7 @@ made.decimal, made.dragWithOption, made.scrollAreaSize, made.multiRowDrag = stri
 made.userResizable, made.minWidth, made.minHeight, made.maxWidth, made.maxHeight = 0, 200, 150, 600, 400
 made.entryTrigger, made.clickReporting, made.cellSelectionMode = 2, 1, 0
 made.columns[3].filter = string.rep("\0", 31) .. "\255"
-made.columns[3].filterFlag, made.columns[1].enterability = 1, 0
+made.columns[3].filterFlag, made.columns[1].enterability, made.columns[2].enterability = 1, 0, 3
 local custom = encode(made)
 local winC = window("C")
 local C = bound(winC, {"aNum", "aName", "aPrice", "aFlag"})
@@ -267,11 +309,28 @@ local d2 = decode(save(two))
 eq(d2.n, 2, "two sections")
 eq(d2.columns[2].header, "Two", "the second column restored")
 eq(d2.hideColumns, 1, "hidden columns within the total")
+do  -- a lock count beyond the columns is held within them (the area reads the
+    -- edge at the lock when it draws before its next layout)
+  local locked = decode(blob)
+  locked.lockColumns = 30000
+  eq(grd.RestoreSettings(two, encode(locked)), 1, "restore a lock beyond the columns")
+  eq(grd.GetLockedColumns(two), 2, "the lock held within the two columns")
+  winD:update()
+end
 local five = bound(winD, {"aNum", "aName", "aPrice", "aFlag", "aNum"})
 eq(grd.RestoreSettings(five, blob), 1, "restore into five columns")
 local d5 = decode(save(five))
 eq(d5.columns[4].booleanControls, 2, "the fourth column restored")
 eq(d5.columns[5].header, "E", "the fifth column keeps its own")
+-- Pop-up modes restored onto columns of other kinds: a boolean column takes
+-- plain entry, as its command would set it; a string column keeps its mode.
+local popups = decode(custom)
+popups.columns[3].enterability = 2
+local kinds = bound(winD, {"aNum", "aFlag", "aName", "aPrice"})
+eq(grd.RestoreSettings(kinds, encode(popups)), 1, "restore pop-up modes onto other kinds")
+local dk = decode(save(kinds))
+eq(dk.columns[2].enterability, 1, "boolean column: mode 3 becomes 1")
+eq(dk.columns[3].enterability, 2, "string column: mode 2 kept")
 
 -- 'TBQ ' blobs carry the first four groups and the first half of each column.
 local winE = window("E")
@@ -308,7 +367,8 @@ end
 -- GW_FUZZ_SEEDS=folder keeps the blobs made here as seeds of the fuzz target.
 local seeds = os.getenv("GW_FUZZ_SEEDS")
 if seeds then
-  for name, bytes in pairs{configured = blob, to_measure = custom, sibling = "TBQ " .. blob:sub(5)} do
+  for name, bytes in pairs{configured = blob, to_measure = custom, entry_and_drag = entryBlob,
+                          sibling = "TBQ " .. blob:sub(5)} do
     local f = assert(io.open(seeds .. "/gridora_settings_fuzz/" .. name .. ".bin", "wb"))
     f:write(bytes)
     f:close()

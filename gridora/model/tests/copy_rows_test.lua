@@ -70,10 +70,35 @@ for row, what in ipairs{"a null date", "a date"} do
   check(second ~= nil and second ~= "", what .. ": shown without it")
 end
 
+-- A grid over a table holds only the records around its visible rows: the
+-- selected rows outside them are copied with their own records, in order,
+-- and the grid shows the same rows afterwards.
+host.method("Compiler_GRD", function() end)
+db.table("Item", {{"Name", "alpha", 12}, {"Code", "longint"}})
+for i = 1, 30 do db.insert("Item", {Name = "N" .. i, Code = i}) end
+db.all("Item")
+local fieldWin = host.window{title = "Fields", rect = {60, 60, 200, 460}}
+local items = fieldWin:area{kind = "grid", name = "Items", rect = {10, 10, 110, 390}}
+eq(grd.SetFieldColumns(items, 1, 1, 2, 1, 2), 0, "field columns")
+grd.SetRowOptions(items, 1, 0, 0, 0, 0, 0)  -- multi-row selection
+grd.ScrollTo(items, 20, 0)
+fieldWin:update()
+fieldWin:activate()
+grd.SetSelectedRows(items, host.array("aCopied", "integer", {2, 21, 30}))
+fieldWin:update()
+local shot = t.shots(arg[2])
+local shown = shot(fieldWin, "copy_fields_before")
+host.clipboard()
+fieldWin:menu("copy")
+eq(host.clipboard("TEXT"), "N2\t2\rN21\t21\rN30\t30\r", "rows in and out of the record window")
+fieldWin:update()
+eq(host.png_diff(shot(fieldWin, "copy_fields_after"), shown), 0, "the grid shows the same rows after the copy")
+
 -- The menu item is checked by name.
 local ok, err = pcall(win.menu, win, "paste-special")
 check(not ok and tostring(err):find("unknown menu item", 1, true), "unknown menu items are refused")
 
+fieldWin:close()
 dateWin:close()
 win:close()
 t.done("copy rows")

@@ -90,6 +90,27 @@ for _, value in ipairs{"1", "001", ""} do
 end
 formWithCheck("01")
 
+-- An area event while the dialog runs goes to the dialog's own "GridoEvt",
+-- not to the process variable.
+do
+  local running = host.window{title = "Running", rect = {60, 60, 200, 300}}
+  local rg = running:area{kind = "grid", name = "Live", rect = {10, 10, 130, 230}}
+  grd.SetColumnArraysByName(rg, 1, 1, "aNum")
+  running:update()
+  running:activate()
+  host.set("GridoEvt", -7)
+  local inDialog
+  run(block, false, function(dlg)
+    running:click(40, 30)
+    inDialog = dlg:get("GridoEvt")
+  end)
+  eq(inDialog, 1, "the dialog's GridoEvt takes the click")
+  eq(host.get("GridoEvt"), -7, "the process variable is left alone while the dialog runs")
+  running:click(40, 45)
+  eq(host.get("GridoEvt"), 1, "after the dialog the process variable takes it again")
+  running:close()
+end
+
 -- Outside the dialog the refresh does nothing.
 grd.RefreshPropertiesDialog()
 
