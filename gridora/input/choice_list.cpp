@@ -1,18 +1,14 @@
 #include "gridora/input/choice_list.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "gridora/input/menu_set.h"
 #include "host/host_arrays.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
 
 namespace gridora {
 namespace {
-
-bool IsMenuSet(Handle menu) {
-  return menu && IsValidHandle(menu) && GetHandleSize(menu) >= 4 && std::memcmp(DerefHandle(menu), "HRKB", 4) == 0;
-}
 
 // The kind the column stores for a list of `listKind`, 0 when the list does
 // not suit the column.

@@ -270,6 +270,13 @@ do
   choose(1, 3, {2})
   eq(a.kind[1], "Grey", "chosen beside arrays of other kinds")
   eq(a.qty:selected(), 0, "a longint array is not selected")
+  -- Any other mode marks nothing, and the last choice loses its mark.
+  local unmarked = host.menu_set{mark_mode = 0, menus = {{items = "!*Red;Green;Blue"}}}
+  grd.SetCellEnterability(g, 4, 2, 0, unmarked)
+  choose(1, 1)
+  eq(marks(host.menu_set_state(unmarked)), "*--", "the first choice had no mark to take")
+  choose(1, 2)
+  eq(marks(host.menu_set_state(unmarked)), "---", "the old choice's mark goes, the new item gets none")
   win:close()
 end
 
