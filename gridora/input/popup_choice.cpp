@@ -8,6 +8,7 @@
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/cursors.h"
 #include "gridora/input/date_time_popups.h"
+#include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/menu_set.h"
 #include "gridora/layout/field_mode.h"
@@ -208,14 +209,19 @@ bool ChooseTimeText(Point global, const std::string& current, std::string* text)
 bool OpenForPopup(AreaRecord* a, int column, int row) {
   a->entryColumn = int16_t(column);
   a->entryRow = int16_t(row);
-  {
+  int loaded = -1;  // field mode: whether the row's record loaded
+  if (FieldInfoOf(a)) {
+    loaded = LoadEntryRecord(a, row) ? 1 : 0;
+    a = CurrentArea();
+  } else {
     ArraysLock lock(a);
     const ColumnArray& d = ColumnArrays(a)[column];
     hostbridge::CopyArrayElement(d, row + 1, d, 0);
   }
-  RunCellEntryMethod(a, kEntryPopupOpened);
+  RunCellEntryMethod(a, kEntryPopupOpened, loaded);
   a = CurrentArea();
-  if (a->cancelRequested || a->skipRequested) {
+  // A record that did not load (another process holds it) takes no choice.
+  if (loaded == 0 || a->cancelRequested || a->skipRequested) {
     a->cancelRequested = a->skipRequested = 0;
     a->entryRow = a->entryColumn = -1;
     return false;
@@ -251,8 +257,8 @@ bool InPopupZone(AreaRecord* a, int column, int16_t h) {
 
 void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHere) {
   if (column < 0 || column >= a->columnCount || row < 0 || row >= a->rowCount) return;
-  // Field-mode cells are not written through the host yet: nothing opens.
-  if (FieldInfoOf(a)) return;
+  // In field mode a field of another table than the area's takes no value.
+  if (!FieldColumnEnterable(a, column)) return;
   const ColumnRecord& col = Columns(a)[column];
   int32_t kind = ColumnArrays(a)[column].kind;
   if ((col.enterabilityMode != 2 && col.enterabilityMode != 3) || !col.arrayRef || kind == kTypeBooleanArray ||

@@ -280,6 +280,69 @@ do
   win:close()
 end
 
+-- Field mode: the choice goes into the row's record through the host and is
+-- saved; the entry method learns the record loaded; a record another process
+-- holds, or a field of another table, takes no choice.
+do
+  host.method("Compiler_GRD", function() end)
+  local crate = db.table("Crate", {{"Qty", "longint"}, {"Made", "date"}, {"Kind", "alpha", 12}})
+  for i = 1, 3 do db.insert("Crate", {Qty = 10 * i, Made = {day = 31, month = 1, year = 2024}, Kind = ""}) end
+  db.all("Crate")
+  local win = host.window{title = "Crates", rect = {40, 40, 40 + 215, 40 + 640}}
+  local g = win:area{kind = "grid", name = "Crates", rect = {10, 10, 120, 510}}
+  eq(grd.SetFieldColumns(g, crate, 1, 3, 1, 2, 3), 0, "field columns")
+  grd.SetColumnWidths(g, 1, 3, 70, 100, 70)
+  host.array("cQtyList", "longint", {5, 10, 25})
+  grd.SetCellEnterability(g, 1, 3, host.ref("cQtyList"), 0)
+  grd.SetCellEnterability(g, 2, 3, 0, 0)
+  grd.SetCellEnterability(g, 3, 2, 0, host.menu_set{menus = {{items = "Box;Bag"}}})
+  win:update()
+  win:activate()
+  local log = {}
+  host.method("CrateIn", function(area, reason, loaded) log[#log + 1] = reason .. "/" .. loaded end)
+  grd.SetEntryMethods(g, "CrateIn", "")
+  host.on_menu(function() return 3 end)
+  win:click(zone(1, 2))
+  host.on_menu(function() return 2 end)
+  win:click(zone(3, 3))
+  local x, y = zone(2, 1)
+  local M = calendarAt(x, y)
+  win:mouse_down(x, y)
+  win:mouse_move(monthPoint(M, 2))
+  win:mouse_up(M.L + 60, M.T + 8)
+  local r = db.records("Crate")
+  eq(string.format("%d|%s|%s", r[2].Qty, ymd(r[1].Made), r[3].Kind), "25|2024-02-29|Bag", "the records took the choices")
+  eq(table.concat(log, ","), "10/1,10/1,10/1", "reason 10, the record loaded")
+  check(not db.locked("Crate"), "the record was released")
+  -- Another process holds record 1: no pop-up, the record as it was.
+  local free = false
+  host.process("holder", function()
+    db.all("Crate")
+    db.load("Crate", 1)
+    while not free do host.yield(1) end
+    db.release("Crate")
+  end)
+  host.yield(1)
+  log = {}
+  host.on_menu(function() error("no pop-up expected") end)
+  win:click(zone(1, 1))
+  local shelf = db.table("Shelf", {{"Label", "alpha", 10}})
+  db.insert("Shelf", {Label = "s"})
+  db.all("Shelf")
+  eq(grd.SetFieldColumns(g, shelf, 4, 1, 1), 0, "a field of another table")
+  grd.SetColumnWidths(g, 4, 1, 110)
+  grd.SetCellEnterability(g, 4, 2, 0, host.menu_set{menus = {{items = "Top"}}})
+  win:update()
+  win:click(zone(4, 2))
+  host.on_menu(nil)
+  free = true
+  host.yield(1)
+  eq(db.records("Crate")[1].Qty, 10, "a held record keeps its value")
+  eq(table.concat(log, ","), "10/0", "the entry method heard it did not load")
+  grd.SetEntryMethods(g, "", "")
+  win:close()
+end
+
 -- Bad menu sets are refused by name.
 do
   local function fails(pattern, spec)
