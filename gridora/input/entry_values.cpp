@@ -90,6 +90,13 @@ double EntryNumber(const std::string& text, uint8_t decimal) {
   return std::strtod(kept.c_str(), nullptr);
 }
 
+int16_t EntryInteger(double n) {
+  // Held within 64 bits first (a typed "1e20" or "1e999" would not convert),
+  // then the low 16 bits, as an integer assignment keeps them.
+  constexpr double kLimit = 9223372036854774784.0;  // the largest double below 2^63
+  return int16_t(int32_t(int64_t(std::clamp(n, -kLimit, kLimit))));
+}
+
 bool ParseEntryDate(const std::string& text, int16_t* day, int16_t* month, int16_t* year) {
   long parts[3] = {0, 0, 0};
   int n = 0, digits = 0;
@@ -179,7 +186,7 @@ bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& t
       PutField<double>(v, 0, EntryNumber(text, a->decimalCharacter));
       return true;
     case kTypeIntegerArray:
-      PutField<int16_t>(v, 0, int16_t(int32_t(int64_t(EntryNumber(text, a->decimalCharacter)))));
+      PutField<int16_t>(v, 0, EntryInteger(EntryNumber(text, a->decimalCharacter)));
       return true;
     case kTypeLongintArray: {
       double n = EntryNumber(text, a->decimalCharacter);

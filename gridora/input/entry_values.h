@@ -22,6 +22,8 @@ bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& t
 // The number in a text: only signs, digits and exponents count, the decimal
 // character is the point; nothing numeric gives 0.
 double EntryNumber(const std::string& text, uint8_t decimal);
+// A typed number as an integer element stores it.
+int16_t EntryInteger(double n);
 // A date typed in the host's date order (the order of day, month and year in
 // its plain date form), or false. Empty text and all-zero dates give the
 // empty date (0, 0, 0).

@@ -123,7 +123,7 @@ bool SameValue(uint8_t decimal, int32_t kind, const std::string& text, const std
     case kTypeIntegerArray:
     case kTypeLongintArray: {
       double x = EntryNumber(text, decimal), y = EntryNumber(plainElement, decimal);
-      if (kind == kTypeIntegerArray) x = double(int16_t(int32_t(int64_t(x)))), y = double(int16_t(int32_t(int64_t(y))));
+      if (kind == kTypeIntegerArray) x = EntryInteger(x), y = EntryInteger(y);
       if (kind == kTypeLongintArray) x = std::trunc(x), y = std::trunc(y);
       return x == y;
     }

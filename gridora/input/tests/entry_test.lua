@@ -78,6 +78,10 @@ do
   eq(cell(g), "1,2", "Tab from the last column goes to the next row")
   win:key(TAB, SHIFT)
   eq(cell(g), "6,1", "Shift-Tab goes back")
+  type(win, "1e20")  -- beyond 64 bits: held at the largest 64-bit double, its low 16 bits kept
+  win:key(TAB)
+  eq(a[6][1], -1024, "an integer beyond 64 bits")
+  win:key(TAB, SHIFT)
   win:key(RETURN)
   eq(cell(g), "6,2", "Return goes down")
   win:key(RETURN, SHIFT)
