@@ -131,4 +131,9 @@ bool WriteEntryField(AreaRecord* a, int column, int row) {
   return true;
 }
 
+void DropRefusedEntryValue(AreaRecord* a) {
+  ReleaseRecord(a->mainTable);
+  LoadVisibleRecords(CurrentArea());
+}
+
 }  // namespace gridora

@@ -26,5 +26,8 @@ bool LoadEntryRecord(AreaRecord* a, int row);
 // the record is released. False when the host refused (the error is shown in
 // an alert and the record stays as it was).
 bool WriteEntryField(AreaRecord* a, int column, int row);
+// A write the host refused when the entry closes anyway (a pop-up's
+// choice): the record is let go and the rows show what the records hold.
+void DropRefusedEntryValue(AreaRecord* a);
 
 }  // namespace gridora

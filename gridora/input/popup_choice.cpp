@@ -324,12 +324,14 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
 
   // Closing: the value is stored as the entry stores it, the exit method
   // hears of it, and the entry ends whatever it answers.
-  CommitCellValue(a);
+  const bool stored = CommitCellValue(a);
   a = CurrentArea();
   RunCellExitMethod(a, reason);
   a = CurrentArea();
   if (!a->entryOpen) return;
   CloseEntryEditor(a);
+  // A value the host refused (it has said why) does not stay on screen.
+  if (!stored && FieldInfoOf(CurrentArea())) DropRefusedEntryValue(CurrentArea());
   RepaintRows(CurrentArea());
   a = CurrentArea();
   InvalidateRect(a, &a->areaRect);

@@ -339,6 +339,36 @@ do
   host.yield(1)
   eq(db.records("Crate")[1].Qty, 10, "a held record keeps its value")
   eq(table.concat(log, ","), "10/0", "the entry method heard it did not load")
+  -- Another process takes the record while the pop-up is up: the host's
+  -- refusal is shown, and the record and its row keep their value.
+  local take = false
+  host.process("taker", function()
+    db.all("Crate")
+    while not take do host.yield(1) end
+    db.load("Crate", 2)
+    while take do host.yield(1) end
+    db.release("Crate")
+  end)
+  host.yield(1)
+  host.alerts(true)
+  host.on_menu(function()
+    db.release("Crate")
+    take = true
+    host.yield(1)
+    return 1
+  end)
+  win:click(zone(1, 2))
+  host.on_menu(nil)
+  local alerts = host.alerts(true)
+  check(#alerts == 1 and alerts[1]:find("4005"), "the refusal is shown: " .. tostring(alerts[1]))
+  eq(db.records("Crate")[2].Qty, 25, "the refused record keeps its value")
+  grd.SetCurrentRow(g, 2)
+  host.clipboard()
+  win:menu("copy")
+  eq((host.clipboard("TEXT") or ""):match("^(%d+)\t"), "25", "and so does its row")
+  take = false
+  host.yield(1)
+  check(not db.locked("Crate"), "the record was let go")
   grd.SetEntryMethods(g, "", "")
   win:close()
 end
