@@ -275,6 +275,8 @@ ModalInput OnModalWait(DialogPtr d) {
     // The hook returned (or failed) and left the dialog up.
     return !p || p->state == Process::kDone ? kModalCancel : kModalWait;
   }
+  // A person at the screen answers it.
+  if (ServeModalFrontEnd(d)) return kModalWait;
   if (!me || !s.OthersAlive()) {
     Host::Get().ReportError(
         "a dialog waited for input that no process can give (set host.on_dialog, or click from another process); "

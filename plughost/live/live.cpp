@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/graphics/port_internal.h"
+#include "platform/menus/menus.h"
 #include "platform/strings/macroman.h"
 #include "plughost/host.h"
 #include "plughost/live/input.h"
 #include "plughost/live/live_internal.h"
+#include "plughost/modal.h"
 #include "plughost/process.h"
 
 namespace plughost::live {
@@ -28,10 +30,15 @@ LiveWindow* BySdlId(uint32_t id) {
   return nullptr;
 }
 
+bool StillOpen(const LiveWindow& w) {
+  if (w.form) return w.form->window != nullptr;
+  return IsDialog(w.port) && DialogSerial(w.port) == w.dialogSerial;
+}
+
 LiveWindow* ByWindow(WindowPtr window) {
   if (!window) return nullptr;
   for (auto& w : S().windows)
-    if (w->form->window == window) return w.get();
+    if (w->port == window && StillOpen(*w)) return w.get();
   return nullptr;
 }
 
@@ -55,7 +62,7 @@ bool Owns(int process) {
   return false;
 }
 
-bool Idle(const LiveWindow& w) { return w.form->window && !w.form->sending; }
+bool Idle(const LiveWindow& w) { return w.form && w.form->window && !w.form->sending; }
 
 // After an event reached a window: a close another process asked for while
 // the event ran happens now, and a method's failure is reported.
@@ -93,19 +100,6 @@ bool CloseAsked(Process* p, bool all) {
   return ok;
 }
 
-// Forgets the windows that are closed (by the person or a script).
-void Reap() {
-  auto& ws = S().windows;
-  for (size_t i = 0; i < ws.size();) {
-    if (ws[i]->form->window) {
-      ++i;
-      continue;
-    }
-    Release(*ws[i]);
-    ws.erase(ws.begin() + static_cast<long>(i));
-  }
-}
-
 void DeliverTo(int owner);
 
 // One pass for the windows of a process: input in, events delivered,
@@ -126,7 +120,7 @@ uint32_t Serve(Process* p, bool* ok) {
       w->nextIdle = now + kIdleTicks;
     }
     wait = std::min(wait, w->nextIdle - now);
-    if (w->form->window && WindowNeedsUpdate(w->form->window)) {
+    if (StillOpen(*w) && WindowNeedsUpdate(w->form->window)) {
       EventRecord ev;
       ev.what = updateEvt;
       ev.message = GetNativeWindow(w->form->window);
@@ -187,6 +181,23 @@ void WaitForInput(double seconds) {
       if (Process* p = Scheduler::Get().Find(id)) p->state = Process::kReady;
 }
 
+}  // namespace
+
+// Forgets the windows that are closed (by the person or a script).
+void Reap() {
+  auto& ws = S().windows;
+  for (size_t i = 0; i < ws.size();) {
+    if (StillOpen(*ws[i])) {
+      ++i;
+      continue;
+    }
+    Release(*ws[i]);
+    ws.erase(ws.begin() + static_cast<long>(i));
+  }
+}
+
+namespace {
+
 // Every poll of the mouse reads the real input; while an area tracks the
 // mouse, what it draws is shown as it goes.
 void PollHook() {
@@ -229,10 +240,20 @@ bool Start() {
   }
   SDL_StartTextInput();
   s.display = LiveState::kUp;
+  // Pop-ups stay on the real screens (in global coordinates).
+  std::vector<Rect> screens;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    screens.push_back(Rect{static_cast<int16_t>(b.y / s.scale), static_cast<int16_t>(b.x / s.scale),
+                           static_cast<int16_t>((b.y + b.h) / s.scale), static_cast<int16_t>((b.x + b.w) / s.scale)});
+  }
+  if (!screens.empty()) SetScreenRects(screens);
   // Live, ticks follow the real clock.
   UseManualClock(false);
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
   SetMousePollHook(PollHook);
+  SetModalFrontEnd(ServeModal);
   return true;
 }
 
@@ -248,16 +269,29 @@ bool Show(lua_State* L, int index, int onClosed) {
   }
   auto w = std::make_unique<LiveWindow>();
   w->form = form;
+  w->port = form->window;
   w->owner = owner->id;
-  w->width = form->window->width;
-  w->height = form->window->height;
+  if (!OpenSdlWindow(*w)) return false;
+  lua_pushvalue(L, index);
+  w->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  w->onClosed = onClosed;
+  s.windows.push_back(std::move(w));
+  // The areas draw the window for its first display.
+  InputUpdate(form->window);
+  return true;
+}
+
+bool OpenSdlWindow(LiveWindow& w) {
+  LiveState& s = S();
+  w.width = w.port->width;
+  w.height = w.port->height;
   Str255 ptitle;
-  GetWTitle(form->window, ptitle);
+  GetWTitle(w.port, ptitle);
   std::string title = MacRomanToUtf8(ptitle + 1, ptitle[0]);
   Rect c;
-  GetWindowBounds(form->window, &c);
-  int width = std::max(w->width * s.scale, 1), height = std::max(w->height * s.scale, 1);
-  int x = c.left, y = c.top;
+  GetWindowBounds(w.port, &c);
+  int width = std::max(w.width * s.scale, 1), height = std::max(w.height * s.scale, 1);
+  int x = c.left * s.scale, y = c.top * s.scale;
   SDL_Rect screen;
   if (SDL_GetDisplayUsableBounds(0, &screen) == 0) {
     if (width > screen.w || height > screen.h) {
@@ -270,19 +304,25 @@ bool Show(lua_State* L, int index, int onClosed) {
     x = std::clamp(x, screen.x, screen.x + screen.w - width);
     y = std::clamp(y, screen.y, screen.y + screen.h - height);
   }
-  w->sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
-  if (!w->sdl) {
+  w.sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
+  if (!w.sdl) {
     std::fprintf(stderr, "plughost: window \"%s\" cannot be shown (%s)\n", title.c_str(), SDL_GetError());
     return false;
   }
-  w->sdlId = SDL_GetWindowID(w->sdl);
-  lua_pushvalue(L, index);
-  w->ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  w->onClosed = onClosed;
-  s.windows.push_back(std::move(w));
-  // The areas draw the window for its first display.
-  InputUpdate(form->window);
+  w.sdlId = SDL_GetWindowID(w.sdl);
+  FollowSdlPosition(w);
   return true;
+}
+
+void FollowSdlPosition(LiveWindow& w) {
+  if (!w.sdl || !StillOpen(w)) return;
+  int x = 0, y = 0, scale = S().scale;
+  SDL_GetWindowPosition(w.sdl, &x, &y);
+  // Rounded down, so that a point left of or above the origin stays off the window.
+  auto down = [scale](int v) { return static_cast<int16_t>(v >= 0 ? v / scale : -((-v + scale - 1) / scale)); };
+  Rect c;
+  GetWindowBounds(w.port, &c);
+  if (c.left != down(x) || c.top != down(y)) MoveWindow(w.port, down(x), down(y), false);
 }
 
 void Quit() { S().quit = true; }
@@ -294,11 +334,17 @@ namespace {
 
 // Hands the queued events to their windows: those of process `owner` (any
 // shown window when 0). Events for other processes' windows, or for a
-// window busy with an event, stay queued; the rest are dropped.
+// window busy with an event, stay queued, and so do presses and keys while
+// a plug-in's modal dialog runs (its loop takes them); the rest are dropped.
 void DeliverTo(int owner) {
   std::vector<EventRecord> later;
+  const bool modal = FrontModalDialog() != nullptr;
   EventRecord ev;
   while (GetNextEvent(everyEvent, &ev)) {
+    if (modal && (ev.what == mouseDown || ev.what == keyDown || ev.what == autoKey)) {
+      later.push_back(ev);
+      continue;
+    }
     LiveWindow* target = nullptr;
     switch (ev.what) {
       case mouseDown: {
@@ -317,7 +363,7 @@ void DeliverTo(int owner) {
       default:
         break;
     }
-    if (!target || !target->form->window) continue;
+    if (!target || !target->form) continue;
     if ((owner && target->owner != owner) || target->form->sending) {
       later.push_back(ev);
       continue;
@@ -336,13 +382,14 @@ int ShownCount() { return static_cast<int>(S().windows.size()); }
 void Shutdown() {
   LiveState& s = S();
   for (auto& w : s.windows) {
-    if (w->form->window && !w->form->sending) CloseFormWindow(*w->form);
+    if (w->form && w->form->window && !w->form->sending) CloseFormWindow(*w->form);
     Release(*w);
   }
   s.windows.clear();
   if (s.display == LiveState::kUp) {
     Scheduler::Get().SetHooks({});
     SetMousePollHook(nullptr);
+    SetModalFrontEnd(nullptr);
     SDL_Quit();
   }
   s.display = LiveState::kUntried;

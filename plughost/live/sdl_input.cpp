@@ -2,6 +2,7 @@
 // through input.h.
 #include <algorithm>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/strings/macroman.h"
 #include "plughost/live/input.h"
 #include "plughost/live/live.h"
@@ -27,11 +28,53 @@ uint32_t WhenOf(uint32_t timestamp) {
   return TickCount() - age * 60 / 1000;
 }
 
-Point GlobalOf(const LiveWindow& w, int x, int y) {
+// Division rounding down (a point left of or above an origin stays there).
+int Down(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
+
+bool Inside(const LiveWindow& w, int x, int y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.sdl, &width, &height);
+  return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+Point InWindow(const LiveWindow& w, int x, int y) {
   Rect c;
-  GetWindowBounds(w.form->window, &c);
+  GetWindowBounds(w.port, &c);
   int s = S().scale;
-  return Point{static_cast<int16_t>(c.top + y / s), static_cast<int16_t>(c.left + x / s)};
+  return Point{static_cast<int16_t>(c.top + Down(y, s)), static_cast<int16_t>(c.left + Down(x, s))};
+}
+
+// The global point of a point of window w's SDL window. The pointer leaves
+// the window while the button is held (a drag goes on, in w's coordinates):
+// then it is found on the desktop, in whichever shown window lies there,
+// else at the desktop point over the scale (where the platform windows
+// follow their SDL windows).
+Point GlobalOf(const LiveWindow& w, int x, int y) {
+  if (Inside(w, x, y)) return InWindow(w, x, y);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(w.sdl, &wx, &wy);
+  const int dx = wx + x, dy = wy + y;
+  for (WindowPtr port : WindowOrder()) {
+    LiveWindow* o = ByWindow(port);
+    if (!o || !o->sdl || o == &w) continue;
+    int ox = 0, oy = 0;
+    SDL_GetWindowPosition(o->sdl, &ox, &oy);
+    if (Inside(*o, dx - ox, dy - oy)) return InWindow(*o, dx - ox, dy - oy);
+  }
+  const int s = S().scale;
+  return Point{static_cast<int16_t>(Down(dy, s)), static_cast<int16_t>(Down(dx, s))};
+}
+
+// While a plug-in's modal dialog runs, the other windows take no clicks:
+// a press there beeps and brings the dialog forward.
+bool BlockedByModal(const LiveWindow& w) {
+  DialogPtr d = FrontModalDialog();
+  return d && w.port != d;
+}
+
+void RaiseModal() {
+  if (LiveWindow* d = ByWindow(FrontModalDialog()))
+    if (d->sdl) SDL_RaiseWindow(d->sdl);
 }
 
 const NamedKey* NamedKeyOf(SDL_Keycode sym) {
@@ -84,11 +127,22 @@ void Translate(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
       if (LiveWindow* w = BySdlId(e.button.windowID)) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        Point where = GlobalOf(*w, e.button.x, e.button.y);
+        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+        if (BlockedByModal(*w)) {
+          // The button's state still counts (a press that opened the
+          // dialog ends here), but no event is queued.
+          InputButtonHeld(where, down);
+          if (down) {
+            SysBeep(1);
+            RaiseModal();
+          }
+          break;
+        }
         // The clicked window comes to the front, so that the click is found
         // in it even where platform windows overlap.
-        if (down) SelectWindow(w->form->window);
-        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
-        InputMouseButton(GlobalOf(*w, e.button.x, e.button.y), down, WhenOf(e.button.timestamp),
+        if (down) SelectWindow(w->port);
+        InputMouseButton(where, down, WhenOf(e.button.timestamp),
                          e.button.button == SDL_BUTTON_RIGHT ? controlKey : 0);
       }
       break;
@@ -118,14 +172,23 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT: {
       LiveWindow* w = BySdlId(e.window.windowID);
-      if (!w || !w->form->window) break;
+      if (!w || !StillOpen(*w)) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SelectWindow(w->form->window);
-          InputActivate(w->form->window, true);
+          // Form windows only: a dialog's loop reads no activate events.
+          if (!w->form) break;
+          if (BlockedByModal(*w)) {
+            RaiseModal();
+            break;
+          }
+          SelectWindow(w->port);
+          InputActivate(w->port, true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          InputActivate(w->form->window, false);
+          if (w->form) InputActivate(w->port, false);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          FollowSdlPosition(*w);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The port keeps every pixel: showing them again is enough.
@@ -133,10 +196,15 @@ void Translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           w->full = true;
-          InputUpdate(w->form->window);
+          if (w->form) InputUpdate(w->port);
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          w->closeAsked = true;
+          if (w->form) {
+            w->closeAsked = true;
+          } else if (const NamedKey* escape = FindNamedKey("escape")) {
+            // A dialog's close box cancels it, as escape does.
+            InputKey(false, escape->charCode, escape->keyCode, TickCount());
+          }
           break;
         default:
           break;
