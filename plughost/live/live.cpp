@@ -191,8 +191,17 @@ void Reap() {
       ++i;
       continue;
     }
+    const bool dialog = !ws[i]->form;
     Release(*ws[i]);
     ws.erase(ws.begin() + static_cast<long>(i));
+    // The keyboard goes back to the window in front (the one the dialog
+    // came from).
+    if (dialog)
+      for (WindowPtr port : WindowOrder())
+        if (LiveWindow* w = ByWindow(port); w && w->sdl) {
+          Focus(w->sdl);
+          break;
+        }
   }
 }
 
@@ -323,6 +332,11 @@ void FollowSdlPosition(LiveWindow& w) {
   Rect c;
   GetWindowBounds(w.port, &c);
   if (c.left != down(x) || c.top != down(y)) MoveWindow(w.port, down(x), down(y), false);
+}
+
+void Focus(SDL_Window* sdl) {
+  SDL_RaiseWindow(sdl);
+  SDL_SetWindowInputFocus(sdl);
 }
 
 void Quit() { S().quit = true; }

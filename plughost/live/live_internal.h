@@ -67,6 +67,9 @@ bool OpenSdlWindow(LiveWindow& w);
 // Places the platform window where its SDL window is on the desktop
 // (desktop / scale), so that global points and the desktop agree.
 void FollowSdlPosition(LiveWindow& w);
+// Gives a window on screen the keyboard (and so the pointer while a button
+// is held outside it): raised, and focused where no window manager does it.
+void Focus(SDL_Window* sdl);
 // Forgets the windows that closed.
 void Reap();
 // Shows a plug-in's modal dialog and reads the real input for it (the

@@ -30,7 +30,7 @@ LiveWindow* ShowDialog(DialogPtr d) {
   w->dialogSerial = DialogSerial(d);
   if (!OpenSdlWindow(*w)) return nullptr;
   if (LiveWindow* parent = FrontShown(d)) SDL_SetWindowModalFor(w->sdl, parent->sdl);
-  SDL_RaiseWindow(w->sdl);
+  Focus(w->sdl);
   S().windows.push_back(std::move(w));
   return S().windows.back().get();
 }

@@ -65,6 +65,26 @@ Point GlobalOf(const LiveWindow& w, int x, int y) {
   return Point{static_cast<int16_t>(Down(dy, s)), static_cast<int16_t>(Down(dx, s))};
 }
 
+// The shown window a mouse event belongs to, its point made relative to it.
+// SDL sends some with no window (a release outside every window when the
+// pressed one did not have the keyboard): they are found from the pointer's
+// place on the desktop, relative to the front window.
+LiveWindow* MouseWindow(uint32_t windowId, int* x, int* y) {
+  if (LiveWindow* w = BySdlId(windowId)) return w;
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  for (WindowPtr port : WindowOrder()) {
+    LiveWindow* w = ByWindow(port);
+    if (!w || !w->sdl) continue;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w->sdl, &wx, &wy);
+    *x = gx - wx;
+    *y = gy - wy;
+    return w;
+  }
+  return nullptr;
+}
+
 // While a plug-in's modal dialog runs, the other windows take no clicks:
 // a press there beeps and brings the dialog forward.
 bool BlockedByModal(const LiveWindow& w) {
@@ -74,7 +94,7 @@ bool BlockedByModal(const LiveWindow& w) {
 
 void RaiseModal() {
   if (LiveWindow* d = ByWindow(FrontModalDialog()))
-    if (d->sdl) SDL_RaiseWindow(d->sdl);
+    if (d->sdl) Focus(d->sdl);
 }
 
 const NamedKey* NamedKeyOf(SDL_Keycode sym) {
@@ -117,18 +137,17 @@ void Translate(const SDL_Event& e) {
   LiveState& s = S();
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (LiveWindow* w = BySdlId(e.motion.windowID)) {
-        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
-        InputMouseMove(GlobalOf(*w, e.motion.x, e.motion.y));
-      }
+      // The modifiers are those of the key events read so far (the state
+      // SDL keeps now may be ahead of the event being read).
+      if (int x = e.motion.x, y = e.motion.y; LiveWindow* w = MouseWindow(e.motion.windowID, &x, &y))
+        InputMouseMove(GlobalOf(*w, x, y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      if (LiveWindow* w = BySdlId(e.button.windowID)) {
+      if (int x = e.button.x, y = e.button.y; LiveWindow* w = MouseWindow(e.button.windowID, &x, &y)) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        Point where = GlobalOf(*w, e.button.x, e.button.y);
-        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+        Point where = GlobalOf(*w, x, y);
         if (BlockedByModal(*w)) {
           // The button's state still counts (a press that opened the
           // dialog ends here), but no event is queued.
@@ -140,8 +159,13 @@ void Translate(const SDL_Event& e) {
           break;
         }
         // The clicked window comes to the front, so that the click is found
-        // in it even where platform windows overlap.
-        if (down) SelectWindow(w->port);
+        // in it even where platform windows overlap; on screen it takes the
+        // keyboard too, without which SDL would not keep the pointer for it
+        // while the button is held outside (a drag to another window).
+        if (down) {
+          SelectWindow(w->port);
+          if (SDL_GetKeyboardFocus() != w->sdl) Focus(w->sdl);
+        }
         InputMouseButton(where, down, WhenOf(e.button.timestamp),
                          e.button.button == SDL_BUTTON_RIGHT ? controlKey : 0);
       }
@@ -175,6 +199,8 @@ void Translate(const SDL_Event& e) {
       if (!w || !StillOpen(*w)) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // Keys pressed or released elsewhere meanwhile.
+          InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
           // Form windows only: a dialog's loop reads no activate events.
           if (!w->form) break;
           if (BlockedByModal(*w)) {

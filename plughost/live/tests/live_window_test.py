@@ -24,7 +24,7 @@ import tempfile
 import time
 import zlib
 
-from xsession import DEADLINE, SKIP, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
+from xsession import DEADLINE, SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 def read_png(path):
     """8-bit RGB or RGBA, non-interlaced: a list of rows of (r, g, b)."""
@@ -63,27 +63,6 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
         prev = line
-    return rows
-
-
-def capture(display, x, y, w, h):
-    """The screen's pixels in a rectangle, through xwd of the root window."""
-    out = subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True, timeout=30).stdout
-    fields = struct.unpack(">25I", out[:100])
-    header_size, ncolors = fields[0], fields[19]
-    byte_order, bpp, bpl = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    if bpp not in (24, 32):
-        fail("xwd gave %d bits per pixel" % bpp)
-    size = bpp // 8
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    pixels = out[header_size + ncolors * 12:]
-    order = "little" if byte_order == 0 else "big"
-    rows = []
-    for yy in range(y, y + h):
-        start = yy * bpl + x * size
-        line = [int.from_bytes(pixels[i:i + size], order) for i in range(start, start + w * size, size)]
-        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
     return rows
 
 

@@ -4,6 +4,7 @@ a loaded machine is slow but not flaky."""
 import contextlib
 import os
 import shutil
+import struct
 import subprocess
 import time
 
@@ -43,11 +44,11 @@ def missing_tools(*tools):
 
 
 @contextlib.contextmanager
-def xvfb():
+def xvfb(screen="1024x768"):
     """A fresh display (Xvfb picks its number with -displayfd): yields the
     environment for programs on it, or None when Xvfb cannot start."""
     read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen + "x24",
                                "-nolisten", "tcp"],
                               pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
@@ -89,3 +90,24 @@ def window_geometry(env, title):
     wid = wid.split()[0]
     g = dict(line.split("=") for line in xdotool(env, "getwindowgeometry", "--shell", wid).split())
     return wid, int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def capture(display, x, y, w, h):
+    """The screen's pixels in a rectangle, through xwd of the root window."""
+    out = subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True, timeout=30).stdout
+    fields = struct.unpack(">25I", out[:100])
+    header_size, ncolors = fields[0], fields[19]
+    byte_order, bpp, bpl = fields[7], fields[11], fields[12]
+    masks = fields[14:17]
+    if bpp not in (24, 32):
+        fail("xwd gave %d bits per pixel" % bpp)
+    size = bpp // 8
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    pixels = out[header_size + ncolors * 12:]
+    order = "little" if byte_order == 0 else "big"
+    rows = []
+    for yy in range(y, y + h):
+        start = yy * bpl + x * size
+        line = [int.from_bytes(pixels[i:i + size], order) for i in range(start, start + w * size, size)]
+        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
+    return rows
