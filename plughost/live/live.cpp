@@ -249,15 +249,6 @@ bool Start() {
   }
   SDL_StartTextInput();
   s.display = LiveState::kUp;
-  // Pop-ups stay on the real screens (in global coordinates).
-  std::vector<Rect> screens;
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect b;
-    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    screens.push_back(Rect{static_cast<int16_t>(b.y / s.scale), static_cast<int16_t>(b.x / s.scale),
-                           static_cast<int16_t>((b.y + b.h) / s.scale), static_cast<int16_t>((b.x + b.w) / s.scale)});
-  }
-  if (!screens.empty()) SetScreenRects(screens);
   // Live, ticks follow the real clock.
   UseManualClock(false);
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
@@ -332,6 +323,17 @@ void FollowSdlPosition(LiveWindow& w) {
   Rect c;
   GetWindowBounds(w.port, &c);
   if (c.left != down(x) || c.top != down(y)) MoveWindow(w.port, down(x), down(y), false);
+}
+
+void KeepPopUpsInWindows() {
+  std::vector<Rect> screens;
+  for (auto& w : S().windows) {
+    if (!w->sdl || !StillOpen(*w)) continue;
+    Rect c;
+    GetWindowBounds(w->port, &c);
+    screens.push_back(c);
+  }
+  if (!screens.empty()) SetScreenRects(screens);
 }
 
 void Focus(SDL_Window* sdl) {

@@ -67,6 +67,10 @@ bool OpenSdlWindow(LiveWindow& w);
 // Places the platform window where its SDL window is on the desktop
 // (desktop / scale), so that global points and the desktop agree.
 void FollowSdlPosition(LiveWindow& w);
+// A pop-up is drawn into the window it opens over, so only what lies in
+// that window is seen: the platform keeps pop-ups within the shown windows
+// (each one a "screen"), as it keeps them on the screen.
+void KeepPopUpsInWindows();
 // Gives a window on screen the keyboard (and so the pointer while a button
 // is held outside it): raised, and focused where no window manager does it.
 void Focus(SDL_Window* sdl);

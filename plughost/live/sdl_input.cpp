@@ -251,6 +251,7 @@ void PumpInput() {
   if (S().display != LiveState::kUp) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  KeepPopUpsInWindows();
 }
 
 }  // namespace plughost::live

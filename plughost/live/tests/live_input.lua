@@ -1,8 +1,8 @@
 -- Two grids in live windows, for live_input_test.py's real mouse and keys:
 -- plughost --show run live_input.lua OUTDIR
--- "Live input" (360 x 200) holds grid Items at (10, 10): Name (x 10..160)
+-- "Live input" (360 x 130) holds grid Items at (10, 10): Name (x 10..160)
 -- and Qty (160..260), rows 15 pixels high from y 28; Qty's cells pop up
--- the list 5, 10, 25, 50; a command-click on the header opens the sort
+-- the list 5, 10, 25, 50 (kept within the window); a command-click on the header opens the sort
 -- editor; rows dragged out offer "rows". "Live target" (300 x 200) is
 -- filled by grid Target (rows from y 18), which takes "rows" and follows its
 -- window (grow box in its bottom-right corner).
@@ -17,7 +17,7 @@ local qty = host.array("aQty", "longint", {10, 20, 30, 40})
 host.array("aQtyList", "longint", {5, 10, 25, 50})
 host.array("aOther", "string", {"c1", "c2", "c3"}, 16)
 
-local win = host.window{title = "Live input", rect = {40, 40, 240, 400}}
+local win = host.window{title = "Live input", rect = {40, 40, 170, 400}}
 local g = win:area{kind = "grid", name = "Items", rect = {10, 10, 110, 310}}
 grd.SetColumnArraysByName(g, 1, 2, "aName", "aQty")
 grd.SetColumnWidths(g, 1, 2, 150, 100)

@@ -3,8 +3,9 @@
 private Xvfb display (plughost --show run live_input.lua; see the script for
 the two windows):
 
-- a pop-up cell: the press opens the list, which appears on screen while the
-  plug-in tracks the mouse, and the release on its third item stores 25;
+- a pop-up cell: the press opens the list, which appears on screen (kept
+  within the window) while the plug-in tracks the mouse, and the release on
+  its fourth item stores 50;
 - the sort editor: a command-click (Ctrl) on the header opens the dialog in
   a window of its own; a double click on the first column adds it as a key
   and a click on OK sorts (event -6);
@@ -81,15 +82,18 @@ def drive(env, state_path, scale):
 
     # A pop-up cell: the list is drawn over the window while the press lasts
     # (the plug-in is inside its tracking loop), and the release chooses.
-    menu = (x1 + 160 * scale, y1 + (ROW(2) + 8) * scale, 100 * scale, 56 * scale)
+    # Row 4's list would run past the window's bottom: it opens moved up to
+    # 5 pixels above it (items 61..125 rather than 80..144), so 40 pixels
+    # below the press is its fourth item.
+    menu = (x1 + 240 * scale, y1 + 60 * scale, 60 * scale, 66 * scale)
     before = capture(env["DISPLAY"], *menu)
-    xdotool(env, "mousemove", "--sync", *at(x1, y1, 252, ROW(2)))
+    xdotool(env, "mousemove", "--sync", *at(x1, y1, 252, ROW(4)))
     xdotool(env, "mousedown", 1)
     wait_for("the pop-up on screen", lambda: capture(env["DISPLAY"], *menu) != before)
-    xdotool(env, "mousemove", "--sync", *at(x1, y1, 252, ROW(2) + 40))
+    xdotool(env, "mousemove", "--sync", *at(x1, y1, 252, ROW(4) + 40))
     xdotool(env, "mouseup", 1)
-    state("the choice", lambda s: s["qty"] == "10,25,30,40")
-    print("a pop-up choice by the mouse stored 25")
+    state("the choice", lambda s: s["qty"] == "10,20,30,50")
+    print("a pop-up choice by the mouse stored 50")
 
     # The sort editor, from a command-click on the header.
     xdotool(env, "windowfocus", "--sync", wid1)
@@ -107,8 +111,8 @@ def drive(env, state_path, scale):
     xdotool(env, "mousemove", "--sync", *at(xd, yd, (left + right) // 2, (top + bottom) // 2))
     xdotool(env, "click", 1)
     s = state("the sort", lambda s: "dialog_ok" not in s and s["order"] != first["order"])
-    if (s["order"], s["names"], s["event"]) != ("1", "apple,fig,kiwi,pear", "-6"):
-        fail("after OK: order %s, names %s, event %s" % (s["order"], s["names"], s["event"]))
+    if (s["order"], s["names"], s["qty"], s["event"]) != ("1", "apple,fig,kiwi,pear", "20,30,50,10", "-6"):
+        fail("after OK: order %s, names %s, qty %s, event %s" % (s["order"], s["names"], s["qty"], s["event"]))
     print("the sort editor, opened and answered by the mouse, sorted by Name")
 
     # A row dragged to the other window: the press first reaches the area
