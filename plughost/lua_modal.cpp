@@ -3,7 +3,8 @@
 // of its own with the dialog object; the object's clicks, drags and keys
 // are posted to the dialog as real input and each returns once the dialog
 // has handled it. The dialog ends when that input ends it; when fn returns
-// with the dialog still up, the dialog is cancelled.
+// with the dialog still up, the dialog is cancelled. Without a hook, a front
+// end that shows windows on screen (modal.h) lets a person answer it.
 //
 // host.dialog() answers the dialog that is up (nil when none), for scripts
 // that drive it by win:click and its kin from another process.
