@@ -112,7 +112,10 @@ uint32_t Serve(Process* p, bool* ok) {
   if (!CloseAsked(p, false)) *ok = false;
   Reap();
   uint32_t now = TickCount(), wait = kIdleTicks;
-  for (auto& w : s.windows) {
+  // By index: a dialog an area opens meanwhile adds its window (form
+  // windows stay where they are until this process reaps them).
+  for (size_t i = 0; i < s.windows.size(); ++i) {
+    LiveWindow* w = s.windows[i].get();
     if (w->owner != p->id || !Idle(*w)) continue;
     if (static_cast<int32_t>(now - w->nextIdle) >= 0) {
       SendToAllAreas(*w->form, kFormIdle);
@@ -183,11 +186,10 @@ void WaitForInput(double seconds) {
 
 }  // namespace
 
-// Forgets the windows that are closed (by the person or a script).
-void Reap() {
+void Reap(bool dialogsOnly) {
   auto& ws = S().windows;
   for (size_t i = 0; i < ws.size();) {
-    if (StillOpen(*ws[i])) {
+    if (StillOpen(*ws[i]) || (dialogsOnly && ws[i]->form)) {
       ++i;
       continue;
     }

@@ -74,8 +74,9 @@ void KeepPopUpsInWindows();
 // Gives a window on screen the keyboard (and so the pointer while a button
 // is held outside it): raised, and focused where no window manager does it.
 void Focus(SDL_Window* sdl);
-// Forgets the windows that closed.
-void Reap();
+// Forgets the windows that closed (of dialogs only, for a caller that may
+// run inside a loop over the form windows).
+void Reap(bool dialogsOnly = false);
 // Shows a plug-in's modal dialog and reads the real input for it (the
 // modal front-end hook).
 bool ServeModal(DialogPtr dialog);

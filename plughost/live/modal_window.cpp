@@ -40,7 +40,7 @@ LiveWindow* ShowDialog(DialogPtr d) {
 bool ServeModal(DialogPtr d) {
   LiveState& s = S();
   if (s.display != LiveState::kUp || !IsDialog(d)) return false;
-  Reap();  // the windows of dialogs that have ended
+  Reap(true);  // the windows of dialogs that have ended
   if (!ByWindow(d) && !ShowDialog(d)) return false;
   // The dialog waits for a new press or key: a release still queued belongs
   // to a press it has handled (or to the one that opened it), and would end
