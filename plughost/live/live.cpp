@@ -24,15 +24,15 @@ LiveState& S() {
   return s;
 }
 
-LiveWindow* BySdlId(uint32_t id) {
-  for (auto& w : S().windows)
-    if (w->sdlId == id) return w.get();
-  return nullptr;
-}
-
 bool StillOpen(const LiveWindow& w) {
   if (w.form) return w.form->window != nullptr;
   return IsDialog(w.port) && DialogSerial(w.port) == w.dialogSerial;
+}
+
+LiveWindow* BySdlId(uint32_t id) {
+  for (auto& w : S().windows)
+    if (w->sdlId == id && StillOpen(*w)) return w.get();
+  return nullptr;
 }
 
 LiveWindow* ByWindow(WindowPtr window) {
@@ -320,11 +320,10 @@ void FollowSdlPosition(LiveWindow& w) {
   if (!w.sdl || !StillOpen(w)) return;
   int x = 0, y = 0, scale = S().scale;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  // Rounded down, so that a point left of or above the origin stays off the window.
-  auto down = [scale](int v) { return static_cast<int16_t>(v >= 0 ? v / scale : -((-v + scale - 1) / scale)); };
+  const auto left = static_cast<int16_t>(FloorDiv(x, scale)), top = static_cast<int16_t>(FloorDiv(y, scale));
   Rect c;
   GetWindowBounds(w.port, &c);
-  if (c.left != down(x) || c.top != down(y)) MoveWindow(w.port, down(x), down(y), false);
+  if (c.left != left || c.top != top) MoveWindow(w.port, left, top, false);
 }
 
 void KeepPopUpsInWindows() {

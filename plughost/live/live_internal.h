@@ -54,6 +54,11 @@ struct LiveState {
 
 LiveState& S();
 
+// Division rounding down: desktop points over the scale, where a point left
+// of or above an origin stays off it.
+inline int FloorDiv(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
+
+// The shown window of an SDL window, while what it shows is open.
 LiveWindow* BySdlId(uint32_t id);
 // The shown window of a platform window (form window or dialog) still open.
 LiveWindow* ByWindow(WindowPtr window);

@@ -28,9 +28,6 @@ uint32_t WhenOf(uint32_t timestamp) {
   return TickCount() - age * 60 / 1000;
 }
 
-// Division rounding down (a point left of or above an origin stays there).
-int Down(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
-
 bool Inside(const LiveWindow& w, int x, int y) {
   int width = 0, height = 0;
   SDL_GetWindowSize(w.sdl, &width, &height);
@@ -41,7 +38,7 @@ Point InWindow(const LiveWindow& w, int x, int y) {
   Rect c;
   GetWindowBounds(w.port, &c);
   int s = S().scale;
-  return Point{static_cast<int16_t>(c.top + Down(y, s)), static_cast<int16_t>(c.left + Down(x, s))};
+  return Point{static_cast<int16_t>(c.top + FloorDiv(y, s)), static_cast<int16_t>(c.left + FloorDiv(x, s))};
 }
 
 // The global point of a point of window w's SDL window. The pointer leaves
@@ -62,7 +59,7 @@ Point GlobalOf(const LiveWindow& w, int x, int y) {
     if (Inside(*o, dx - ox, dy - oy)) return InWindow(*o, dx - ox, dy - oy);
   }
   const int s = S().scale;
-  return Point{static_cast<int16_t>(Down(dy, s)), static_cast<int16_t>(Down(dx, s))};
+  return Point{static_cast<int16_t>(FloorDiv(dy, s)), static_cast<int16_t>(FloorDiv(dx, s))};
 }
 
 // The shown window a mouse event belongs to, its point made relative to it.
