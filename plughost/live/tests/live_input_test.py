@@ -59,8 +59,9 @@ def main():
             if host and host.poll() is None:
                 host.kill()
                 host.wait()
+                print("plughost was stopped")
             if host:
-                print("plughost said:\n" + host.stdout.read())
+                print("plughost (status %d) said:\n%s" % (host.returncode, host.stdout.read()))
             shutil.rmtree(out, ignore_errors=True)
 
 
