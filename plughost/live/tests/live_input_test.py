@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from xsession import SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 ROW = lambda r: 28 + 15 * (r - 1) + 7        # middle of row r of Items (window 1)
@@ -87,7 +88,9 @@ def drive(env, state_path, scale):
     # 5 pixels above it (items 61..125 rather than 80..144), so 40 pixels
     # below the press is its fourth item.
     menu = (x1 + 240 * scale, y1 + 60 * scale, 60 * scale, 66 * scale)
-    before = capture(env["DISPLAY"], *menu)
+    # The window is drawn: two captures in a row agree.
+    before = wait_for("the window drawn",
+                      lambda: (c := capture(env["DISPLAY"], *menu)) == capture(env["DISPLAY"], *menu) and c)
     xdotool(env, "mousemove", "--sync", *at(x1, y1, 252, ROW(4)))
     xdotool(env, "mousedown", 1)
     wait_for("the pop-up on screen", lambda: capture(env["DISPLAY"], *menu) != before)

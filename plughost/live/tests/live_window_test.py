@@ -24,6 +24,7 @@ import tempfile
 import time
 import zlib
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from xsession import DEADLINE, SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 def read_png(path):
