@@ -251,6 +251,7 @@ bool Start() {
   }
   SDL_StartTextInput();
   s.display = LiveState::kUp;
+  if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11") ReportWindowSystemErrors();
   // Live, ticks follow the real clock.
   UseManualClock(false);
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});

@@ -79,6 +79,10 @@ void KeepPopUpsInWindows();
 // Gives a window on screen the keyboard (and so the pointer while a button
 // is held outside it): raised, and focused where no window manager does it.
 void Focus(SDL_Window* sdl);
+// On X11: the window system's errors are reported on stderr instead of
+// ending the program (Xlib's own handler exits on any, even on a request
+// that reached a window just destroyed). Does nothing without Xlib.
+void ReportWindowSystemErrors();
 // Forgets the windows that closed (of dialogs only, for a caller that may
 // run inside a loop over the form windows).
 void Reap(bool dialogsOnly = false);
