@@ -1,6 +1,7 @@
 -- The live demo: grids in a real window, driven by the mouse and keyboard.
 -- Run: ./dev demo            (with a display; ./dev demo --png writes pictures)
---  or: build/bin/plughost --show [--scale 2] run examples/live_demo.lua
+--  or: cd build/bin && ./plughost --show [--scale 2] run ../../examples/live_demo.lua
+--      (from build/bin the plug-in finds the drag library, WIN4DX/)
 -- Close the window to end.
 local grd = plugin("gridora")
 
@@ -26,6 +27,7 @@ host.array("aPPrice", "real", prices)
 host.array("aPQty", "integer", qty)
 host.array("aPDate", "date", dates)
 host.array("aPStock", "boolean", stock)
+host.array("aPQtyChoices", "integer", {0, 10, 25, 50, 100, 250, 500})
 
 local W, H = 960, 560
 local win = host.window{title = "plughost live demo", rect = {40, 40, 40 + H, 40 + W}}
@@ -44,7 +46,14 @@ local function products(g)
   grd.SetLockedColumns(g, 1)
   grd.SetColumnBackColors(g, 1, "Light Gray", 0, "Light Yellow", 0, "Light Gray", 0)
   grd.SetDividers(g, "Dotted", "Gray", 0, "Light Gray", "Light Blue", 0)
-  grd.SetSortOptions(g, 0, 1, 0, "", 1, 1)
+  -- Ctrl-click on a header: the sort editor.
+  grd.SetSortOptions(g, 0, 1, 1, "", 1, 1)
+  -- Pop-ups at the right end of the cells: a list for Qty, the calendar
+  -- for Added.
+  grd.SetCellEnterability(g, 3, 2, host.ref("aPQtyChoices"), 0)
+  grd.SetCellEnterability(g, 4, 2, 0, 0)
+  -- Rows dragged out go to the other grid.
+  grd.SetSourceDragCodes(g, 1, "product")
 end
 
 local function modern(g)
@@ -55,6 +64,7 @@ local function modern(g)
   grd.SetHeaderOptions(g, 0, 0, "", 0, 1)
   grd.SetSortOptions(g, 0, 1, 0, "", 1, 1)
   grd.SetRowOptions(g, 1, 0, 0, 0, 1, 0)
+  grd.SetDestinationDragCodes(g, 1, "product")
 end
 
 local grids = {
@@ -67,7 +77,8 @@ for _, spec in ipairs(grids) do
 end
 
 -- The help line, and a status line that follows what the grids report.
-local help = "Scroll with the bars or the arrow keys, click rows; close the window to end."
+local help = "Ctrl-click a header: sort editor; right end of Qty or Added cells: pop-ups; " ..
+             "drag rows to the right grid; close to end."
 local function status(text)
   win:rect({0, 0, 30, W}, "erase")
   win:text(10, 14, help, {font = "Geneva", size = 10, style = 1})

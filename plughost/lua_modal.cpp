@@ -3,7 +3,8 @@
 // of its own with the dialog object; the object's clicks, drags and keys
 // are posted to the dialog as real input and each returns once the dialog
 // has handled it. The dialog ends when that input ends it; when fn returns
-// with the dialog still up, the dialog is cancelled.
+// with the dialog still up, the dialog is cancelled. Without a hook, a front
+// end that shows windows on screen (modal.h) lets a person answer it.
 //
 // host.dialog() answers the dialog that is up (nil when none), for scripts
 // that drive it by win:click and its kin from another process.
@@ -275,6 +276,8 @@ ModalInput OnModalWait(DialogPtr d) {
     // The hook returned (or failed) and left the dialog up.
     return !p || p->state == Process::kDone ? kModalCancel : kModalWait;
   }
+  // A person at the screen answers it.
+  if (ServeModalFrontEnd(d)) return kModalWait;
   if (!me || !s.OthersAlive()) {
     Host::Get().ReportError(
         "a dialog waited for input that no process can give (set host.on_dialog, or click from another process); "

@@ -12,6 +12,7 @@ constexpr int kMaxTurns = 100000;
 constexpr EventMask kDialogInput = mDownMask | keyDownMask | autoKeyMask;
 
 int gOwner = 0;
+ModalFrontEndPtr gFrontEnd = nullptr;
 
 // Lets the other processes run until the dialog took what was posted and
 // waits again (or has gone). False when the caller cannot wait: it runs the
@@ -32,6 +33,10 @@ bool WaitHandled(DialogPtr d, uint32_t serial, uint32_t waits) {
 }  // namespace
 
 void SetModalOwner(int processId) { gOwner = processId; }
+
+void SetModalFrontEnd(ModalFrontEndPtr hook) { gFrontEnd = hook; }
+
+bool ServeModalFrontEnd(DialogPtr dialog) { return gFrontEnd && gFrontEnd(dialog); }
 
 bool PressModal(Point where, uint16_t modifiers, std::vector<MouseState> path) {
   DialogPtr d = FrontModalDialog();

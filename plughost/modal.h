@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 
 namespace plughost {
@@ -21,5 +22,15 @@ bool KeyModal(uint32_t ch, uint16_t modifiers);
 // The process whose call runs the modal dialog: input it posts itself (a
 // live window's, say) is not waited for.
 void SetModalOwner(int processId);
+
+// A front end that shows windows on screen shows a plug-in's modal dialog
+// and feeds it the real mouse and keys. Each time the dialog waits for
+// input and no script drives it, the hook runs: it shows the dialog, reads
+// the real input into the event queue (waiting a little for some) and
+// answers true; false when it cannot (no display), and the dialog goes on as
+// without a front end.
+using ModalFrontEndPtr = bool (*)(DialogPtr dialog);
+void SetModalFrontEnd(ModalFrontEndPtr hook);
+bool ServeModalFrontEnd(DialogPtr dialog);
 
 }  // namespace plughost

@@ -44,7 +44,7 @@ SDL_Cursor* Make(int16_t id, const Cursor& c) {
 }  // namespace
 
 void ShowAreaCursor(LiveWindow& w) {
-  if (SDL_GetMouseFocus() != w.sdl || !w.form->window) return;
+  if (SDL_GetMouseFocus() != w.sdl || !w.form || !w.form->window) return;  // dialogs have no form
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
   int s = S().scale;

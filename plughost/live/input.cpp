@@ -59,6 +59,12 @@ void InputMouseButton(Point global, bool down, uint32_t when, uint16_t extra) {
   PostEventRecord(ev);
 }
 
+void InputButtonHeld(Point global, bool down) {
+  st().mouse = global;
+  st().down = down;
+  SetMouseState(global, down);
+}
+
 void InputKey(bool repeat, uint8_t charCode, uint8_t keyCode, uint32_t when) {
   EventRecord ev;
   ev.what = repeat ? autoKey : keyDown;

@@ -26,6 +26,9 @@ void InputMouseMove(Point global);
 // a mouseDown or mouseUp is queued, stamped `when`. `extra` modifiers join
 // the held ones (controlKey for a right button press).
 void InputMouseButton(Point global, bool down, uint32_t when, uint16_t extra = 0);
+// The button went down or up where no window takes the press (one behind a
+// modal dialog): the mouse state changes, no event is queued.
+void InputButtonHeld(Point global, bool down);
 // A key went down (auto-key when it repeats): message = key code << 8 |
 // character code.
 void InputKey(bool repeat, uint8_t charCode, uint8_t keyCode, uint32_t when);

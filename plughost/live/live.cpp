@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/graphics/port_internal.h"
+#include "platform/menus/menus.h"
 #include "platform/strings/macroman.h"
 #include "plughost/host.h"
 #include "plughost/live/input.h"
 #include "plughost/live/live_internal.h"
+#include "plughost/modal.h"
 #include "plughost/process.h"
 
 namespace plughost::live {
@@ -22,16 +24,21 @@ LiveState& S() {
   return s;
 }
 
+bool StillOpen(const LiveWindow& w) {
+  if (w.form) return w.form->window != nullptr;
+  return IsDialog(w.port) && DialogSerial(w.port) == w.dialogSerial;
+}
+
 LiveWindow* BySdlId(uint32_t id) {
   for (auto& w : S().windows)
-    if (w->sdlId == id) return w.get();
+    if (w->sdlId == id && StillOpen(*w)) return w.get();
   return nullptr;
 }
 
 LiveWindow* ByWindow(WindowPtr window) {
   if (!window) return nullptr;
   for (auto& w : S().windows)
-    if (w->form->window == window) return w.get();
+    if (w->port == window && StillOpen(*w)) return w.get();
   return nullptr;
 }
 
@@ -55,7 +62,7 @@ bool Owns(int process) {
   return false;
 }
 
-bool Idle(const LiveWindow& w) { return w.form->window && !w.form->sending; }
+bool Idle(const LiveWindow& w) { return w.form && w.form->window && !w.form->sending; }
 
 // After an event reached a window: a close another process asked for while
 // the event ran happens now, and a method's failure is reported.
@@ -93,19 +100,6 @@ bool CloseAsked(Process* p, bool all) {
   return ok;
 }
 
-// Forgets the windows that are closed (by the person or a script).
-void Reap() {
-  auto& ws = S().windows;
-  for (size_t i = 0; i < ws.size();) {
-    if (ws[i]->form->window) {
-      ++i;
-      continue;
-    }
-    Release(*ws[i]);
-    ws.erase(ws.begin() + static_cast<long>(i));
-  }
-}
-
 void DeliverTo(int owner);
 
 // One pass for the windows of a process: input in, events delivered,
@@ -118,7 +112,10 @@ uint32_t Serve(Process* p, bool* ok) {
   if (!CloseAsked(p, false)) *ok = false;
   Reap();
   uint32_t now = TickCount(), wait = kIdleTicks;
-  for (auto& w : s.windows) {
+  // By index: a dialog an area opens meanwhile adds its window (form
+  // windows stay where they are until this process reaps them).
+  for (size_t i = 0; i < s.windows.size(); ++i) {
+    LiveWindow* w = s.windows[i].get();
     if (w->owner != p->id || !Idle(*w)) continue;
     if (static_cast<int32_t>(now - w->nextIdle) >= 0) {
       SendToAllAreas(*w->form, kFormIdle);
@@ -128,7 +125,7 @@ uint32_t Serve(Process* p, bool* ok) {
       w->nextIdle = now + kIdleTicks;
     }
     wait = std::min(wait, w->nextIdle - now);
-    if (w->form->window && WindowNeedsUpdate(w->form->window)) {
+    if (StillOpen(*w) && WindowNeedsUpdate(w->form->window)) {
       EventRecord ev;
       ev.what = updateEvt;
       ev.message = GetNativeWindow(w->form->window);
@@ -189,6 +186,31 @@ void WaitForInput(double seconds) {
       if (Process* p = Scheduler::Get().Find(id)) p->state = Process::kReady;
 }
 
+}  // namespace
+
+void Reap(bool dialogsOnly) {
+  auto& ws = S().windows;
+  for (size_t i = 0; i < ws.size();) {
+    if (StillOpen(*ws[i]) || (dialogsOnly && ws[i]->form)) {
+      ++i;
+      continue;
+    }
+    const bool dialog = !ws[i]->form;
+    Release(*ws[i]);
+    ws.erase(ws.begin() + static_cast<long>(i));
+    // The keyboard goes back to the window in front (the one the dialog
+    // came from).
+    if (dialog)
+      for (WindowPtr port : WindowOrder())
+        if (LiveWindow* w = ByWindow(port); w && w->sdl) {
+          Focus(w->sdl);
+          break;
+        }
+  }
+}
+
+namespace {
+
 // Every poll of the mouse reads the real input; while an area tracks the
 // mouse, what it draws is shown as it goes.
 void PollHook() {
@@ -231,10 +253,12 @@ bool Start() {
   }
   SDL_StartTextInput();
   s.display = LiveState::kUp;
+  if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11") ReportWindowSystemErrors();
   // Live, ticks follow the real clock.
   UseManualClock(false);
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
   SetMousePollHook(PollHook);
+  SetModalFrontEnd(ServeModal);
   return true;
 }
 
@@ -250,16 +274,29 @@ bool Show(lua_State* L, int index, int onClosed) {
   }
   auto w = std::make_unique<LiveWindow>();
   w->form = form;
+  w->port = form->window;
   w->owner = owner->id;
-  w->width = form->window->width;
-  w->height = form->window->height;
+  if (!OpenSdlWindow(*w)) return false;
+  lua_pushvalue(L, index);
+  w->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  w->onClosed = onClosed;
+  s.windows.push_back(std::move(w));
+  // The areas draw the window for its first display.
+  InputUpdate(form->window);
+  return true;
+}
+
+bool OpenSdlWindow(LiveWindow& w) {
+  LiveState& s = S();
+  w.width = w.port->width;
+  w.height = w.port->height;
   Str255 ptitle;
-  GetWTitle(form->window, ptitle);
+  GetWTitle(w.port, ptitle);
   std::string title = MacRomanToUtf8(ptitle + 1, ptitle[0]);
   Rect c;
-  GetWindowBounds(form->window, &c);
-  int width = std::max(w->width * s.scale, 1), height = std::max(w->height * s.scale, 1);
-  int x = c.left, y = c.top;
+  GetWindowBounds(w.port, &c);
+  int width = std::max(w.width * s.scale, 1), height = std::max(w.height * s.scale, 1);
+  int x = c.left * s.scale, y = c.top * s.scale;
   SDL_Rect screen;
   if (SDL_GetDisplayUsableBounds(0, &screen) == 0) {
     if (width > screen.w || height > screen.h) {
@@ -272,19 +309,40 @@ bool Show(lua_State* L, int index, int onClosed) {
     x = std::clamp(x, screen.x, screen.x + screen.w - width);
     y = std::clamp(y, screen.y, screen.y + screen.h - height);
   }
-  w->sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
-  if (!w->sdl) {
+  w.sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
+  if (!w.sdl) {
     std::fprintf(stderr, "plughost: window \"%s\" cannot be shown (%s)\n", title.c_str(), SDL_GetError());
     return false;
   }
-  w->sdlId = SDL_GetWindowID(w->sdl);
-  lua_pushvalue(L, index);
-  w->ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  w->onClosed = onClosed;
-  s.windows.push_back(std::move(w));
-  // The areas draw the window for its first display.
-  InputUpdate(form->window);
+  w.sdlId = SDL_GetWindowID(w.sdl);
+  FollowSdlPosition(w);
   return true;
+}
+
+void FollowSdlPosition(LiveWindow& w) {
+  if (!w.sdl || !StillOpen(w)) return;
+  int x = 0, y = 0, scale = S().scale;
+  SDL_GetWindowPosition(w.sdl, &x, &y);
+  const auto left = static_cast<int16_t>(FloorDiv(x, scale)), top = static_cast<int16_t>(FloorDiv(y, scale));
+  Rect c;
+  GetWindowBounds(w.port, &c);
+  if (c.left != left || c.top != top) MoveWindow(w.port, left, top, false);
+}
+
+void KeepPopUpsInWindows() {
+  std::vector<Rect> screens;
+  for (auto& w : S().windows) {
+    if (!w->sdl || !StillOpen(*w)) continue;
+    Rect c;
+    GetWindowBounds(w->port, &c);
+    screens.push_back(c);
+  }
+  if (!screens.empty()) SetScreenRects(screens);
+}
+
+void Focus(SDL_Window* sdl) {
+  SDL_RaiseWindow(sdl);
+  SDL_SetWindowInputFocus(sdl);
 }
 
 void Quit() { S().quit = true; }
@@ -296,11 +354,17 @@ namespace {
 
 // Hands the queued events to their windows: those of process `owner` (any
 // shown window when 0). Events for other processes' windows, or for a
-// window busy with an event, stay queued; the rest are dropped.
+// window busy with an event, stay queued, and so do presses and keys while
+// a plug-in's modal dialog runs (its loop takes them); the rest are dropped.
 void DeliverTo(int owner) {
   std::vector<EventRecord> later;
+  const bool modal = FrontModalDialog() != nullptr;
   EventRecord ev;
   while (GetNextEvent(everyEvent, &ev)) {
+    if (modal && (ev.what == mouseDown || ev.what == keyDown || ev.what == autoKey)) {
+      later.push_back(ev);
+      continue;
+    }
     LiveWindow* target = nullptr;
     switch (ev.what) {
       case mouseDown: {
@@ -319,7 +383,7 @@ void DeliverTo(int owner) {
       default:
         break;
     }
-    if (!target || !target->form->window) continue;
+    if (!target || !target->form) continue;
     if ((owner && target->owner != owner) || target->form->sending) {
       later.push_back(ev);
       continue;
@@ -338,7 +402,7 @@ int ShownCount() { return static_cast<int>(S().windows.size()); }
 void Shutdown() {
   LiveState& s = S();
   for (auto& w : s.windows) {
-    if (w->form->window && !w->form->sending) CloseFormWindow(*w->form);
+    if (w->form && w->form->window && !w->form->sending) CloseFormWindow(*w->form);
     Release(*w);
   }
   s.windows.clear();
@@ -346,6 +410,7 @@ void Shutdown() {
     ReleaseAreaCursor();
     Scheduler::Get().SetHooks({});
     SetMousePollHook(nullptr);
+    SetModalFrontEnd(nullptr);
     SDL_Quit();
   }
   s.display = LiveState::kUntried;

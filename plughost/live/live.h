@@ -12,7 +12,10 @@
 // them (the areas get their destroy event first) or a script calls
 // host.quit(); then it ends. Waiting, it sleeps, and the scheduler waits on
 // the window system's input instead of sleeping, so an idle window costs
-// nothing.
+// nothing. A plug-in's modal dialog gets a window of its own while it runs
+// (modal_window.cpp). The platform's windows sit where their windows are on
+// the desktop (over the scale), so global points and the desktop agree and
+// a drag finds the window under the pointer.
 #pragma once
 #include <string>
 

@@ -39,11 +39,11 @@ SDL_Rect Blit(SDL_Surface* surf, const uint32_t* px, int stride, int x0, int y0,
 // Uploads the pixels that differ from what is on screen, band by band of
 // changed rows (each band as wide as its changes).
 void Present(LiveWindow& w) {
-  GrafPort* port = w.form->window;
-  if (!port || !IsWindow(port)) return;
+  if (!StillOpen(w)) return;
+  GrafPort* port = w.port;
   int scale = S().scale;
   if (port->width != w.width || port->height != w.height) {
-    // The script resized the window.
+    // The script or an area resized the window.
     w.width = port->width;
     w.height = port->height;
     SDL_SetWindowSize(w.sdl, w.width * scale, w.height * scale);

@@ -2,6 +2,7 @@
 // through input.h.
 #include <algorithm>
 
+#include "platform/dialogs/dialogs.h"
 #include "platform/strings/macroman.h"
 #include "plughost/live/input.h"
 #include "plughost/live/live.h"
@@ -27,11 +28,70 @@ uint32_t WhenOf(uint32_t timestamp) {
   return TickCount() - age * 60 / 1000;
 }
 
-Point GlobalOf(const LiveWindow& w, int x, int y) {
+bool Inside(const LiveWindow& w, int x, int y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.sdl, &width, &height);
+  return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+Point InWindow(const LiveWindow& w, int x, int y) {
   Rect c;
-  GetWindowBounds(w.form->window, &c);
+  GetWindowBounds(w.port, &c);
   int s = S().scale;
-  return Point{static_cast<int16_t>(c.top + y / s), static_cast<int16_t>(c.left + x / s)};
+  return Point{static_cast<int16_t>(c.top + FloorDiv(y, s)), static_cast<int16_t>(c.left + FloorDiv(x, s))};
+}
+
+// The global point of a point of window w's SDL window. The pointer leaves
+// the window while the button is held (a drag goes on, in w's coordinates):
+// then it is found on the desktop, in whichever shown window lies there,
+// else at the desktop point over the scale (where the platform windows
+// follow their SDL windows).
+Point GlobalOf(const LiveWindow& w, int x, int y) {
+  if (Inside(w, x, y)) return InWindow(w, x, y);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(w.sdl, &wx, &wy);
+  const int dx = wx + x, dy = wy + y;
+  for (WindowPtr port : WindowOrder()) {
+    LiveWindow* o = ByWindow(port);
+    if (!o || !o->sdl || o == &w) continue;
+    int ox = 0, oy = 0;
+    SDL_GetWindowPosition(o->sdl, &ox, &oy);
+    if (Inside(*o, dx - ox, dy - oy)) return InWindow(*o, dx - ox, dy - oy);
+  }
+  const int s = S().scale;
+  return Point{static_cast<int16_t>(FloorDiv(dy, s)), static_cast<int16_t>(FloorDiv(dx, s))};
+}
+
+// The shown window a mouse event belongs to, its point made relative to it.
+// SDL sends some with no window (a release outside every window when the
+// pressed one did not have the keyboard): they are found from the pointer's
+// place on the desktop, relative to the front window.
+LiveWindow* MouseWindow(uint32_t windowId, int* x, int* y) {
+  if (LiveWindow* w = BySdlId(windowId)) return w;
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  for (WindowPtr port : WindowOrder()) {
+    LiveWindow* w = ByWindow(port);
+    if (!w || !w->sdl) continue;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w->sdl, &wx, &wy);
+    *x = gx - wx;
+    *y = gy - wy;
+    return w;
+  }
+  return nullptr;
+}
+
+// While a plug-in's modal dialog runs, the other windows take no clicks:
+// a press there beeps and brings the dialog forward.
+bool BlockedByModal(const LiveWindow& w) {
+  DialogPtr d = FrontModalDialog();
+  return d && w.port != d;
+}
+
+void RaiseModal() {
+  if (LiveWindow* d = ByWindow(FrontModalDialog()))
+    if (d->sdl) Focus(d->sdl);
 }
 
 const NamedKey* NamedKeyOf(SDL_Keycode sym) {
@@ -74,21 +134,36 @@ void Translate(const SDL_Event& e) {
   LiveState& s = S();
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (LiveWindow* w = BySdlId(e.motion.windowID)) {
-        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
-        InputMouseMove(GlobalOf(*w, e.motion.x, e.motion.y));
-      }
+      // The modifiers are those of the key events read so far (the state
+      // SDL keeps now may be ahead of the event being read).
+      if (int x = e.motion.x, y = e.motion.y; LiveWindow* w = MouseWindow(e.motion.windowID, &x, &y))
+        InputMouseMove(GlobalOf(*w, x, y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      if (LiveWindow* w = BySdlId(e.button.windowID)) {
+      if (int x = e.button.x, y = e.button.y; LiveWindow* w = MouseWindow(e.button.windowID, &x, &y)) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        Point where = GlobalOf(*w, x, y);
+        if (BlockedByModal(*w)) {
+          // The button's state still counts (a press that opened the
+          // dialog ends here), but no event is queued.
+          InputButtonHeld(where, down);
+          if (down) {
+            SysBeep(1);
+            RaiseModal();
+          }
+          break;
+        }
         // The clicked window comes to the front, so that the click is found
-        // in it even where platform windows overlap.
-        if (down) SelectWindow(w->form->window);
-        InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
-        InputMouseButton(GlobalOf(*w, e.button.x, e.button.y), down, WhenOf(e.button.timestamp),
+        // in it even where platform windows overlap; on screen it takes the
+        // keyboard too, without which SDL would not keep the pointer for it
+        // while the button is held outside (a drag to another window).
+        if (down) {
+          SelectWindow(w->port);
+          if (SDL_GetKeyboardFocus() != w->sdl) Focus(w->sdl);
+        }
+        InputMouseButton(where, down, WhenOf(e.button.timestamp),
                          e.button.button == SDL_BUTTON_RIGHT ? controlKey : 0);
       }
       break;
@@ -118,14 +193,25 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT: {
       LiveWindow* w = BySdlId(e.window.windowID);
-      if (!w || !w->form->window) break;
+      if (!w || !StillOpen(*w)) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SelectWindow(w->form->window);
-          InputActivate(w->form->window, true);
+          // Keys pressed or released elsewhere meanwhile.
+          InputModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+          // Form windows only: a dialog's loop reads no activate events.
+          if (!w->form) break;
+          if (BlockedByModal(*w)) {
+            RaiseModal();
+            break;
+          }
+          SelectWindow(w->port);
+          InputActivate(w->port, true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          InputActivate(w->form->window, false);
+          if (w->form) InputActivate(w->port, false);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          FollowSdlPosition(*w);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The port keeps every pixel: showing them again is enough.
@@ -133,10 +219,15 @@ void Translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           w->full = true;
-          InputUpdate(w->form->window);
+          if (w->form) InputUpdate(w->port);
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          w->closeAsked = true;
+          if (w->form) {
+            w->closeAsked = true;
+          } else if (const NamedKey* escape = FindNamedKey("escape")) {
+            // A dialog's close box cancels it, as escape does.
+            InputKey(false, escape->charCode, escape->keyCode, TickCount());
+          }
           break;
         default:
           break;
@@ -157,6 +248,7 @@ void PumpInput() {
   if (S().display != LiveState::kUp) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  KeepPopUpsInWindows();
 }
 
 }  // namespace plughost::live

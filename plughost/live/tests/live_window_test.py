@@ -24,24 +24,8 @@ import tempfile
 import time
 import zlib
 
-DEADLINE = 60.0  # seconds for any one thing to happen, even on a loaded machine
-
-
-def fail(msg):
-    print("FAIL: " + msg, flush=True)
-    raise SystemExit(1)
-
-
-def wait_for(what, probe, deadline=DEADLINE):
-    end = time.monotonic() + deadline
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > end:
-            fail("timed out waiting for " + what)
-        time.sleep(0.05)
-
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from xsession import DEADLINE, SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 def read_png(path):
     """8-bit RGB or RGBA, non-interlaced: a list of rows of (r, g, b)."""
@@ -83,157 +67,105 @@ def read_png(path):
     return rows
 
 
-def capture(display, x, y, w, h):
-    """The screen's pixels in a rectangle, through xwd of the root window."""
-    out = subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True, timeout=30).stdout
-    fields = struct.unpack(">25I", out[:100])
-    header_size, ncolors = fields[0], fields[19]
-    byte_order, bpp, bpl = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    if bpp not in (24, 32):
-        fail("xwd gave %d bits per pixel" % bpp)
-    size = bpp // 8
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    pixels = out[header_size + ncolors * 12:]
-    order = "little" if byte_order == 0 else "big"
-    rows = []
-    for yy in range(y, y + h):
-        start = yy * bpl + x * size
-        line = [int.from_bytes(pixels[i:i + size], order) for i in range(start, start + w * size, size)]
-        rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
-    return rows
-
-
-def read_state(path):
-    try:
-        return dict(line.split("=", 1) for line in open(path).read().split())
-    except OSError:
-        return None
-
-
 def main():
     if len(sys.argv) not in (5, 6):
         print(__doc__)
         return 2
     plughost, gridora, xclose, script = sys.argv[1:5]
     scale = int(sys.argv[5]) if len(sys.argv) == 6 else 1
-    for tool in ("Xvfb", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (tools/apt-packages lists it)" % tool)
-            return 77
+    tool = missing_tools("xdotool", "xwd")
+    if tool:
+        print("SKIP: %s is not installed (tools/apt-packages lists it)" % tool)
+        return SKIP
     out = tempfile.mkdtemp(prefix="live_window_")
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
     host = None
+    with xvfb() as env:
+        if env is None:
+            return SKIP
+        try:
+            host = subprocess.Popen([plughost, "--no-default", "--plugin", gridora, "--show", "--scale", str(scale),
+                                     "run", script, out],
+                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            return drive(host, env, out, xclose, script, scale)
+        finally:
+            if host and host.poll() is None:
+                host.kill()
+                host.wait()
+                print("plughost (stopped) said:\n" + host.stdout.read())
+            shutil.rmtree(out, ignore_errors=True)
+
+
+def drive(host, env, out, xclose, script, scale):
+    """The checks, with plughost running on the display."""
+    display = env["DISPLAY"]
+    plughost = host.args[0]
+    # The window: its title and content size (400 x 240).
+    wid, x, y, w, h = window_geometry(env, "Live grid")
+    if (w, h) != (400 * scale, 240 * scale):
+        fail("window is %dx%d, not %dx%d" % (w, h, 400 * scale, 240 * scale))
+    print("window %s at %d,%d, %dx%d" % (wid, x, y, w, h))
+
+    # The screen shows exactly what the port holds.
+    wait_for("the snapshot", lambda: os.path.exists(os.path.join(out, "ready")))
+    shot = read_png(os.path.join(out, "shot.png"))
+    shot = [[p for p in row for _ in range(scale)] for row in shot for _ in range(scale)]
+    if (len(shot[0]), len(shot)) != (w, h):
+        fail("snapshot is %dx%d" % (len(shot[0]), len(shot)))
+    screen = []
+    end = time.monotonic() + DEADLINE
+    while screen != shot and time.monotonic() < end:
+        screen = capture(display, x, y, w, h)
+    if screen != shot:
+        diff = sum(a != b for ra, rb in zip(screen, shot) for a, b in zip(ra, rb))
+        fail("%d of %d pixels differ between the screen and win:snapshot" % (diff, w * h))
+    print("screen capture equals win:snapshot")
+
+    # A real click at a row reaches the grid area as a mouse-down there.
+    state_path = os.path.join(out, "state")
+    xdotool(env, "mousemove", "--sync", str(x + 100 * scale + scale - 1), str(y + 120 * scale))
+    xdotool(env, "click", "1")
+    st = wait_for("the click", lambda: (s := read_state(state_path)) and s["mouse_downs"] == "1" and s)
+    if st["last_click"] != "100,120" or st["last_click_area"] != st["grid"]:
+        fail("click arrived as %s in area %s (grid %s)" % (st["last_click"], st["last_click_area"], st["grid"]))
+    print("click reached the grid at 100,120")
+
+    # Typed keys reach the area with the focus: characters with their key
+    # codes, and a named key.
+    xdotool(env, "windowfocus", "--sync", wid)
+    xdotool(env, "type", "--delay", "30", "ab")
+    wait_for("typed keys", lambda: (s := read_state(state_path)) and s["keys"] == "2"
+             and int(s["last_key"]) == (0x0B << 8 | ord("b")))
+    xdotool(env, "key", "Down")
+    wait_for("the down arrow", lambda: (s := read_state(state_path)) and s["keys"] == "3"
+             and int(s["last_key"]) == (0x7D << 8 | 0x1F))
+    print("typed keys reached the grid")
+
+    # Closing the window: destroy events, then plughost ends with 0.
+    subprocess.run([xclose, wid], env=env, check=True, timeout=30)
     try:
-        number = b""
-        end = time.monotonic() + 30
-        os.set_blocking(read_fd, False)
-        while not number.endswith(b"\n") and time.monotonic() < end and xvfb.poll() is None:
-            try:
-                number += os.read(read_fd, 16)
-            except BlockingIOError:
-                time.sleep(0.05)
-        if not number.endswith(b"\n"):
-            print("SKIP: Xvfb cannot start here (status %s)" % xvfb.poll())
-            return 77
-        display = ":" + number.decode().strip()
-        env = dict(os.environ, DISPLAY=display)
-        env.pop("WAYLAND_DISPLAY", None)
+        status = host.wait(timeout=DEADLINE)
+    except subprocess.TimeoutExpired:
+        fail("plughost still runs after its window closed")
+    output = host.stdout.read()
+    if status != 0:
+        fail("plughost exited with %d:\n%s" % (status, output))
+    closed = open(os.path.join(out, "closed")).read().strip()
+    if closed != "destroys=1":
+        fail("on close: " + closed)
+    print("closing ended plughost with status 0 after the destroy event")
 
-        def xdotool(*args):
-            r = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True, timeout=30)
-            return r.stdout.strip() if r.returncode == 0 else None
-
-        host = subprocess.Popen([plughost, "--no-default", "--plugin", gridora, "--show", "--scale", str(scale),
-                                 "run", script, out],
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        # The window: its title and content size (400 x 240).
-        wid = wait_for("the window", lambda: xdotool("search", "--name", "^Live grid$"))
-        wid = wid.split()[0]
-        geometry = xdotool("getwindowgeometry", "--shell", wid)
-        g = dict(line.split("=") for line in geometry.split())
-        x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-        if (w, h) != (400 * scale, 240 * scale):
-            fail("window is %dx%d, not %dx%d" % (w, h, 400 * scale, 240 * scale))
-        print("window %s at %d,%d, %dx%d" % (wid, x, y, w, h))
-
-        # The screen shows exactly what the port holds.
-        wait_for("the snapshot", lambda: os.path.exists(os.path.join(out, "ready")))
-        shot = read_png(os.path.join(out, "shot.png"))
-        shot = [[p for p in row for _ in range(scale)] for row in shot for _ in range(scale)]
-        if (len(shot[0]), len(shot)) != (w, h):
-            fail("snapshot is %dx%d" % (len(shot[0]), len(shot)))
-        screen = []
-        end = time.monotonic() + DEADLINE
-        while screen != shot and time.monotonic() < end:
-            screen = capture(display, x, y, w, h)
-        if screen != shot:
-            diff = sum(a != b for ra, rb in zip(screen, shot) for a, b in zip(ra, rb))
-            fail("%d of %d pixels differ between the screen and win:snapshot" % (diff, w * h))
-        print("screen capture equals win:snapshot")
-
-        # A real click at a row reaches the grid area as a mouse-down there.
-        state_path = os.path.join(out, "state")
-        xdotool("mousemove", "--sync", str(x + 100 * scale + scale - 1), str(y + 120 * scale))
-        xdotool("click", "1")
-        st = wait_for("the click", lambda: (s := read_state(state_path)) and s["mouse_downs"] == "1" and s)
-        if st["last_click"] != "100,120" or st["last_click_area"] != st["grid"]:
-            fail("click arrived as %s in area %s (grid %s)" % (st["last_click"], st["last_click_area"], st["grid"]))
-        print("click reached the grid at 100,120")
-
-        # Typed keys reach the area with the focus: characters with their key
-        # codes, and a named key.
-        xdotool("windowfocus", "--sync", wid)
-        xdotool("type", "--delay", "30", "ab")
-        wait_for("typed keys", lambda: (s := read_state(state_path)) and s["keys"] == "2"
-                 and int(s["last_key"]) == (0x0B << 8 | ord("b")))
-        xdotool("key", "Down")
-        wait_for("the down arrow", lambda: (s := read_state(state_path)) and s["keys"] == "3"
-                 and int(s["last_key"]) == (0x7D << 8 | 0x1F))
-        print("typed keys reached the grid")
-
-        # Closing the window: destroy events, then plughost ends with 0.
-        subprocess.run([xclose, wid], env=env, check=True, timeout=30)
-        try:
-            status = host.wait(timeout=DEADLINE)
-        except subprocess.TimeoutExpired:
-            fail("plughost still runs after its window closed")
-        output = host.stdout.read()
-        if status != 0:
-            fail("plughost exited with %d:\n%s" % (status, output))
-        closed = open(os.path.join(out, "closed")).read().strip()
-        if closed != "destroys=1":
-            fail("on close: " + closed)
-        print("closing ended plughost with status 0 after the destroy event")
-
-        # A window larger than the screen: one line, clipped, and host.quit()
-        # closes it (its on-close function runs).
-        large = subprocess.run([plughost, "--no-default", "--scale", str(scale), "run",
-                                os.path.join(os.path.dirname(script), "too_large.lua.txt")],
-                               env=env, capture_output=True, text=True, timeout=DEADLINE)
-        said = large.stdout + large.stderr
-        if large.returncode != 0 or "shown=true" not in said or "on_closed ran" not in said or \
-                'window "Too large" (%dx%d) is larger than the screen; shown clipped to 1024x768' \
-                % (2500 * scale, 1500 * scale) not in said:
-            fail("too large a window: status %d:\n%s" % (large.returncode, said))
-        print("a window larger than the screen is clipped, and host.quit() ends the host")
-        return 0
-    finally:
-        if host and host.poll() is None:
-            host.kill()
-            host.wait()
-            print("plughost (stopped) said:\n" + host.stdout.read())
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
-        os.close(read_fd)
-        shutil.rmtree(out, ignore_errors=True)
+    # A window larger than the screen: one line, clipped, and host.quit()
+    # closes it (its on-close function runs).
+    large = subprocess.run([plughost, "--no-default", "--scale", str(scale), "run",
+                            os.path.join(os.path.dirname(script), "too_large.lua.txt")],
+                           env=env, capture_output=True, text=True, timeout=DEADLINE)
+    said = large.stdout + large.stderr
+    if large.returncode != 0 or "shown=true" not in said or "on_closed ran" not in said or \
+            'window "Too large" (%dx%d) is larger than the screen; shown clipped to 1024x768' \
+            % (2500 * scale, 1500 * scale) not in said:
+        fail("too large a window: status %d:\n%s" % (large.returncode, said))
+    print("a window larger than the screen is clipped, and host.quit() ends the host")
+    return 0
 
 
 if __name__ == "__main__":
