@@ -427,13 +427,7 @@ void Install(lua_State* L) {
                           {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
                           {"yield", Guarded<HostSleep>},     {"processid", Guarded<HostProcessId>}, {"form", Guarded<HostForm>},
                           {"info", Guarded<HostInfo>},  {"ref", Guarded<HostRef>},       {nullptr, nullptr}};
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  luaL_setfuncs(L, fns, 0);
-  lua_setglobal(L, "host");
+  AddHostFunctions(L, fns);
   // Lua's own os.exit would exit from a process's stack, which the static
   // destructors free, and skip the modules' termination.
   if (lua_getglobal(L, "os") == LUA_TTABLE) {

@@ -183,16 +183,10 @@ int HostMenuSetState(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<HostMenuSet>);
-  lua_setfield(L, -2, "menu_set");
-  lua_pushcfunction(L, Guarded<HostMenuSetState>);
-  lua_setfield(L, -2, "menu_set_state");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"menu_set", Guarded<HostMenuSet>},
+                          {"menu_set_state", Guarded<HostMenuSetState>},
+                          {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("menu_sets", Install);
