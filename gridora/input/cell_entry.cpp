@@ -132,15 +132,7 @@ void ClearSelectionForEntry(AreaRecord* a) {
     shown = a->currentRow >= 0;
     a->currentRow = -1;
   }
-  if (!shown || !a->window) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(a->window);
-  {
-    ArraysLock lock(a);
-    PaintRows(a, true);
-  }
-  SetPort(saved);
+  if (shown) RepaintRowsNow(a);
 }
 
 // The editor's rectangles and record over the cell, loaded with its value.

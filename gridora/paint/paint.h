@@ -48,6 +48,9 @@ void PaintArea(AreaRecord* a);
 // The focus frame of an area that shows it, on or off.
 void DrawFocusFrame(AreaRecord* a, bool on);
 void PaintRows(AreaRecord* a, bool full);
+// Paints every row again at once in the area's window (nothing when it has
+// none), the caller's port given back after.
+void RepaintRowsNow(AreaRecord* a);
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
 void HighlightRow(AreaRecord* a, int row);
 void HighlightCell(AreaRecord* a, int column, int row);

@@ -100,6 +100,18 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
   PaintRows(a, false);
 }
 
+void RepaintRowsNow(AreaRecord* a) {
+  if (!a->window) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(a->window);
+  {
+    ArraysLock lock(a);
+    PaintRows(a, true);
+  }
+  SetPort(saved);
+}
+
 void PaintRows(AreaRecord* a, bool full) {
   ColumnRecord* cols = Columns(a);
   if (!cols || a->columnCount <= 0 || a->rowHeight <= 0) return;
