@@ -64,8 +64,6 @@ void StoreEditor(AreaRecord* a, TEPtr te) {
   a->entryText = h;
 }
 
-int RowTop(const AreaRecord* a, int row) { return a->listRect.top + a->rowHeight * (row - a->firstRow); }
-
 Rect CellRect(AreaRecord* a, int column, int row) {
   int top = RowTop(a, row);
   const ColumnRecord& c = Columns(a)[column];
