@@ -147,4 +147,14 @@ void InstallLuaLibraries(lua_State* L) {
   for (auto& [n, f] : Installers()) f(L);
 }
 
+void AddHostFunctions(lua_State* L, const luaL_Reg* fns) {
+  lua_getglobal(L, "host");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+  }
+  luaL_setfuncs(L, fns, 0);
+  lua_setglobal(L, "host");
+}
+
 }  // namespace plughost

@@ -17,6 +17,7 @@
 #include "plughost/values.h"
 
 struct lua_State;
+struct luaL_Reg;
 
 namespace plughost {
 
@@ -110,5 +111,8 @@ bool CallMethod(const std::string& name, const std::vector<struct StatementArg>&
 using LuaInstaller = void (*)(lua_State*);
 bool RegisterLuaLibrary(const char* name, LuaInstaller installer);
 void InstallLuaLibraries(lua_State* L);
+// Adds the functions of `fns` (ended by {nullptr, nullptr}) to the global
+// table `host`, which it makes when there is none yet.
+void AddHostFunctions(lua_State* L, const luaL_Reg* fns);
 
 }  // namespace plughost

@@ -110,6 +110,50 @@ int16_t CheckCoord(lua_State* L, int index) {
   return static_cast<int16_t>(n);
 }
 
+uint16_t CheckModifiers(lua_State* L, int index, const char* what) {
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return 0;
+    case LUA_TSTRING: {
+      uint16_t m = 0;
+      std::string bad;
+      if (!ModifiersFromNames(lua_tostring(L, index), &m, &bad))
+        Fail("%s: unknown modifier \"%s\" (shift, cmd, option, control, capslock)", what, bad.c_str());
+      return m;
+    }
+    default: {
+      if (!lua_isinteger(L, index)) Fail("%s: modifiers must be names or an integer", what);
+      lua_Integer n = lua_tointeger(L, index);
+      if (n < 0 || n > 0xFFFF) Fail("%s: modifiers %lld are out of range", what, static_cast<long long>(n));
+      return static_cast<uint16_t>(n);
+    }
+  }
+}
+
+uint32_t CheckKeyChar(lua_State* L, int index, const char* what) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, index, &n);
+    if (n == 1) return static_cast<unsigned char>(s[0]);
+    uint32_t ch = 0;
+    if (!KeyCodeForName(std::string(s, n), &ch)) Fail("%s: \"%s\" is neither one character nor a key name", what, s);
+    return ch;
+  }
+  lua_Integer n = CheckInteger(L, index);
+  if (n < 0 || n > 255) Fail("%s: character code %lld is out of range 0..255", what, static_cast<long long>(n));
+  return static_cast<uint32_t>(n);
+}
+
+void PushRect(lua_State* L, const Rect& r) {
+  lua_createtable(L, 4, 0);
+  const int16_t sides[4] = {r.top, r.left, r.bottom, r.right};
+  for (int k = 0; k < 4; ++k) {
+    lua_pushinteger(L, sides[k]);
+    lua_rawseti(L, -2, k + 1);
+  }
+}
+
 namespace {
 
 void NeedGridora() {
@@ -268,28 +312,6 @@ int Activate(lua_State* L) {
 
 // ---- Scripted input --------------------------------------------------------
 
-// Modifiers: nil, a number of modifier bits, or names joined by "+".
-uint16_t CheckModifiers(lua_State* L, int index, const char* what) {
-  switch (lua_type(L, index)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-      return 0;
-    case LUA_TSTRING: {
-      uint16_t m = 0;
-      std::string bad;
-      if (!ModifiersFromNames(lua_tostring(L, index), &m, &bad))
-        Fail("%s: unknown modifier \"%s\" (shift, cmd, option, control, capslock)", what, bad.c_str());
-      return m;
-    }
-    default: {
-      if (!lua_isinteger(L, index)) Fail("%s: modifiers must be names or an integer", what);
-      lua_Integer n = lua_tointeger(L, index);
-      if (n < 0 || n > 0xFFFF) Fail("%s: modifiers %lld are out of range", what, static_cast<long long>(n));
-      return static_cast<uint16_t>(n);
-    }
-  }
-}
-
 Point CheckPoint(lua_State* L, int index) { return Point{CheckCoord(L, index + 1), CheckCoord(L, index)}; }
 
 int Click(lua_State* L) {
@@ -378,17 +400,7 @@ int Hold(lua_State* L) {
 
 int Key(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  uint32_t ch = 0;
-  if (lua_type(L, 2) == LUA_TSTRING) {
-    size_t n = 0;
-    const char* s = lua_tolstring(L, 2, &n);
-    if (n != 1 && !KeyCodeForName(std::string(s, n), &ch)) Fail("win:key: \"%s\" is neither one character nor a key name", s);
-    if (n == 1) ch = static_cast<unsigned char>(s[0]);
-  } else {
-    lua_Integer n = CheckInteger(L, 2);
-    if (n < 0 || n > 255) Fail("win:key: character code %lld is out of range 0..255", static_cast<long long>(n));
-    ch = static_cast<uint32_t>(n);
-  }
+  uint32_t ch = CheckKeyChar(L, 2, "win:key");
   lua_pushinteger(L, KeyForm(*w, ch, CheckModifiers(L, 3, "win:key")));
   return 1;
 }
@@ -578,22 +590,10 @@ void Install(lua_State* L) {
   lua_setfield(L, -2, "__gc");
   lua_pop(L, 1);
 
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<NewFormWindow>);
-  lua_setfield(L, -2, "window");
-  lua_pushcfunction(L, Guarded<PngDiff>);
-  lua_setfield(L, -2, "png_diff");
-  lua_pushcfunction(L, Guarded<HostTicksLua>);
-  lua_setfield(L, -2, "ticks");
-  lua_pushcfunction(L, Guarded<HostAdvance>);
-  lua_setfield(L, -2, "advance");
-  lua_pushcfunction(L, Guarded<DragAcross>);
-  lua_setfield(L, -2, "drag");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"window", Guarded<NewFormWindow>}, {"png_diff", Guarded<PngDiff>},
+                          {"ticks", Guarded<HostTicksLua>},     {"advance", Guarded<HostAdvance>},
+                          {"drag", Guarded<DragAcross>},        {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("forms", Install);

@@ -15,6 +15,13 @@ FormWindow* CheckFormWindow(lua_State* L);
 Rect CheckRect(lua_State* L, int index, const char* what);
 // A 16-bit coordinate at `index`.
 int16_t CheckCoord(lua_State* L, int index);
+// Modifiers at `index`: nil (none), a number of modifier bits, or names
+// joined by "+". `what` names the function in the error.
+uint16_t CheckModifiers(lua_State* L, int index, const char* what);
+// A key at `index`: one character, a key name, or a character code 0..255.
+uint32_t CheckKeyChar(lua_State* L, int index, const char* what);
+// Pushes {top, left, bottom, right}.
+void PushRect(lua_State* L, const Rect& r);
 
 // Drawing into a window from a script (lua_forms_drawing.cpp):
 // win:rect, win:oval, win:line, win:text, win:textbox.

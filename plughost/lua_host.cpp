@@ -354,15 +354,7 @@ int HostInfo(lua_State* L) {
     // Each key given must hold an integer of the setting's range; nothing
     // changes unless every one does.
     auto integer = [L](const char* key, lua_Integer lo, lua_Integer hi, auto current) {
-      auto value = current;
-      if (lua_getfield(L, 1, key) != LUA_TNIL) {
-        if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < lo || lua_tointeger(L, -1) > hi)
-          Fail("host.info: %s must be an integer in %lld..%lld", key, static_cast<long long>(lo),
-               static_cast<long long>(hi));
-        value = static_cast<decltype(current)>(lua_tointeger(L, -1));
-      }
-      lua_pop(L, 1);
-      return value;
+      return static_cast<decltype(current)>(OptFieldInteger(L, 1, key, "host.info", lo, hi, current));
     };
     int32_t flags = integer("flags", INT32_MIN, INT32_MAX, h.hostFlags);
     int32_t version = integer("version", INT32_MIN, INT32_MAX, h.hostVersion);
@@ -427,13 +419,7 @@ void Install(lua_State* L) {
                           {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
                           {"yield", Guarded<HostSleep>},     {"processid", Guarded<HostProcessId>}, {"form", Guarded<HostForm>},
                           {"info", Guarded<HostInfo>},  {"ref", Guarded<HostRef>},       {nullptr, nullptr}};
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  luaL_setfuncs(L, fns, 0);
-  lua_setglobal(L, "host");
+  AddHostFunctions(L, fns);
   // Lua's own os.exit would exit from a process's stack, which the static
   // destructors free, and skip the modules' termination.
   if (lua_getglobal(L, "os") == LUA_TTABLE) {

@@ -37,34 +37,6 @@ void AppendItems(MenuHandle m, const std::string& items) {
   AppendMenu(m, list);
 }
 
-std::string FieldString(lua_State* L, int t, const char* key, const char* what, size_t max, const char* def) {
-  int type = lua_getfield(L, t, key);
-  std::string s = def;
-  if (type == LUA_TSTRING) {
-    size_t n = 0;
-    const char* p = lua_tolstring(L, -1, &n);
-    if (n > max) Fail("%s: %s is longer than %zu bytes", what, key, max);
-    s.assign(p, n);
-  } else if (type != LUA_TNIL) {
-    Fail("%s: %s must be a string", what, key);
-  }
-  lua_pop(L, 1);
-  return s;
-}
-
-lua_Integer FieldInteger(lua_State* L, int t, const char* key, const char* what, lua_Integer lo, lua_Integer hi,
-                         lua_Integer def) {
-  int type = lua_getfield(L, t, key);
-  lua_Integer v = def;
-  if (type != LUA_TNIL) {
-    if (!lua_isinteger(L, -1)) Fail("%s: %s must be an integer", what, key);
-    v = lua_tointeger(L, -1);
-    if (v < lo || v > hi) Fail("%s: %s must lie in %lld..%lld", what, key, (long long)lo, (long long)hi);
-  }
-  lua_pop(L, 1);
-  return v;
-}
-
 // host.menu_set{menus = {{items =, array =, parent =, item =}, ...},
 //   mark_mode =, mark =, popup_item =, font =, size =} -> the set's handle
 int HostMenuSet(lua_State* L) {
@@ -75,12 +47,12 @@ int HostMenuSet(lua_State* L) {
   int menusAt = lua_gettop(L);
   lua_Integer n = lua_Integer(lua_rawlen(L, menusAt));
   if (n < 1 || n > kMaxMenus) Fail("%s: menus must list 1 to %d menus", what, kMaxMenus);
-  std::string mark = FieldString(L, 1, "mark", what, 1, "\x12");
+  std::string mark = OptFieldString(L, 1, "mark", what, 1, "\x12");
   if (mark.size() != 1) Fail("%s: mark must be one character", what);
-  lua_Integer mode = FieldInteger(L, 1, "mark_mode", what, -32768, 32767, 1);
-  lua_Integer popupItem = FieldInteger(L, 1, "popup_item", what, 0, 32767, 1);
-  std::string font = FieldString(L, 1, "font", what, 63, "");
-  lua_Integer size = FieldInteger(L, 1, "size", what, 0, 127, 0);
+  lua_Integer mode = OptFieldInteger(L, 1, "mark_mode", what, -32768, 32767, 1);
+  lua_Integer popupItem = OptFieldInteger(L, 1, "popup_item", what, 0, 32767, 1);
+  std::string font = OptFieldString(L, 1, "font", what, 63, "");
+  lua_Integer size = OptFieldInteger(L, 1, "size", what, 0, 127, 0);
 
   struct Spec {
     std::string items, array;
@@ -93,11 +65,11 @@ int HostMenuSet(lua_State* L) {
     std::string name = std::string(what) + " menus[" + std::to_string(k) + "]";
     CheckOptionKeys(L, t, name.c_str(), {"items", "array", "parent", "item"});
     Spec s;
-    s.items = FieldString(L, t, "items", name.c_str(), 255, "");
+    s.items = OptFieldString(L, t, "items", name.c_str(), 255, "");
     if (s.items.empty()) Fail("%s: items must be a non-empty item list", name.c_str());
-    s.array = FieldString(L, t, "array", name.c_str(), kArrayNameMax, "");
-    s.parent = FieldInteger(L, t, "parent", name.c_str(), 0, k - 1, 0);
-    s.item = FieldInteger(L, t, "item", name.c_str(), 0, 32767, 0);
+    s.array = OptFieldString(L, t, "array", name.c_str(), kArrayNameMax, "");
+    s.parent = OptFieldInteger(L, t, "parent", name.c_str(), 0, k - 1, 0);
+    s.item = OptFieldInteger(L, t, "item", name.c_str(), 0, 32767, 0);
     if ((k == 1) != (s.parent == 0)) Fail("%s: every menu but the first names an earlier menu as its parent", name.c_str());
     if (k > 1 && s.item < 1) Fail("%s: item must name the parent's item that opens the menu", name.c_str());
     specs.push_back(s);
@@ -183,16 +155,10 @@ int HostMenuSetState(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<HostMenuSet>);
-  lua_setfield(L, -2, "menu_set");
-  lua_pushcfunction(L, Guarded<HostMenuSetState>);
-  lua_setfield(L, -2, "menu_set_state");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"menu_set", Guarded<HostMenuSet>},
+                          {"menu_set_state", Guarded<HostMenuSetState>},
+                          {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("menu_sets", Install);

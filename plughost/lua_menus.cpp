@@ -10,6 +10,7 @@
 
 #include "platform/menus/menus.h"
 #include "plughost/host.h"
+#include "plughost/lua_forms.h"
 #include "plughost/lua_util.h"
 #include "plughost/process.h"
 
@@ -163,13 +164,7 @@ bool Answer(MenuHandle menu, int32_t* result) {
   std::set<MenuHandle> seen;
   PushMenu(L, menu, seen, 0);
   // Where the menu is drawn, in its window's coordinates.
-  Rect r = PopUpMenuRect();
-  lua_createtable(L, 4, 0);
-  int16_t sides[4] = {r.top, r.left, r.bottom, r.right};
-  for (int i = 0; i < 4; ++i) {
-    lua_pushinteger(L, sides[i]);
-    lua_rawseti(L, -2, i + 1);
-  }
+  PushRect(L, PopUpMenuRect());
   lua_setfield(L, -2, "rect");
   lua_pushcfunction(L, Guarded<MenuOpen>);
   lua_setfield(L, -2, "open");
@@ -197,14 +192,8 @@ int HostOnMenu(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<HostOnMenu>);
-  lua_setfield(L, -2, "on_menu");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"on_menu", Guarded<HostOnMenu>}, {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("menus", Install);

@@ -17,6 +17,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "plughost/forms.h"
 #include "plughost/host.h"
+#include "plughost/lua_forms.h"
 #include "plughost/lua_util.h"
 #include "plughost/modal.h"
 #include "plughost/process.h"
@@ -99,16 +100,6 @@ Point ItemPoint(lua_State* L, DialogPtr d, int16_t item, int rowArg, int xArg, b
   return p;
 }
 
-uint16_t OptModifiers(lua_State* L, int arg, const char* what) {
-  if (lua_isnoneornil(L, arg)) return 0;
-  if (lua_isinteger(L, arg)) return uint16_t(lua_tointeger(L, arg));
-  uint16_t mods = 0;
-  std::string bad;
-  if (!ModifiersFromNames(CheckString(L, arg), &mods, &bad))
-    Fail("%s: unknown modifier \"%s\"", what, bad.c_str());
-  return mods;
-}
-
 // dlg:items(): {{kind, rect = {top, left, bottom, right}, text, enabled,
 // rows = {{text, enabled, icon}...}, first_row}...}
 int Items(lua_State* L) {
@@ -133,12 +124,7 @@ int Items(lua_State* L) {
     lua_createtable(L, 0, 6);
     lua_pushstring(L, kind);
     lua_setfield(L, -2, "kind");
-    lua_createtable(L, 4, 0);
-    const int16_t sides[4] = {box.top, box.left, box.bottom, box.right};
-    for (int k = 0; k < 4; ++k) {
-      lua_pushinteger(L, sides[k]);
-      lua_rawseti(L, -2, k + 1);
-    }
+    PushRect(L, box);
     lua_setfield(L, -2, "rect");
     std::string text = GetDialogItemText(d, i);
     lua_pushlstring(L, text.data(), text.size());
@@ -172,7 +158,7 @@ int Items(lua_State* L) {
 int Click(lua_State* L) {
   DialogPtr d = CheckDialog(L);
   Point p = ToGlobal(d, ItemPoint(L, d, CheckItem(L, d, 2), 3, 4, false));
-  PressModal(p, OptModifiers(L, 5, "dlg:click"), {{p, false, 1}});
+  PressModal(p, CheckModifiers(L, 5, "dlg:click"), {{p, false, 1}});
   return 0;
 }
 
@@ -207,18 +193,8 @@ int Drag(lua_State* L) {
 // dlg:key(k [, mods]): a character, a code or a key name.
 int Key(lua_State* L) {
   CheckDialog(L);
-  uint32_t ch = 0;
-  if (lua_isinteger(L, 2)) {
-    ch = uint32_t(lua_tointeger(L, 2));
-  } else {
-    size_t len = 0;
-    const char* s = CheckLString(L, 2, &len);
-    if (len == 1)
-      ch = uint8_t(s[0]);
-    else if (!KeyCodeForName(s, &ch))
-      ArgError(L, 2, "a character, a character code or a key name");
-  }
-  KeyModal(ch, OptModifiers(L, 3, "dlg:key"));
+  uint32_t ch = CheckKeyChar(L, 2, "dlg:key");
+  KeyModal(ch, CheckModifiers(L, 3, "dlg:key"));
   return 0;
 }
 
@@ -235,12 +211,7 @@ int DialogRect(lua_State* L) {
   DialogPtr d = CheckDialog(L);
   Rect r;
   GetWindowBounds(d, &r);
-  lua_createtable(L, 4, 0);
-  const int16_t sides[4] = {r.top, r.left, r.bottom, r.right};
-  for (int k = 0; k < 4; ++k) {
-    lua_pushinteger(L, sides[k]);
-    lua_rawseti(L, -2, k + 1);
-  }
+  PushRect(L, r);
   return 1;
 }
 
@@ -320,16 +291,8 @@ void Install(lua_State* L) {
   luaL_newlib(L, methods);
   lua_setfield(L, -2, "__index");
   lua_pop(L, 1);
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<HostOnDialog>);
-  lua_setfield(L, -2, "on_dialog");
-  lua_pushcfunction(L, Guarded<HostDialog>);
-  lua_setfield(L, -2, "dialog");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"on_dialog", Guarded<HostOnDialog>}, {"dialog", Guarded<HostDialog>}, {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
   SetModalInputHook(OnModalWait);
 }
 

@@ -61,14 +61,8 @@ int Clipboard(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
   const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>}, {"beeps", Guarded<Beeps>}, {"clipboard", Guarded<Clipboard>}, {nullptr, nullptr}};
-  luaL_setfuncs(L, fns, 0);
-  lua_setglobal(L, "host");
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("shown", Install);

@@ -154,4 +154,32 @@ void CheckOptionKeys(lua_State* L, int index, const char* what, std::initializer
   }
 }
 
+lua_Integer OptFieldInteger(lua_State* L, int t, const char* key, const char* what, lua_Integer lo, lua_Integer hi,
+                            lua_Integer def) {
+  lua_Integer v = def;
+  if (lua_getfield(L, t, key) != LUA_TNIL) {
+    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < lo || lua_tointeger(L, -1) > hi)
+      Fail("%s: %s must be an integer in %lld..%lld", what, key, static_cast<long long>(lo),
+           static_cast<long long>(hi));
+    v = lua_tointeger(L, -1);
+  }
+  lua_pop(L, 1);
+  return v;
+}
+
+std::string OptFieldString(lua_State* L, int t, const char* key, const char* what, size_t max, const char* def) {
+  int type = lua_getfield(L, t, key);
+  std::string s = def;
+  if (type == LUA_TSTRING) {
+    size_t n = 0;
+    const char* p = lua_tolstring(L, -1, &n);
+    if (n > max) Fail("%s: %s is longer than %zu bytes", what, key, max);
+    s.assign(p, n);
+  } else if (type != LUA_TNIL) {
+    Fail("%s: %s must be a string", what, key);
+  }
+  lua_pop(L, 1);
+  return s;
+}
+
 }  // namespace plughost

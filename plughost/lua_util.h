@@ -34,6 +34,12 @@ void* CheckUdata(lua_State* L, int arg, const char* meta);
 // An option table: every key must be one of `keys`; otherwise an error names
 // the key and the accepted ones. `what` names the function ("host.window").
 void CheckOptionKeys(lua_State* L, int index, const char* what, std::initializer_list<const char*> keys);
+// Field `key` of the option table at `t`: `def` when nil; otherwise an
+// integer in lo..hi, or a string of at most `max` bytes. Errors name `what`
+// and the key.
+lua_Integer OptFieldInteger(lua_State* L, int t, const char* key, const char* what, lua_Integer lo, lua_Integer hi,
+                            lua_Integer def);
+std::string OptFieldString(lua_State* L, int t, const char* key, const char* what, size_t max, const char* def);
 
 template <lua_CFunction F>
 int Guarded(lua_State* L) {

@@ -93,28 +93,17 @@ class Outline {
 
  private:
   void Paint(WindowPtr w, Point offset) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    RgnHandle clip = NewRgn(), moved = NewRgn();
-    GetClip(clip);
-    PenState pen;
-    GetPenState(&pen);
-    Rect all;
-    GetPortBounds(w, &all);
-    ClipRect(&all);
+    WholePortScope scope(w);
+    RgnHandle moved = NewRgn();
     CopyRgn(shape_, moved);
     OffsetRgn(moved, offset.h, offset.v);
     PenNormal();
     PenMode(patXor);
     PenPat(&kGrayPat);
     PaintRgn(moved);
-    SetPenState(&pen);
-    SetClip(clip);
-    DisposeRgn(clip);
     DisposeRgn(moved);
-    SetPort(saved);
   }
+
   struct Shown {
     WindowPtr window;
     Point offset;

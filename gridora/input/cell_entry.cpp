@@ -64,8 +64,6 @@ void StoreEditor(AreaRecord* a, TEPtr te) {
   a->entryText = h;
 }
 
-int RowTop(const AreaRecord* a, int row) { return a->listRect.top + a->rowHeight * (row - a->firstRow); }
-
 Rect CellRect(AreaRecord* a, int column, int row) {
   int top = RowTop(a, row);
   const ColumnRecord& c = Columns(a)[column];
@@ -132,15 +130,7 @@ void ClearSelectionForEntry(AreaRecord* a) {
     shown = a->currentRow >= 0;
     a->currentRow = -1;
   }
-  if (!shown || !a->window) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(a->window);
-  {
-    ArraysLock lock(a);
-    PaintRows(a, true);
-  }
-  SetPort(saved);
+  if (shown) RepaintRowsNow(a);
 }
 
 // The editor's rectangles and record over the cell, loaded with its value.

@@ -2,6 +2,7 @@
 #include "gridora/input/drop_targets.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/frame.h"
@@ -48,38 +49,17 @@ bool Accept(const void* drag, Handle area, int16_t value) {
 }
 
 // The window as the current port, its whole content as the clip, for the
-// length of a handler; the caller's port, clip and pen come back after.
+// length of a handler (nothing for a window that is gone).
 class WindowScope {
  public:
-  explicit WindowScope(void* window) {
-    GetPort(&saved_);
-    GetPenState(&pen_);
-    ok_ = window && IsWindow(static_cast<WindowPtr>(window));
-    if (!ok_) return;
-    SetPort(static_cast<GrafPtr>(window));
-    clip_ = NewRgn();
-    GetClip(clip_);
-    Rect all;
-    GetPortBounds(static_cast<GrafPtr>(window), &all);
-    ClipRect(&all);
+  explicit WindowScope(void* window) : ok_(window && IsWindow(static_cast<WindowPtr>(window))) {
+    if (ok_) port_.emplace(static_cast<GrafPtr>(window));
   }
-  ~WindowScope() {
-    if (ok_) {
-      SetClip(clip_);
-      DisposeRgn(clip_);
-    }
-    SetPenState(&pen_);
-    SetPort(saved_);
-  }
-  WindowScope(const WindowScope&) = delete;
-  WindowScope& operator=(const WindowScope&) = delete;
   bool ok() const { return ok_; }
 
  private:
-  GrafPtr saved_ = nullptr;
-  PenState pen_{};
-  RgnHandle clip_ = 0;
-  bool ok_ = false;
+  bool ok_;
+  std::optional<WholePortScope> port_;
 };
 
 // Runs f(area record, handle) for every registered grid area of the window,

@@ -27,11 +27,6 @@ void AddTriangle(RgnHandle to, int x0, int y0, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-Rect RowBounds(const AreaRecord* a, int row) {
-  int top = a->listRect.top + (row - a->firstRow) * a->rowHeight;
-  return {int16_t(top), a->listRect.left, int16_t(top + a->rowHeight), a->listRect.right};
-}
-
 int FocusFrameInset(const AreaRecord* a) {
   if (a->hasFocus && a->areaSelectedMode > 0) {
     if (a->areaSelectedMode == 1) return 2;

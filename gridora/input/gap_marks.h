@@ -10,8 +10,6 @@
 
 namespace gridora {
 
-// A row's rectangle across the list.
-Rect RowBounds(const AreaRecord* a, int row);
 // The width of the frame an area draws around itself with the focus: the
 // triangles sit just outside it.
 int FocusFrameInset(const AreaRecord* a);

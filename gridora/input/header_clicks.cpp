@@ -132,10 +132,7 @@ void SortByHeader(AreaRecord* a, int target, uint16_t mods) {
     a->sortIndicatorColumn = int16_t(column);
     InvalidateHeader(a);
   } else {
-    bool locked = LockColumnArrays(a);
-    SortArea(a);
-    a = CurrentArea();
-    if (locked) UnlockColumnArrays(a);
+    a = SortAreaLocked(a);
     InvalidateRect(a, &a->areaRect);
   }
   Report(CurrentArea(), kPendingHeaderSort);

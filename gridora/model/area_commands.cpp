@@ -167,10 +167,7 @@ void SetSortOrderCmd(const CommandCall& p) {
   for (int k = 0; k < 15; ++k) a->sortOrder[k] = p.Int(1 + k);
   bool laidOut = !a->reinitPending && !a->layoutPending;
   if (laidOut && std::memcmp(before, a->sortOrder, sizeof before) != 0) {
-    bool locked = LockColumnArrays(a);
-    SortArea(a);
-    a = CurrentArea();
-    if (locked) UnlockColumnArrays(a);
+    a = SortAreaLocked(a);
     Rect r = a->areaRect;
     InsetRect(&r, -4, -4);
     InvalidateRect(a, &r);

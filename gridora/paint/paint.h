@@ -48,6 +48,13 @@ void PaintArea(AreaRecord* a);
 // The focus frame of an area that shows it, on or off.
 void DrawFocusFrame(AreaRecord* a, bool on);
 void PaintRows(AreaRecord* a, bool full);
+// The top of a row in the list (the row need not be shown), and the row's
+// rectangle across the list.
+int RowTop(const AreaRecord* a, int row);
+Rect RowBounds(const AreaRecord* a, int row);
+// Paints every row again at once in the area's window (nothing when it has
+// none), the caller's port given back after.
+void RepaintRowsNow(AreaRecord* a);
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
 void HighlightRow(AreaRecord* a, int row);
 void HighlightCell(AreaRecord* a, int column, int row);

@@ -29,9 +29,14 @@ int NextPainted(const AreaRecord* a, int c) {
 
 int Rem8(int v) { return v % 8; }  // the sign of the dividend, as C++ does
 
+}  // namespace
+
 int RowTop(const AreaRecord* a, int row) { return a->listRect.top + a->rowHeight * (row - a->firstRow); }
 
-}  // namespace
+Rect RowBounds(const AreaRecord* a, int row) {
+  int top = RowTop(a, row);
+  return {int16_t(top), a->listRect.left, int16_t(top + a->rowHeight), a->listRect.right};
+}
 
 void SelectCellAttributes(AreaRecord* a, int column, int row) {
   const CellLook look = LookOfCell(a, column, row);
@@ -98,6 +103,18 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
     PaintFooters(a);
   }
   PaintRows(a, false);
+}
+
+void RepaintRowsNow(AreaRecord* a) {
+  if (!a->window) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(a->window);
+  {
+    ArraysLock lock(a);
+    PaintRows(a, true);
+  }
+  SetPort(saved);
 }
 
 void PaintRows(AreaRecord* a, bool full) {

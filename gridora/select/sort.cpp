@@ -310,4 +310,12 @@ bool SortArea(AreaRecord* a) {
   return sorted;
 }
 
+AreaRecord* SortAreaLocked(AreaRecord* a) {
+  bool locked = LockColumnArrays(a);
+  SortArea(a);
+  a = CurrentArea();
+  if (locked) UnlockColumnArrays(a);
+  return a;
+}
+
 }  // namespace gridora

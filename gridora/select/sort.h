@@ -13,6 +13,9 @@ int NormaliseSortOrder(AreaRecord* a);
 // Sorts the rows by sortOrder; resets selection and scroll after a sort and
 // sets sortIndicatorColumn. Returns whether rows were sorted.
 bool SortArea(AreaRecord* a);
+// SortArea with every column array locked for the sort (and given back as it
+// was); answers the current area record afterwards.
+AreaRecord* SortAreaLocked(AreaRecord* a);
 // Puts the rows of every column array (shown and hidden), and of the row and
 // cell attribute indexes when they move with the data, in a new order: row
 // element r takes the element that was at from[r] (elements count from 1;

@@ -200,6 +200,23 @@ void GetClip(RgnHandle rgn) {
   if (gPort) qd::StoreRgn(rgn, &gPort->clip);
 }
 
+WholePortScope::WholePortScope(GrafPtr port) : saved_(CurrentPort()) {
+  SetPort(port);
+  clip_ = NewRgn();
+  GetClip(clip_);
+  GetPenState(&pen_);
+  Rect all;
+  GetPortBounds(port, &all);
+  ClipRect(&all);
+}
+
+WholePortScope::~WholePortScope() {
+  SetPenState(&pen_);
+  SetClip(clip_);
+  DisposeRgn(clip_);
+  SetPort(saved_);
+}
+
 void SetPortVisibleRegion(GrafPtr port, RgnHandle rgn) {
   if (!port) return;
   qd::LoadRgn(rgn, &port->vis);

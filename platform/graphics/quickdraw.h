@@ -104,6 +104,21 @@ void SetOrigin(int16_t h, int16_t v);
 void ClipRect(const Rect* r);
 void SetClip(RgnHandle rgn);
 void GetClip(RgnHandle rgn);
+// Drawing anywhere in a port for the length of a scope: the port becomes the
+// current one with its whole rectangle as the clip; its clip and pen, and
+// the caller's current port, come back at the end.
+class WholePortScope {
+ public:
+  explicit WholePortScope(GrafPtr port);
+  ~WholePortScope();
+  WholePortScope(const WholePortScope&) = delete;
+  WholePortScope& operator=(const WholePortScope&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+  RgnHandle clip_ = 0;
+  PenState pen_{};
+};
 // The visible region, in local coordinates.
 void SetPortVisibleRegion(GrafPtr port, RgnHandle rgn);
 void GetPortVisibleRegion(GrafPtr port, RgnHandle rgn);

@@ -57,20 +57,8 @@ Point LocalPt(Point g) {
 template <typename F>
 void InWindow(F f) {
   if (!gOpen || !gOpen->window || !IsWindow(gOpen->window)) return;
-  GrafPtr old = CurrentPort();
-  SetPort(gOpen->window);
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  PenState pen;
-  GetPenState(&pen);
-  Rect all;
-  GetPortBounds(gOpen->window, &all);
-  ClipRect(&all);
+  WholePortScope scope(gOpen->window);
   f();
-  SetPenState(&pen);
-  SetClip(clip);
-  DisposeRgn(clip);
-  SetPort(old);
 }
 
 void SendDef(MenuDefProcPtr proc, int16_t msg, Layer& layer, Point pt) {
