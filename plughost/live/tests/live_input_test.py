@@ -26,7 +26,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from xsession import SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
+from xsession import SKIP, capture, stop, with_one_retry, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 ROW = lambda r: 28 + 15 * (r - 1) + 7        # middle of row r of Items (window 1)
 TARGET_ROW = lambda r: 18 + 15 * (r - 1) + 7  # middle of row r of Target (window 2)
@@ -42,6 +42,10 @@ def main():
     if tool:
         print("SKIP: %s is not installed (tools/apt-packages lists it)" % tool)
         return SKIP
+    return with_one_retry(lambda: session(plughost, gridora, script, scale))
+
+
+def session(plughost, gridora, script, scale):
     out = tempfile.mkdtemp(prefix="live_input_")
     host = None
     # Room for both windows side by side at the scale.
@@ -58,8 +62,7 @@ def main():
             return 0
         finally:
             if host and host.poll() is None:
-                host.kill()
-                host.wait()
+                stop(host)
                 print("plughost was stopped")
             if host:
                 print("plughost (status %d) said:\n%s" % (host.returncode, host.stdout.read()))

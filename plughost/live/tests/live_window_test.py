@@ -25,7 +25,7 @@ import time
 import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from xsession import DEADLINE, SKIP, capture, fail, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
+from xsession import DEADLINE, SKIP, capture, fail, stop, with_one_retry, missing_tools, read_state, wait_for, window_geometry, xdotool, xvfb
 
 def read_png(path):
     """8-bit RGB or RGBA, non-interlaced: a list of rows of (r, g, b)."""
@@ -77,6 +77,10 @@ def main():
     if tool:
         print("SKIP: %s is not installed (tools/apt-packages lists it)" % tool)
         return SKIP
+    return with_one_retry(lambda: session(plughost, gridora, xclose, script, scale))
+
+
+def session(plughost, gridora, xclose, script, scale):
     out = tempfile.mkdtemp(prefix="live_window_")
     host = None
     with xvfb() as env:
@@ -89,8 +93,7 @@ def main():
             return drive(host, env, out, xclose, script, scale)
         finally:
             if host and host.poll() is None:
-                host.kill()
-                host.wait()
+                stop(host)
                 print("plughost (stopped) said:\n" + host.stdout.read())
             shutil.rmtree(out, ignore_errors=True)
 

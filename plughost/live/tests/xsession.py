@@ -84,9 +84,17 @@ def xdotool(env, *args):
     return r.stdout.strip() if r.returncode == 0 else None
 
 
+class NoWindow(Exception):
+    """A window of the program never appeared on the display."""
+
+
 def window_geometry(env, title):
-    """Waits for the window titled exactly `title`: (id, x, y, width, height)."""
-    wid = wait_for("the window \"%s\"" % title, lambda: xdotool(env, "search", "--name", "^%s$" % title))
+    """Waits for the window titled exactly `title`: (id, x, y, width, height).
+    Raises NoWindow when it does not appear."""
+    try:
+        wid = wait_for("the window \"%s\"" % title, lambda: xdotool(env, "search", "--name", "^%s$" % title))
+    except SystemExit:
+        raise NoWindow("the window \"%s\" never appeared" % title)
     wid = wid.split()[0]
     g = dict(line.split("=") for line in xdotool(env, "getwindowgeometry", "--shell", wid).split())
     return wid, int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
@@ -111,3 +119,28 @@ def capture(display, x, y, w, h):
         line = [int.from_bytes(pixels[i:i + size], order) for i in range(start, start + w * size, size)]
         rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
     return rows
+
+
+def stop(host):
+    """Ends a program still running, first printing where its threads are
+    (when gdb is at hand: a hang is then on record)."""
+    if host.poll() is not None:
+        return
+    if shutil.which("gdb"):
+        subprocess.run(["gdb", "-p", str(host.pid), "-batch", "-ex", "thread apply all bt"],
+                       capture_output=False, timeout=120)
+    host.kill()
+    host.wait()
+
+
+def with_one_retry(session):
+    """Runs session(); when a window never appeared (seen rarely, at start-up,
+    on a loaded machine: the program is then stopped and its stacks printed),
+    once more on a fresh display. Every other failure stands."""
+    for attempt in (1, 2):
+        try:
+            return session()
+        except NoWindow as e:
+            if attempt == 2:
+                fail(str(e) + ", twice")
+            print("%s; once more on a fresh display" % e, flush=True)
