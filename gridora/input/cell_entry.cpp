@@ -342,22 +342,23 @@ bool NextEnterableCell(AreaRecord* a, int* column, int* row, int direction) {
   return false;
 }
 
+int PrepareEntryCell(AreaRecord* a, int column, int row) {
+  a->entryColumn = int16_t(column);
+  a->entryRow = int16_t(row);
+  if (FieldInfoOf(a)) return LoadEntryRecord(a, row) ? 1 : 0;
+  ArraysLock lock(a);
+  const ColumnArray& d = ColumnArrays(a)[column];
+  hostbridge::CopyArrayElement(d, row + 1, d, 0);
+  return -1;
+}
+
 void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
   // Skips and go-tos asked by the entry method move on; each cell is tried at
   // most once per cell of the area, so methods that always skip end it.
   for (long hops = long(std::max<int>(a->columnCount, 1)) * std::max<int>(a->rowCount, 1) + 1; hops > 0; --hops) {
     if (a->entryOpen || !IsCellEnterable(a, column, row)) return;
-    a->entryColumn = int16_t(column);
-    a->entryRow = int16_t(row);
-    int loaded = -1;
-    if (FieldInfoOf(a)) {
-      loaded = LoadEntryRecord(a, row) ? 1 : 0;
-      a = CurrentArea();
-    } else {
-      ArraysLock lock(a);
-      const ColumnArray& d = ColumnArrays(a)[column];
-      hostbridge::CopyArrayElement(d, row + 1, d, 0);
-    }
+    const int loaded = PrepareEntryCell(a, column, row);
+    a = CurrentArea();
     RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
     if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry

@@ -78,6 +78,11 @@ void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv);
 // method's answer), an editor opened without being shown (entryColumn and
 // entryRow set), the editor's whole text replaced as an edit, and the
 // editor closed with the cell repainted.
+// Makes (column, row) the entry's cell and gives the entry its value: in
+// field mode the row's record is loaded, else the element is copied to
+// element 0. Returns -1 outside field mode, else whether the record loaded.
+// May move blocks: the caller takes CurrentArea() again.
+int PrepareEntryCell(AreaRecord* a, int column, int row);
 // `loaded`: -1 outside field mode, else whether the row's record is loaded.
 void RunCellEntryMethod(AreaRecord* a, int reason, int loaded = -1);
 bool RunCellExitMethod(AreaRecord* a, int reason);

@@ -207,18 +207,8 @@ bool ChooseTimeText(Point global, const std::string& current, std::string* text)
 // Opens the entry for the pop-up; false when the entry method cancelled or
 // skipped it.
 bool OpenForPopup(AreaRecord* a, int column, int row) {
-  a->entryColumn = int16_t(column);
-  a->entryRow = int16_t(row);
-  int loaded = -1;  // field mode: whether the row's record loaded
-  if (FieldInfoOf(a)) {
-    loaded = LoadEntryRecord(a, row) ? 1 : 0;
-    a = CurrentArea();
-  } else {
-    ArraysLock lock(a);
-    const ColumnArray& d = ColumnArrays(a)[column];
-    hostbridge::CopyArrayElement(d, row + 1, d, 0);
-  }
-  RunCellEntryMethod(a, kEntryPopupOpened, loaded);
+  const int loaded = PrepareEntryCell(a, column, row);
+  RunCellEntryMethod(CurrentArea(), kEntryPopupOpened, loaded);
   a = CurrentArea();
   // A record that did not load (another process holds it) takes no choice.
   if (loaded == 0 || a->cancelRequested || a->skipRequested) {
@@ -230,19 +220,6 @@ bool OpenForPopup(AreaRecord* a, int column, int row) {
   a->entryModified = 0;
   OpenHiddenEditor(a);
   return true;
-}
-
-// The rows with their selection, the chosen value among them.
-void RepaintRows(AreaRecord* a) {
-  if (!a->window) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(a->window);
-  {
-    ArraysLock lock(a);
-    PaintRows(a, true);
-  }
-  SetPort(saved);
 }
 
 }  // namespace
@@ -332,7 +309,7 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
   CloseEntryEditor(a);
   // A value the host refused (it has said why) does not stay on screen.
   if (!stored && FieldInfoOf(CurrentArea())) DropRefusedEntryValue(CurrentArea());
-  RepaintRows(CurrentArea());
+  RepaintRowsNow(CurrentArea());  // the rows with their selection, the chosen value among them
   a = CurrentArea();
   InvalidateRect(a, &a->areaRect);
   ResumePendingEntry(a);
