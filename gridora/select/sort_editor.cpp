@@ -7,6 +7,7 @@
 
 #include "gridora/input/cursors.h"
 #include "gridora/model/plugin_globals.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/select/sort.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
@@ -117,14 +118,14 @@ bool TrackIcon(const Rect& icon) {
   bool inside = true;
   InvertRect(&icon);
   while (StillDown()) {
-    bool in = PtInRect(EditorPointer(), &icon);
+    bool in = PtInRect(MouseInPort(), &icon);
     if (in != inside) {
       InvertRect(&icon);
       inside = in;
     }
   }
   if (inside) InvertRect(&icon);
-  return PtInRect(EditorPointer(), &icon);
+  return PtInRect(MouseInPort(), &icon);
 }
 
 void KeyListClick(SortEditor& e, Point pt) {
@@ -281,10 +282,7 @@ void Apply(const SortEditor& e) {
     int16_t n = int16_t(e.keys[k].column + 1);
     a->sortOrder[k] = e.keys[k].direction == 2 ? int16_t(-n) : n;
   }
-  bool locked = LockColumnArrays(a);
-  SortArea(a);
-  a = CurrentArea();
-  if (locked) UnlockColumnArrays(a);
+  SortAreaLocked(a);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "gridora/layout/field_mode.h"
 #include "gridora/model/plugin_globals.h"
+#include "gridora/paint/area_window.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"
@@ -78,13 +79,6 @@ void WithClip(const Rect& r, void (*draw)(SortEditor&), SortEditor& e) {
 Rect EditorRowRect(const Rect& list, int k) {
   return {int16_t(list.top + k * kEditorRowHeight), list.left, int16_t(list.top + (k + 1) * kEditorRowHeight),
           list.right};
-}
-
-Point EditorPointer() {
-  Point p;
-  GetGlobalMouse(&p);
-  GlobalToLocal(&p);
-  return p;
 }
 
 bool EditorColumnAvailable(const SortEditor& e, int column) {
@@ -206,7 +200,7 @@ EditorDrop TrackEditorDrag(SortEditor& e, const Rect& row, Point start) {
     }
   };
   while (StillDown()) {
-    Point p = EditorPointer();
+    Point p = MouseInPort();
     if ((p.h == last.h && p.v == last.v && shown) || TickCount() == lastTick) continue;
     if (shown) FrameRect(&outline);
     int at = position(p);
@@ -221,7 +215,7 @@ EditorDrop TrackEditorDrag(SortEditor& e, const Rect& row, Point start) {
   if (shown) FrameRect(&outline);
   showMarker(-1);
   SetPenState(&pen);
-  Point end = EditorPointer();
+  Point end = MouseInPort();
   return {position(end), end.h != start.h || end.v != start.v};
 }
 

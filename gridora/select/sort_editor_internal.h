@@ -44,8 +44,6 @@ struct SortEditor {
 
 // Row k (from 0) of a list's rows.
 Rect EditorRowRect(const Rect& list, int k);
-// The pointer, local to the current port (the dialog).
-Point EditorPointer();
 
 // Whether a column may become a key: not a picture, sortable in field mode,
 // not a key already.
