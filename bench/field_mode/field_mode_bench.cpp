@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "gridora/layout/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "gridora/model/area_record.h"
@@ -253,21 +254,6 @@ BENCHMARK(BM_PageScroll_At990000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullReload_At500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRefill_At500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageRead_SqliteFloor)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIter;  // CPU milliseconds per iteration
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) perIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double get(const char* name) {
-    for (auto& [k, v] : perIter)
-      if (k.rfind(name, 0) == 0) return v;
-    return 0;
-  }
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/text/text.h"
 #include "platform/windows/windows.h"
 
@@ -180,16 +181,6 @@ BENCHMARK(BM_DrawText_Floor);
 
 // Keeps each run's CPU time per iteration (the machine is shared, so wall
 // time says more about the neighbours than about the code) to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIter;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) perIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #ifdef GW_BENCH_QT
+#include "bench/ratio_reporter.h"
 #include "qt_peer.h"
 #endif
 #include "gridora/input/cell_entry.h"
@@ -524,21 +525,6 @@ BENCHMARK(BM_HeldArrowStep_Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntryKey_vs_FullRepaint)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sort3Keys_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort3Keys_StdSort)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIter;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) perIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double get(const char* name) {
-    for (auto& [k, v] : perIter)
-      if (k.rfind(name, 0) == 0) return v;
-    return 0;
-  }
-};
 
 }  // namespace
 
