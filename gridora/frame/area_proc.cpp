@@ -145,8 +145,7 @@ void Update(AreaRecord* a, const AreaArgs& args) {
     if (portWidth < a->minWidth || portHeight < a->minHeight) {
       a->requestedWindowWidth = std::max(portWidth, a->minWidth);
       a->requestedWindowHeight = std::max(portHeight, a->minHeight);
-      a->pendingEvent = kPendingWindowResize;
-      PostCommandKey(a);
+      ReportUserEvent(a, kPendingWindowResize);
       return;
     }
     a->windowResized = 1;
@@ -370,8 +369,7 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       SelectAll(a);
       a = CurrentArea();
       InvalidateRect(a, &a->listRect);
-      a->pendingEvent = kPendingAllSelected;
-      PostCommandKey(a);
+      ReportUserEvent(a, kPendingAllSelected);
       break;
     case kAreaMenuUpdate:
       if (!EntryTakesMenuUpdate(a, ev.message)) UpdateEditMenu(a, ev.message);
@@ -567,6 +565,17 @@ void PostCommandKey(AreaRecord* a) {
   ev.modifiers = cmdKey;
   ev.when = TickCount();
   PostEventRecord(ev);
+}
+
+void ReportUserEvent(AreaRecord* a, int16_t event) {
+  a->pendingEvent = event;
+  PostCommandKey(a);
+}
+
+void ReportAfterClick(AreaRecord* a, int16_t event) {
+  const bool clickPosted = a->pendingEvent == kPendingSingleClick && a->clickReporting == 1 && a->entryTrigger == 0;
+  a->pendingEvent = event;
+  if (!clickPosted) PostCommandKey(a);
 }
 
 void ReportAreaEvent(AreaRecord* a) {

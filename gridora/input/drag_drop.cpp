@@ -95,14 +95,6 @@ DragOutcome TrackDrag(AreaRecord* a, const EventRecord& ev, int kind, RgnHandle 
   return DragOutcome::kTaken;
 }
 
-// Rows and cells report without posting the wake-up again when a single
-// click's key went out already; a column always posts it.
-void ReportDrop(AreaRecord* a, int16_t event) {
-  bool clickPosted = a->pendingEvent == kPendingSingleClick && a->clickReporting == 1 && a->entryTrigger == 0;
-  a->pendingEvent = event;
-  if (event == kPendingColumnMoved || !clickPosted) PostCommandKey(a);
-}
-
 bool InColumnListDialog(const AreaRecord* a) {
   static const unsigned char kColumnList[] = "\x0Fgrd_column_list";
   const PluginGlobals* g = Globals();
@@ -175,7 +167,7 @@ bool RowDragClick(AreaRecord* a, int row, const EventRecord& ev) {
   a = CurrentArea();
   if (outcome == DragOutcome::kTaken) {
     a->dragSourceRow = int16_t(row);
-    if (taker != gCurrentArea.handle || DropRowOnItself(a, &row)) ReportDrop(CurrentArea(), kPendingRowsMoved);
+    if (taker != gCurrentArea.handle || DropRowOnItself(a, &row)) ReportAfterClick(CurrentArea(), kPendingRowsMoved);
     a = CurrentArea();
   }
   if (!several && row <= a->lastRowIndex) SelectRow(a, row, ev, true);
@@ -197,7 +189,7 @@ bool CellDragClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
   a->dragSourceColumn = int16_t(column);
   const bool sameCell = taker == gCurrentArea.handle && a->dropKind == kDragCells && a->dropRow == row &&
                         a->dropColumn == column;
-  if (!sameCell) ReportDrop(a, kPendingCellMoved);
+  if (!sameCell) ReportAfterClick(a, kPendingCellMoved);
   return true;
 }
 
@@ -211,7 +203,7 @@ bool ColumnDragClick(AreaRecord* a, int column, const EventRecord& ev) {
   if (TrackDrag(a, ev, kDragColumns, outline, &taker) != DragOutcome::kTaken) return true;
   a = CurrentArea();
   a->dragSourceColumn = int16_t(column);
-  if (taker != gCurrentArea.handle || DropColumnOnItself(a, column)) ReportDrop(CurrentArea(), kPendingColumnMoved);
+  if (taker != gCurrentArea.handle || DropColumnOnItself(a, column)) ReportUserEvent(CurrentArea(), kPendingColumnMoved);
   return true;
 }
 

@@ -231,8 +231,7 @@ int16_t ReceiveDropOnGrids(void* window, const void* drag) {
       // A drop on the dragging area itself is reported by the drag.
       if (h != DraggingArea()) {
         static const int16_t kEvents[] = {kPendingNone, kPendingRowsMoved, kPendingColumnMoved, kPendingCellMoved};
-        a->pendingEvent = kEvents[a->dropKind];
-        PostCommandKey(a);
+        ReportUserEvent(a, kEvents[a->dropKind]);
       }
     }
     return true;

@@ -32,8 +32,7 @@ void TrackGrowBox(AreaRecord* a, const EventRecord& ev) {
   if (size == 0) return;
   a->requestedWindowWidth = int16_t(size & 0xFFFF);
   a->requestedWindowHeight = int16_t(uint32_t(size) >> 16);
-  a->pendingEvent = kPendingWindowResize;
-  PostCommandKey(a);
+  ReportUserEvent(a, kPendingWindowResize);
 }
 
 }  // namespace gridora

@@ -61,11 +61,6 @@ Tracked TrackAsButton(const Rect& r, const Rect* escape) {
   return PtInRect(MouseInPort(), &r) ? Tracked::kInside : Tracked::kOutside;
 }
 
-void Report(AreaRecord* a, int16_t event) {
-  a->pendingEvent = event;
-  PostCommandKey(a);
-}
-
 void InvalidateHeader(AreaRecord* a) {
   Rect r = a->headerRect;
   if (!EmptyRect(&a->upperRightBox)) UnionRect(&r, &a->upperRightBox, &r);
@@ -94,7 +89,7 @@ void ResizeColumn(AreaRecord* a, int column, Point start) {
   int delta = std::max<int>(dh, kMinColumnWidth - width);
   if (delta == 0) return;
   ChangeColumnWidth(a, column, delta);
-  Report(CurrentArea(), kPendingColumnResized);
+  ReportUserEvent(CurrentArea(), kPendingColumnResized);
 }
 
 // Whether a column may be sorted by a header click: not pictures, and in
@@ -135,7 +130,7 @@ void SortByHeader(AreaRecord* a, int target, uint16_t mods) {
     a = SortAreaLocked(a);
     InvalidateRect(a, &a->areaRect);
   }
-  Report(CurrentArea(), kPendingHeaderSort);
+  ReportUserEvent(CurrentArea(), kPendingHeaderSort);
 }
 
 }  // namespace
@@ -158,7 +153,7 @@ void HeaderClick(AreaRecord* a, const EventRecord& ev) {
     if (RunSortEditorDialog(a)) {
       a = CurrentArea();
       InvalidateRect(a, &a->areaRect);
-      Report(a, kPendingEditorSort);
+      ReportUserEvent(a, kPendingEditorSort);
     }
     return;
   }

@@ -56,11 +56,6 @@ void MoveCellAttributeColumns(AreaRecord* a, int from, int to) {
   }
 }
 
-void Report(AreaRecord* a, int16_t event, bool post) {
-  a->pendingEvent = event;
-  if (post) PostCommandKey(a);
-}
-
 }  // namespace
 
 bool RowMoveClick(AreaRecord* a, const EventRecord& ev, int row) {
@@ -95,9 +90,7 @@ void MoveRowByDrag(AreaRecord* a, const EventRecord& ev, int* row) {
   a->movedRowSource = int16_t(source);
   a->movedRowTarget = int16_t(target);
   a->movedRowArea = drop.area;
-  // A single click already woke the host: only the code changes.
-  bool posted = a->pendingEvent == kPendingSingleClick && a->clickReporting == 1 && a->entryTrigger == 0;
-  Report(a, kPendingRowsMoved, !posted);
+  ReportAfterClick(a, kPendingRowsMoved);
 }
 
 void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
@@ -116,7 +109,7 @@ void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
   a->movedColumnSource = int16_t(column);
   a->movedColumnTarget = int16_t(target);
   a->movedColumnArea = drop.area;
-  Report(a, kPendingColumnMoved, true);
+  ReportUserEvent(a, kPendingColumnMoved);
 }
 
 bool MoveRowWithin(AreaRecord* a, int from, int to) {

@@ -80,8 +80,7 @@ void TrackLockDivider(AreaRecord* a, Point start) {
   PlaceLockBox(a);
   a = CurrentArea();
   InvalidateRect(a, &a->areaRect);
-  a->pendingEvent = kPendingColumnsLocked;
-  PostCommandKey(a);
+  ReportUserEvent(a, kPendingColumnsLocked);
 }
 
 void PlaceLockBox(AreaRecord* a) {
