@@ -183,10 +183,7 @@ bool Answer(MenuHandle menu, int32_t* result) {
 
 // host.on_menu(fn | nil)
 int HostOnMenu(lua_State* L) {
-  if (!lua_isfunction(L, 1) && !lua_isnil(L, 1)) Fail("host.on_menu: argument 1 must be a function or nil");
-  if (lua_gettop(L) > 1) Fail("host.on_menu: takes one argument");
-  lua_pushvalue(L, 1);
-  lua_setfield(L, LUA_REGISTRYINDEX, kHookKey);
+  SetHookFunction(L, "host.on_menu", kHookKey);
   SetMenuAnswerHook(Answer);
   return 0;
 }

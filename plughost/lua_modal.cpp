@@ -260,10 +260,7 @@ ModalInput OnModalWait(DialogPtr d) {
 
 // host.on_dialog(fn | nil)
 int HostOnDialog(lua_State* L) {
-  if (!lua_isfunction(L, 1) && !lua_isnil(L, 1)) Fail("host.on_dialog: argument 1 must be a function or nil");
-  if (lua_gettop(L) > 1) Fail("host.on_dialog: takes one argument");
-  lua_pushvalue(L, 1);
-  lua_setfield(L, LUA_REGISTRYINDEX, kHookKey);
+  SetHookFunction(L, "host.on_dialog", kHookKey);
   return 0;
 }
 

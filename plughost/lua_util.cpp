@@ -135,6 +135,13 @@ void* CheckUdata(lua_State* L, int arg, const char* meta) {
   return p;
 }
 
+void SetHookFunction(lua_State* L, const char* what, const char* registryKey) {
+  if (!lua_isfunction(L, 1) && !lua_isnil(L, 1)) Fail("%s: argument 1 must be a function or nil", what);
+  if (lua_gettop(L) > 1) Fail("%s: takes one argument", what);
+  lua_pushvalue(L, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, registryKey);
+}
+
 void CheckOptionKeys(lua_State* L, int index, const char* what, std::initializer_list<const char*> keys) {
   index = lua_absindex(L, index);
   lua_pushnil(L);

@@ -40,6 +40,9 @@ void CheckOptionKeys(lua_State* L, int index, const char* what, std::initializer
 lua_Integer OptFieldInteger(lua_State* L, int t, const char* key, const char* what, lua_Integer lo, lua_Integer hi,
                             lua_Integer def);
 std::string OptFieldString(lua_State* L, int t, const char* key, const char* what, size_t max, const char* def);
+// A hook setter's one argument (a function, or nil to remove the hook) kept
+// in the registry under `registryKey`; errors name `what` ("host.on_menu").
+void SetHookFunction(lua_State* L, const char* what, const char* registryKey);
 
 template <lua_CFunction F>
 int Guarded(lua_State* L) {

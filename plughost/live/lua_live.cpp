@@ -38,16 +38,8 @@ int Quit(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  lua_getglobal(L, "host");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-  }
-  lua_pushcfunction(L, Guarded<Show>);
-  lua_setfield(L, -2, "show");
-  lua_pushcfunction(L, Guarded<Quit>);
-  lua_setfield(L, -2, "quit");
-  lua_setglobal(L, "host");
+  const luaL_Reg fns[] = {{"show", Guarded<Show>}, {"quit", Guarded<Quit>}, {nullptr, nullptr}};
+  AddHostFunctions(L, fns);
 }
 
 const bool registered = RegisterLuaLibrary("live", Install);
