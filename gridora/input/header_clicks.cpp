@@ -36,31 +36,6 @@ int HeaderColumnAt(const AreaRecord* a, int h) {
   return a->firstColumn;
 }
 
-enum class Tracked { kInside, kOutside, kLeft };
-
-// Follows the pointer while the button is down, `r` inverted while the
-// pointer is inside it. With `escape`, leaving that rectangle ends the
-// tracking at once (kLeft).
-Tracked TrackAsButton(const Rect& r, const Rect* escape) {
-  PaintScope scope;
-  bool inverted = true;
-  InvertRect(&r);
-  while (StillDown()) {
-    Point p = MouseInPort();
-    if (escape && !PtInRect(p, escape)) {
-      if (inverted) InvertRect(&r);
-      return Tracked::kLeft;
-    }
-    bool in = PtInRect(p, &r);
-    if (in != inverted) {
-      InvertRect(&r);
-      inverted = in;
-    }
-  }
-  if (inverted) InvertRect(&r);
-  return PtInRect(MouseInPort(), &r) ? Tracked::kInside : Tracked::kOutside;
-}
-
 void InvalidateHeader(AreaRecord* a) {
   Rect r = a->headerRect;
   if (!EmptyRect(&a->upperRightBox)) UnionRect(&r, &a->upperRightBox, &r);

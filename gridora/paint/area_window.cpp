@@ -1,5 +1,6 @@
 #include "gridora/paint/area_window.h"
 
+#include "gridora/paint/paint.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 
@@ -17,6 +18,26 @@ Point MouseInPort() {
   GetGlobalMouse(&p);
   GlobalToLocal(&p);
   return p;
+}
+
+Tracked TrackAsButton(const Rect& r, const Rect* escape) {
+  PaintScope scope;
+  bool inverted = true;
+  InvertRect(&r);
+  while (StillDown()) {
+    Point p = MouseInPort();
+    if (escape && !PtInRect(p, escape)) {
+      if (inverted) InvertRect(&r);
+      return Tracked::kLeft;
+    }
+    bool in = PtInRect(p, &r);
+    if (in != inverted) {
+      InvertRect(&r);
+      inverted = in;
+    }
+  }
+  if (inverted) InvertRect(&r);
+  return PtInRect(MouseInPort(), &r) ? Tracked::kInside : Tracked::kOutside;
 }
 
 }  // namespace gridora

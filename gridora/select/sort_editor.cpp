@@ -112,21 +112,6 @@ void ColumnListClick(SortEditor& e, Point pt, uint32_t when) {
   RedrawEditorLists(e);
 }
 
-// The direction icon as a button: inverted while the pointer is inside it;
-// true when released inside.
-bool TrackIcon(const Rect& icon) {
-  bool inside = true;
-  InvertRect(&icon);
-  while (StillDown()) {
-    bool in = PtInRect(MouseInPort(), &icon);
-    if (in != inside) {
-      InvertRect(&icon);
-      inside = in;
-    }
-  }
-  if (inside) InvertRect(&icon);
-  return PtInRect(MouseInPort(), &icon);
-}
 
 void KeyListClick(SortEditor& e, Point pt) {
   if (!PtInRect(pt, &e.keyListRect)) return;
@@ -135,7 +120,7 @@ void KeyListClick(SortEditor& e, Point pt) {
   Rect r = EditorRowRect(e.keyListRect, row);
   if (pt.h >= r.right - kEditorIconWidth) {
     Rect icon = {r.top, int16_t(r.right - kEditorIconWidth), r.bottom, r.right};
-    if (TrackIcon(icon)) e.keys[row].direction = e.keys[row].direction == 2 ? 1 : 2;
+    if (TrackAsButton(icon, nullptr) == Tracked::kInside) e.keys[row].direction = e.keys[row].direction == 2 ? 1 : 2;
     RedrawEditorLists(e);
     return;
   }
