@@ -1,13 +1,8 @@
 -- Drag codes and drag options set by commands, as the area's stored settings
 -- show them, and the getters of the last drag and drop.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
+local t = require("gwtest")
+local check = t.check
 
 host.array("dN", "string", {"a", "b", "c"}, 16)
 local win = host.window{title = "Drag codes", rect = {40, 40, 240, 340}}
@@ -98,5 +93,5 @@ do
 end
 
 win:close()
-if failures > 0 then error(failures .. " drag code checks failed") end
+t.done("drag codes")
 print("drag codes: all checks passed")

@@ -2,13 +2,8 @@
 -- resizing a column by its divider, the pixel-width button, and the area
 -- events the host reads for each.
 local grd = plugin("gridora")
-local failures = 0
-local function check(ok, what)
-  if not ok then
-    failures = failures + 1
-    print("check failed: " .. what)
-  end
-end
+local t = require("gwtest")
+local check = t.check
 
 -- Two columns, 60 and 40 pixels wide, in an area at (10, 10)-(110, 210):
 -- the header row runs from y 11 to 26, column 1 from x 10 to 70, column 2
@@ -151,5 +146,5 @@ do
   off:close()
 end
 
-if failures > 0 then error(failures .. " header click checks failed") end
+t.done("header clicks")
 print("header clicks: all checks passed")
