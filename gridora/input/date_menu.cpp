@@ -256,9 +256,7 @@ void DateMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt,
       SetMenuHeight(menu, kCalendarHeight);
       break;
     case mPopUpMsg:
-      *menuRect = Rect{int16_t(hitPt.v + 5), int16_t(hitPt.h + 5), int16_t(hitPt.v + 5 + kCalendarHeight),
-                       int16_t(hitPt.h + 5 + kCalendarWidth)};
-      KeepPopUpOnScreen(hitPt, menuRect);
+      PlacePopUp(hitPt, kCalendarWidth, kCalendarHeight, menuRect);
       break;
     default:
       break;

@@ -6,11 +6,19 @@
 
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
+#include "platform/menus/menus.h"
 #include "platform/text/text.h"
 
 namespace gridora {
 
 constexpr RGBColor kButtonFace{0xDDDD, 0xDDDD, 0xDDDD};
+
+// Where both pop-ups open (their answer to the pop-up message): below and
+// right of the click by 5 pixels, kept on the screen.
+inline void PlacePopUp(Point hitPt, int16_t width, int16_t height, Rect* menuRect) {
+  *menuRect = Rect{int16_t(hitPt.v + 5), int16_t(hitPt.h + 5), int16_t(hitPt.v + 5 + height), int16_t(hitPt.h + 5 + width)};
+  KeepPopUpOnScreen(hitPt, menuRect);
+}
 
 struct PopupMessageFrame {
   Handle state;

@@ -192,9 +192,7 @@ void TimeMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt,
       SetMenuHeight(menu, kTimePickerHeight);
       break;
     case mPopUpMsg:
-      *menuRect = Rect{int16_t(hitPt.v + 5), int16_t(hitPt.h + 5), int16_t(hitPt.v + 5 + kTimePickerHeight),
-                       int16_t(hitPt.h + 5 + kTimePickerWidth)};
-      KeepPopUpOnScreen(hitPt, menuRect);
+      PlacePopUp(hitPt, kTimePickerWidth, kTimePickerHeight, menuRect);
       break;
     default:
       break;
