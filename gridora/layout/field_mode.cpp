@@ -178,13 +178,6 @@ void ResizeRowState(AreaRecord* a) {
   ResizeCellAttributes(a);
 }
 
-void InvalidateGrown(AreaRecord* a) {
-  if (a->reinitPending) return;
-  Rect r = a->areaRect;
-  InsetRect(&r, -4, -4);
-  InvalidateRect(a, &r);
-}
-
 void ApplyWindowArray(AreaRecord* a, int column, const hostbridge::VarRecord& rec, bool locked) {
   ColumnRecord& c = Columns(a)[column];
   ColumnArray& d = ColumnArrays(a)[column];

@@ -82,8 +82,9 @@ void OpenColumnGap(AreaRecord* a, int first, int n, int total);
 // holds the new total for FinishColumnChange.
 AreaRecord* RemoveColumns(int first, int count);
 
-// Invalidates the area's rectangle grown by 4 and asks for a new layout,
-// unless the area waits for its first layout.
+// Invalidates the area's rectangle grown by 4, unless the area waits for
+// its first layout; RefreshArea also asks for a new layout.
+void InvalidateGrown(AreaRecord* a);
 void RefreshArea(AreaRecord* a);
 
 }  // namespace gridora

@@ -265,11 +265,16 @@ void FinishColumnChange(AreaRecord* a, bool markReady) {
   }
 }
 
-void RefreshArea(AreaRecord* a) {
+void InvalidateGrown(AreaRecord* a) {
   if (a->reinitPending) return;
   Rect r = a->areaRect;
   InsetRect(&r, -4, -4);
   InvalidateRect(a, &r);
+}
+
+void RefreshArea(AreaRecord* a) {
+  if (a->reinitPending) return;
+  InvalidateGrown(a);
   a->layoutPending = 1;
 }
 
