@@ -13,17 +13,15 @@ db.insert("Person", {Name = "Ann", Age = 41})
 db.insert("Person", {Name = "Bob", Age = 29})
 print(("%d of 2 people are over 30"):format(db.select("Person", "Age", ">", 30)))
 
-local ok, net = pcall(plugin, "WST")
-if ok then
-  local encoded = net.Base64Encode("Hello from plughost", 0)
-  print("Base64Encode: " .. encoded)
-  print("Base64Decode: " .. net.Base64Decode(encoded))
-  local start = net.TimerNow()
-  host.sleep(6)
-  print(("TimerElapsed after 6 ticks: %d"):format(net.TimerElapsed(start)))
-else
-  print("WST is not built yet: " .. tostring(net))
-end
+-- The network plug-in's codecs and timer (a plug-in that failed to load
+-- stops the demo here with the reason).
+local net = plugin("WST")
+local encoded = net.Base64Encode("Hello from plughost", 0)
+print("Base64Encode: " .. encoded)
+print("Base64Decode: " .. net.Base64Decode(encoded))
+local start = net.TimerNow()
+host.sleep(6)
+print(("TimerElapsed after 6 ticks: %d"):format(net.TimerElapsed(start)))
 
 -- A grid area over host arrays: a product list of 2,000 rows, configured,
 -- styled, sorted and scrolled from code, with snapshots written as PNG.

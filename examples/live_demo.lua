@@ -1,7 +1,6 @@
 -- The live demo: grids in a real window, driven by the mouse and keyboard.
 -- Run: ./dev demo            (with a display; ./dev demo --png writes pictures)
---  or: cd build/bin && ./plughost --show [--scale 2] run ../../examples/live_demo.lua
---      (from build/bin the plug-in finds the drag library, WIN4DX/)
+--  or: build/bin/plughost --show [--scale 2] run examples/live_demo.lua
 -- Close the window to end.
 local grd = plugin("gridora")
 

@@ -61,6 +61,7 @@ class Host {
 
   VarStore interprocess;
   std::vector<std::unique_ptr<Module>> modules;
+  std::map<std::string, std::string> loadErrors;  // plug-in name -> why it did not load
   std::unique_ptr<Database> db;
   lua_State* L = nullptr;  // the main Lua state
   std::vector<std::string> alertsShown;  // alerts shown through the host itself

@@ -289,7 +289,12 @@ int PluginCall(lua_State* L) {  // p.call(number, ...): the module's name is the
 int Plugin(lua_State* L) {
   const char* name = CheckString(L, 1);
   Module* m = Host::Get().FindModule(name);
-  if (!m) Fail("plug-in %s is not loaded", name);
+  if (!m) {
+    // A default plug-in that was found but failed to load says why.
+    auto failed = Host::Get().loadErrors.find(name);
+    if (failed != Host::Get().loadErrors.end()) Fail("%s", failed->second.c_str());
+    Fail("plug-in %s is not loaded", name);
+  }
   lua_newtable(L);
   lua_pushstring(L, name);
   lua_setfield(L, -2, "__name");

@@ -153,8 +153,10 @@ int main(int argc, char** argv) {
       bool named = false;
       for (auto& p : plugins) named |= p.first == name;
       if (named || access(path.c_str(), F_OK) != 0) continue;
-      if (!LoadModule(name, path, ReadDeclarations(name, path), &err))
+      if (!LoadModule(name, path, ReadDeclarations(name, path), &err)) {
         std::fprintf(stderr, "plughost: %s\n", err.c_str());
+        host.loadErrors[name] = err;
+      }
     }
   for (auto& [name, path] : plugins) {
     if (!LoadModule(name, path, ReadDeclarations(name, path), &err)) {
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
   // The platform's "give time to other tasks" lets the other processes run.
   SetYieldHook([] { Scheduler::Get().Yield(0); });
   SetYieldTaskHook([]() -> const void* { return Scheduler::Get().Current(); });
+  DragLibraryPlace(dir);
   InitialiseModules();
   live::Configure(show, scale);
   int status = 0;

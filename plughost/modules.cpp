@@ -1,11 +1,13 @@
 #include "plughost/modules.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "platform/files/files.h"
 #include "platform/memory/address_tokens.h"
 #include "plughost/rsrc_reader.h"
 
@@ -56,6 +58,52 @@ Module* LoadModule(const std::string& name, const std::string& path, const std::
   return h.modules.back().get();
 }
 
+namespace {
+
+constexpr int32_t kDragInHostFolder = 1 << 26;
+std::string gDragLibraryPath;
+
+// Says on standard error when a plug-in that offers drag and drop is loaded
+// but the drag library it was pointed to is not.
+void ReportMissingDragLibrary() {
+  bool offered = false;
+  for (auto& m : Host::Get().modules) offered |= m->byName.count("IsDragAvailable") > 0;
+  if (!offered || gDragLibraryPath.empty()) return;
+  if (void* loaded = dlopen(gDragLibraryPath.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    dlclose(loaded);
+    return;
+  }
+  std::string why = "no such file";
+  if (access(gDragLibraryPath.c_str(), F_OK) == 0) {
+    if (void* tried = dlopen(gDragLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      dlclose(tried);
+      why = "the plug-in did not load it";
+    } else {
+      const char* e = dlerror();
+      why = e ? e : "it does not load";
+    }
+  }
+  std::fprintf(stderr, "plughost: no drag library loaded (%s: %s); drag and drop is off\n", gDragLibraryPath.c_str(),
+               why.c_str());
+}
+
+}  // namespace
+
+std::string DragLibraryPlace(const std::string& hostDir) {
+  Host& h = Host::Get();
+  SetSystemFolder(hostDir);
+  char cwd[4096];
+  const std::string local = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/WIN4DX/W4D_DRAG.DLL" : std::string();
+  if (!local.empty() && access(local.c_str(), F_OK) == 0) {
+    h.hostFlags &= ~kDragInHostFolder;
+    gDragLibraryPath = local;
+  } else {
+    h.hostFlags |= kDragInHostFolder;
+    gDragLibraryPath = hostDir + "/ACI/" + h.hostFolder + "/W4D_DRAG.DLL";
+  }
+  return gDragLibraryPath;
+}
+
 void InitialiseModules() {
   uint32_t token = NewAddressToken(reinterpret_cast<void*>(&HostCallback));
   for (auto& m : Host::Get().modules) {
@@ -66,6 +114,7 @@ void InitialiseModules() {
     m->pack(-1, block, &m->data, &result);
     m->initialised = true;
   }
+  ReportMissingDragLibrary();
 }
 
 void TerminateModules() {

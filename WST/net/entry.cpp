@@ -59,18 +59,6 @@ void CodecYieldToHost() { HostYield(-1); }
 
 using Command = void (*)(const CommandCall&);
 
-// Commands of the network layer that is not in this module yet: they leave
-// their result alone. Stream commands still apply the stream-id rule.
-void NetworkPending(const CommandCall&) {}
-void StreamPending(const CommandCall& c) {
-  if (!FindStream(gGlobals, c.Long(0))) c.ResultLong(-1);
-}
-void TcpStatePending(const CommandCall& c) {
-  const int32_t id = c.Long(0);
-  if (id >= -18 && id <= -1) return;  // statistics queries
-  StreamPending(c);
-}
-
 void FixedMinusOne(const CommandCall& c) { c.ResultLong(-1); }
 void FixedZeroByte(const CommandCall& c) { c.ResultZeroByte(); }
 void FixedEmptyText(const CommandCall& c) { c.ResultTextLengthZero(); }
@@ -167,17 +155,7 @@ constexpr int kFirstCommand = 2, kLastCommand = 96;
 
 constexpr std::array<Command, kLastCommand + 1> MakeTable() {
   std::array<Command, kLastCommand + 1> t{};
-  for (int n = kFirstCommand; n <= kLastCommand; ++n) t[n] = NetworkPending;
-  // TCP streams and transfer
-  for (int n : {4, 5, 7, 8, 9, 10, 11, 12, 13, 40, 80, 81, 82}) t[n] = StreamPending;
-  t[6] = TcpStatePending;
-  // 2 TcpOpen, 3 TcpListen, 52 TcpStreamList, 63 NetStatistic, 64 TcpStateArray,
-  // 92 TcpSetTimeout: network layer (own id rules)
-  // UDP, names, ping: 14, 15, 16, 41, 45, 61, 72 network layer; 42-44 streams
-  for (int n : {42, 43, 44}) t[n] = StreamPending;
-  // Pictures, GIF, blobs, files, timers, processes (34, 35, 46, 47, 60, 65-68,
-  // 79, 83-88, 93-96): utilities layer
-  // The network layer.
+  // Streams, transfers, UDP, names and ping.
   t[2] = TcpOpenCmd;
   t[3] = TcpListenCmd;
   t[4] = TcpCloseCmd;
@@ -271,6 +249,13 @@ constexpr std::array<Command, kLastCommand + 1> MakeTable() {
   return t;
 }
 constexpr auto kCommands = MakeTable();
+// Every command number has its handler: a gap fails the build.
+constexpr bool EveryCommandHandled() {
+  for (int n = kFirstCommand; n <= kLastCommand; ++n)
+    if (!kCommands[size_t(n)]) return false;
+  return true;
+}
+static_assert(EveryCommandHandled(), "a WST command without a handler");
 
 void Initialise(void* params, Handle* data) {
   const Handle block = NewHandleClear(sizeof(NetGlobals));

@@ -55,6 +55,9 @@ uint32_t LearntLocalAddress();
 uint32_t ResolveName(std::string name);
 // Readable bytes the socket reports (0 on error).
 int32_t SocketReadable(int fd);
+// Writes all n bytes to fd, going on after partial writes; false (errno set)
+// when the file takes no more: a full disk, a size limit, an I/O error.
+bool WriteAll(int fd, const char* data, size_t n);
 
 // Bytes TcpPushBack lets wait in a stream; more are refused with -1.
 constexpr int32_t kPushBackLimit = 16 << 20;

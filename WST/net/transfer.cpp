@@ -484,6 +484,9 @@ void TcpReceiveFileCmd(const CommandCall& c) {
   if (fd < 0) return c.ResultLong(-1);
   uint32_t lastData = TickCount();
   std::string chunk;
+  // A write the file does not take whole (a full disk, a size limit, an I/O
+  // error) ends the receive as a failure: the file holds less than came.
+  bool written = true;
   for (;;) {
     HostYield(-1);
     if (!(r = hold.get())) break;
@@ -491,7 +494,10 @@ void TcpReceiveFileCmd(const CommandCall& c) {
     if (got > 0) {
       lastData = TickCount();
       ApplyFilters(chunk, filters);
-      if (write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) break;
+      if (!WriteAll(fd, chunk.data(), chunk.size())) {
+        written = false;
+        break;
+      }
     } else {
       if (!hold.get() || (seconds > 0 && TickCount() - lastData > uint32_t(seconds) * 60u)) break;
       if (!WaitReadable(r->socket, 0)) YieldForBytes(r);
@@ -499,10 +505,11 @@ void TcpReceiveFileCmd(const CommandCall& c) {
     }
     if (UpdateStreamState(r, 0) != kStateEstablished && SocketReadable(r->socket) == 0 && r->pending.empty()) break;
   }
-  close(fd);
+  // Closing can report a write the file system deferred.
+  if (close(fd) != 0) written = false;
   if (!hold.get()) return c.ResultLong(-1);
   if (!(options & 2)) ReleaseStream(g, id, 0);
-  c.ResultLong(0);
+  c.ResultLong(written ? 0 : -1);
 }
 
 // ---- other commands --------------------------------------------------------------------

@@ -42,19 +42,6 @@ int32_t FileErrorCode(int e) {
 
 std::string NativePath(const std::string& macRoman) { return MacRomanToUtf8(macRoman); }
 
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= size_t(w);
-  }
-  return true;
-}
-
 // Writes bytes into a file opened with flags at offset; 0 or the error code.
 int32_t WriteFileBytes(const std::string& name, int flags, off_t offset, const char* data, size_t n) {
   if (name.empty()) return FileErrorCode(ENOENT);
@@ -122,6 +109,19 @@ constexpr PriorityClass kPriorities[] = {
 };
 
 }  // namespace
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= size_t(w);
+  }
+  return true;
+}
 
 void TimerNowCmd(const CommandCall& c) { c.ResultLong(int32_t(MillisecondClock())); }
 void TimerElapsedCmd(const CommandCall& c) {

@@ -265,14 +265,16 @@ int main(int argc, char** argv) {
   double p990 = reporter.get("BM_PageScroll_At990000"), full = reporter.get("BM_FullReload");
   double refill = reporter.get("BM_WindowRefill"), floor = reporter.get("BM_PageRead_SqliteFloor");
   if (p10 > 0 && p500 > 0 && p990 > 0) {
-    double lo = std::min({p10, p500, p990}), hi = std::max({p10, p500, p990});
-    std::printf("\nPage scroll CPU: %.3f ms at record 10, %.3f ms at 500,000, %.3f ms at 990,000 (target <= 5 ms)\n",
-                p10, p500, p990);
-    std::printf("Slowest / fastest page scroll: %.2fx (target <= 1.2x)\n", hi / lo);
-    if (full > 0) std::printf("Full reload: %.2fx a page scroll (target <= 3x)\n", full / p500);
+    double lo = std::min({p10, p500, p990});
+    std::printf("\nPage scroll CPU: %.3f ms at record 10, %.3f ms at 500,000, %.3f ms at 990,000\n", p10, p500, p990);
+    std::printf("Slowest / fastest page scroll: %.2fx\n", std::max({p10, p500, p990}) / lo);
+    if (full > 0) std::printf("Full reload: %.2fx a page scroll\n", full / p500);
     if (floor > 0)
       std::printf("Window refill through the host: %.2fx the page read with one SQLite query\n", refill / floor);
   }
+  // The goal holds for the slowest of the three places.
+  const bool all = p10 > 0 && p500 > 0 && p990 > 0;
+  ReportGoal("1M-record page scroll", all ? std::max({p10, p500, p990}) : 0, "<=", 5, " ms");
   benchmark::Shutdown();
   return 0;
 }

@@ -179,15 +179,13 @@ BENCHMARK(BM_FrameRect_Floor);
 BENCHMARK(BM_DrawText_Platform);
 BENCHMARK(BM_DrawText_Floor);
 
-// Keeps each run's CPU time per iteration (the machine is shared, so wall
-// time says more about the neighbours than about the code) to print the ratios at the end.
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nMultiples of the floor (target: fills and frames <= 3x, text <= 2x):\n");
+  std::printf("\nMultiples of the floor:\n");
   for (const char* op : {"FillRect", "FrameRect", "DrawText"}) {
     auto p = reporter.perIter.find(std::string("BM_") + op + "_Platform");
     auto f = reporter.perIter.find(std::string("BM_") + op + "_Floor");

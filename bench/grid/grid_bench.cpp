@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#ifdef GW_BENCH_QT
 #include "bench/ratio_reporter.h"
+#ifdef GW_BENCH_QT
 #include "qt_peer.h"
 #endif
 #include "gridora/input/cell_entry.h"

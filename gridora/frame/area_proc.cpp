@@ -215,7 +215,7 @@ void PlatformEvent(AreaRecord* a, const AreaArgs& args) {
       break;
     case keyDown:
     case autoKey:
-      if (!EntryTakesKey(a, ev) && !KeyboardTakesKey(a, ev)) ListClick(CurrentArea(), ev);
+      if (!EntryTakesKey(a, ev)) ListClick(CurrentArea(), ev);
       break;
     case updateEvt:
       Update(a, args);

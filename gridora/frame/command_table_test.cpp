@@ -1,7 +1,7 @@
 // The command table against the command declarations the host reads
 // (resources/gridora_commands.r): every declared command has an entry under
-// its number, name and parameter kinds, with a handler or listed as not built
-// yet, and the table holds nothing that is not declared.
+// its number, name, parameter kinds and handler, and the table holds nothing
+// that is not declared.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +50,7 @@ TEST(CommandTable, MatchesTheDeclarations) {
     const CommandEntry* e = FindCommand(number);
     ASSERT_NE(e, nullptr) << number << " " << declaration << " has no entry";
     EXPECT_EQ(e->number, number);
+    EXPECT_NE(e->run, nullptr) << number << " " << declaration << " has no handler";
     // Name(kinds): the entry's kinds are the declared ones without var and
     // out marks.
     size_t open = declaration.find('('), close = declaration.find(')');
@@ -68,10 +69,8 @@ TEST(CommandTable, MatchesTheDeclarations) {
 
 TEST(CommandTable, NumbersWithoutACommandFindNothing) {
   for (int32_t s : {-7, -1, 0, 1, 2, 7, kLastCommand + 1, 1000}) EXPECT_EQ(FindCommand(s), nullptr) << s;
-  // Running one, or a declared command not built yet, does nothing.
+  // Running one does nothing (and reads no parameters).
   RunCommand(7, nullptr, nullptr);
-  for (const CommandEntry& e : CommandTable())
-    if (!e.run) RunCommand(e.number, nullptr, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gridora/frame/frame.h"
 #include "gridora/input/drop_targets.h"
 #include "host/host_bridge.h"
+#include "platform/files/files.h"
 
 namespace gridora {
 namespace {
@@ -18,7 +19,6 @@ struct DragLibrary {
   void* entries[6] = {};
 };
 DragLibrary gLibrary;
-std::string gSystemFolder = "/usr/lib";
 
 enum Entry { kInstallTracking, kInstallReceive, kRemoveTracking, kRemoveReceive, kTrackDrag, kWaitMouseMoved };
 const char* const kEntryNames[6] = {
@@ -44,8 +44,6 @@ int16_t Dispatch(int32_t selector, void** params, uint32_t refCon) {
 
 }  // namespace
 
-void SetDragSystemFolder(const std::string& folder) { gSystemFolder = folder; }
-
 std::string DragLibraryPath(uint32_t hostFlags, const unsigned char* hostFolder) {
   if (!(hostFlags & (1u << 26))) {
     char cwd[4096];
@@ -57,7 +55,7 @@ std::string DragLibraryPath(uint32_t hostFlags, const unsigned char* hostFolder)
   if (folder.empty() || folder == "." || folder == ".." ||
       folder.find_first_of(std::string("/\0", 2)) != std::string::npos)
     return {};
-  return gSystemFolder + "/ACI/" + folder + "/W4D_DRAG.DLL";
+  return SystemFolder() + "/ACI/" + folder + "/W4D_DRAG.DLL";
 }
 
 bool LoadDragLibrary() {

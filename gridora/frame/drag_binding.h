@@ -11,11 +11,10 @@ namespace gridora {
 
 // Where the library is looked for, from the host's flags and folder name (a
 // counted string): bit 26 clear, "WIN4DX/W4D_DRAG.DLL" below the current
-// folder; set, the system folder, "ACI", the host folder. Empty when no safe
-// path can be made (a folder name with a separator or "." or "..").
+// folder; set, the platform's system folder (SystemFolder), "ACI", the host
+// folder. Empty when no safe path can be made (a folder name with a
+// separator or "." or "..").
 std::string DragLibraryPath(uint32_t hostFlags, const unsigned char* hostFolder);
-// The system folder the second form starts from.
-void SetDragSystemFolder(const std::string& folder);
 
 bool LoadDragLibrary();
 void UnloadDragLibrary();

@@ -19,6 +19,7 @@
 #include "platform/alerts/alerts.h"
 #include "platform/controls/controls.h"
 #include "platform/events/events.h"
+#include "platform/files/files.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
@@ -627,9 +628,11 @@ TEST(DragLibraryPath, FlagChoosesTheFolderAndTheNameStaysOneFolder) {
   ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
   EXPECT_EQ(DragLibraryPath(0, reinterpret_cast<const unsigned char*>("\x01X")),
             std::string(buf) + "/WIN4DX/W4D_DRAG.DLL");
-  SetDragSystemFolder("/sys");
+  const std::string saved = SystemFolder();
+  SetSystemFolder("/sys");
   EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")),
             "/sys/ACI/X/W4D_DRAG.DLL");
+  SetSystemFolder(saved);
   for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04" "a/..", "\x03" "a\0b"})
     EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>(bad)), "") << bad + 1;
 }

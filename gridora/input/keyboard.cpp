@@ -6,8 +6,6 @@
 
 namespace gridora {
 
-bool KeyboardTakesKey(AreaRecord*, const EventRecord&) { return false; }
-
 namespace {
 
 bool SingleRowMode(const AreaRecord* a) { return a->cellSelectionMode == 0 && a->rowSelectionMode == 0; }

@@ -1,14 +1,10 @@
-// Keys typed in the area: an open entry takes them first (KeyboardTakesKey);
-// the rest move through the list (HandleListKey).
+// Keys typed in the area that no open cell entry took (EntryTakesKey, in
+// cell_entry.h, sees them first): they move through the list (HandleListKey).
 #pragma once
 #include "gridora/model/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {
-
-// True when the key was handled by an open entry; otherwise it goes to the
-// list. Until cell entry exists no key is taken.
-bool KeyboardTakesKey(AreaRecord* a, const EventRecord& ev);
 
 // Character codes of the keys the list knows.
 enum ListKey : uint8_t {

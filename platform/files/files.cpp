@@ -612,3 +612,13 @@ OSErr FSClose(int16_t refNum) {
 }
 
 OSErr FlushVol(ConstStringPtr /*volName*/, int16_t /*vRefNum*/) { return noErr; }
+
+namespace {
+std::string& TheSystemFolder() {
+  static std::string folder = "/usr/lib";
+  return folder;
+}
+}  // namespace
+
+std::string SystemFolder() { return TheSystemFolder(); }
+void SetSystemFolder(const std::string& utf8Path) { TheSystemFolder() = utf8Path; }

@@ -96,6 +96,12 @@ enum : uint16_t {
 
 constexpr int16_t smSystemScript = -1;
 
+// The system folder (a UTF-8 path): where the host keeps the libraries that
+// plug-ins look for by folder rather than beside the current one. The host
+// sets it at start-up; until then it is "/usr/lib".
+std::string SystemFolder();
+void SetSystemFolder(const std::string& utf8Path);
+
 // Builds a file specification from a path. noErr when the file exists, fnfErr when
 // only the folder exists (the FSSpec is still filled, ready for FSpCreate),
 // dirNFErr when the folder does not, bdNamErr for an empty name, a name

@@ -33,8 +33,12 @@ assert(i32(out, 304) == 24)
 out = t.HostCall(211, block{[272] = string.pack("<i4", ctx), [310] = "vTitle\0"}, "", 0)
 assert(out:sub(12, 11 + out:byte(11)) == "Grid")
 t.HostCall(202, block{[272] = string.pack("<i4", ref)}, "", 0)
-local ok, err = pcall(t.HostCall, 203, block{[272] = string.pack("<i4", 999)}, "", 0)
-assert(ok)                                          -- an unknown dialog just reports an error code
+-- An unknown dialog reports an error code (-1) and counts as ended and
+-- cancelled, so a plug-in's loop over it stops.
+local ok, unknown = pcall(t.HostCall, 203, block{[272] = string.pack("<i4", 999)}, "", 0)
+assert(ok, unknown)
+assert(string.unpack("<i2", unknown, 271) == -1, "unknown dialog: error -1")
+assert(unknown:byte(10) == 1 and unknown:byte(9) == 1, "unknown dialog: ended and cancelled")
 
 -- Host settings the plug-ins read.
 host.info{version = 0x0720, parameter91 = 3, formpage = 2}

@@ -37,7 +37,9 @@ local shown = host.alerts()
 check(#shown == before + 2, "two rejected commands, two alerts")
 check(shown[#shown]:find("SetRowCount : the area is not a valid block", 1, true), shown[#shown])
 check(shown[#shown - 1]:find("SetRowCount : the block is not a grid area", 1, true), shown[#shown - 1])
-check(grd.IsDragAvailable() == 0, "no drag library where the test runs")
+-- The test runs in its build folder, with no WIN4DX below it: plughost
+-- points the plug-in to the drag library beside it.
+check(grd.IsDragAvailable() == 1, "the drag library is found from any folder")
 
 win:move_area(g2, {170, 10, 300, 300})
 win:deactivate()
