@@ -79,8 +79,10 @@ void ReportMissingDragLibrary() {
       dlclose(tried);
       why = "the plug-in did not load it";
     } else {
+      // dlerror names the file first; the message names it already.
       const char* e = dlerror();
       why = e ? e : "it does not load";
+      if (why.rfind(gDragLibraryPath + ": ", 0) == 0) why.erase(0, gDragLibraryPath.size() + 2);
     }
   }
   std::fprintf(stderr, "plughost: no drag library loaded (%s: %s); drag and drop is off\n", gDragLibraryPath.c_str(),

@@ -41,7 +41,28 @@ check(shown[#shown - 1]:find("SetRowCount : the block is not a grid area", 1, tr
 -- points the plug-in to the drag library beside it.
 check(grd.IsDragAvailable() == 1, "the drag library is found from any folder")
 
-win:move_area(g2, {170, 10, 300, 300})
+-- An area moved and made shorter lays itself out again: it draws at its
+-- new place and shows fewer rows, so scrolled to its last row its first
+-- visible row comes later.
+local rows = {}
+for i = 1, 30 do rows[i] = "Row " .. i end
+host.array("aRows", "text", rows)
+check(grd.SetColumnArraysByName(g2, 1, 1, "aRows") == 0, "rows bound")
+win:update()
+grd.ScrollTo(g2, 30, 1)
+win:update()
+local tallFirst = grd.GetScrollPosition(g2)
+win:move_area(g2, {200, 20, 270, 300})
+win:update()
+grd.ScrollTo(g2, 30, 1)
+win:update()
+local shortFirst = grd.GetScrollPosition(g2)
+check(tallFirst > 1 and shortFirst > tallFirst, ("first visible row %d, then %d"):format(tallFirst, shortFirst))
+-- A click just below the moved area's header picks its first visible row
+-- (before the move the point was two rows further down).
+win:click(30, 225)
+check(win:received().last_click_area == g2, "the click reaches the moved area")
+check(grd.GetCurrentRow(g2) == shortFirst, "the click picks the row drawn there: " .. grd.GetCurrentRow(g2))
 win:deactivate()
 
 -- A method the area runs during an event opens more areas in the same

@@ -205,6 +205,7 @@ do
   host.array("bEmpty", "real", {})
   check(grd.SetColumnArraysByName(e, 1, 1, "bEmpty") == 0, "an empty array binds")
   win:update()
+  compare(win, "bad_input")
   win:close()
 end
 
