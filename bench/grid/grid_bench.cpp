@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -173,6 +172,16 @@ struct Grid {
       ColumnArrays(a)[i].kind = kind == kTypeRealArray ? hostbridge::kKindReal8 : kind;
     }
     a = CurrentArea();
+    for (int i = 0; i < kColumns; ++i) {
+      char title[32];
+      int n = std::snprintf(title, sizeof title, "Column %d", i + 1);
+      Columns(a)[i].headerText[0] = uint8_t(n);
+      std::memcpy(Columns(a)[i].headerText + 1, title, size_t(n));
+      n = std::snprintf(title, sizeof title, "Total %d", i + 1);
+      Columns(a)[i].footerText[0] = uint8_t(n);
+      std::memcpy(Columns(a)[i].footerText + 1, title, size_t(n));
+    }
+    a->showFooters = 1;
     a->areaRect = bounds;
     a->areaReady = 1;
     LockColumnArrays(a);
@@ -313,64 +322,140 @@ void BM_EntryKey_vs_FullRepaint(benchmark::State& state) {
   Columns(CurrentArea())[0].enterabilityMode = 0;
 }
 
-// The floor: every visible cell filled and its text blitted from glyphs
-// rendered once through FreeType's cache.
-struct FtGlyphs {
-  struct G { int w, h, left, top, pitch, adv; std::vector<uint8_t> bits; };
-  std::map<unsigned char, G> glyphs;
-  FtGlyphs() {
+// The same cell texts as the grid draws.
+std::string CellText(int row, int column) {
+  Grid& g = TheGrid();
+  const char* p = DerefHandle(g.arrays[size_t(column)]);
+  int e = row + 1;
+  char text[64] = "";
+  switch (g.kinds[size_t(column)]) {
+    case kTypeStringArray: {
+      const char* s = p + 2 + e * kStringSize;
+      return std::string(s + 1, size_t(uint8_t(s[0])));
+    }
+    case kTypeRealArray: std::snprintf(text, sizeof text, "%.2f", GetField<double>(p, e * 8)); break;
+    case kTypeDateArray:
+      std::snprintf(text, sizeof text, "%02d/%02d/%04d", GetField<int16_t>(p, e * 6 + 2), GetField<int16_t>(p, e * 6),
+                    GetField<int16_t>(p, e * 6 + 4));
+      break;
+    case kTypeIntegerArray: std::snprintf(text, sizeof text, "%d", GetField<int16_t>(p, e * 2)); break;
+    case kTypeLongintArray: std::snprintf(text, sizeof text, "%d", GetField<int32_t>(p, e * 4)); break;
+    case kTypeTextArray: {
+      Handle t = GetField<uint32_t>(p, e * 6 + 2);
+      return std::string(DerefHandle(t), size_t(GetField<int16_t>(p, e * 6)));
+    }
+    default: return (p[e / 8] >> (e % 8)) & 1 ? "True" : "False";
+  }
+  return text;
+}
+
+// The floor: the pixels of the grid's full repaint drawn directly into a
+// buffer. The same header band with each column's title, every visible cell
+// filled with the same text (formatted the same way), the row and column
+// dividers, the footer band with its texts and the lines between the bands;
+// glyphs come from an array indexed by character, rendered once through
+// FreeType at the sizes the grid uses (titles 12, cells and footers 10).
+struct GlyphArray {
+  struct G {
+    int w = 0, h = 0, left = 0, top = 0, pitch = 0, adv = 0;
+    std::vector<uint8_t> bits;
+  };
+  G glyph[256];
+  explicit GlyphArray(int pixels) {
     FT_Library lib;
-    FT_Init_FreeType(&lib);
+    if (FT_Init_FreeType(&lib)) return;
     FT_Face face;
     std::string file = FontFileFor(geneva, normal);
-    if (FT_New_Face(lib, file.c_str(), 0, &face)) return;
-    FT_Set_Pixel_Sizes(face, 0, 10);
-    for (int c = 32; c < 127; ++c) {
-      if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
-      FT_GlyphSlot s = face->glyph;
-      G g{int(s->bitmap.width), int(s->bitmap.rows), s->bitmap_left, s->bitmap_top, s->bitmap.pitch,
-          int(s->advance.x >> 6), {}};
-      g.bits.assign(s->bitmap.buffer, s->bitmap.buffer + size_t(std::abs(s->bitmap.pitch)) * g.h);
-      glyphs[uint8_t(c)] = std::move(g);
+    if (FT_New_Face(lib, file.c_str(), 0, &face) == 0) {
+      FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+      for (int c = 32; c < 127; ++c) {
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
+        FT_GlyphSlot s = face->glyph;
+        G& g = glyph[c];
+        g = G{int(s->bitmap.width), int(s->bitmap.rows), s->bitmap_left, s->bitmap_top, s->bitmap.pitch,
+              int(s->advance.x >> 6), {}};
+        g.bits.assign(s->bitmap.buffer, s->bitmap.buffer + size_t(std::abs(s->bitmap.pitch)) * size_t(g.h));
+      }
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+  }
+};
+
+struct FloorCanvas {
+  std::vector<uint32_t> px = std::vector<uint32_t>(size_t(kW) * kH);
+  void Fill(int left, int top, int right, int bottom, uint32_t color) {
+    left = std::max(left, 0), top = std::max(top, 0), right = std::min(right, kW), bottom = std::min(bottom, kH);
+    for (int y = top; y < bottom; ++y)
+      if (right > left) std::fill_n(&px[size_t(y) * kW + size_t(left)], right - left, color);
+  }
+  void HLine(int y, int left, int right) { Fill(left, y, right, y + 1, 0); }
+  void VLine(int x, int top, int bottom) { Fill(x, top, x + 1, bottom, 0); }
+  // Black text at a baseline, clipped to [left, right).
+  void Text(const GlyphArray& font, int x, int baseline, int left, int right, const char* s, size_t n) {
+    right = std::min(right, kW);
+    for (size_t i = 0; i < n && x < right; ++i) {
+      const GlyphArray::G& g = font.glyph[uint8_t(s[i])];
+      for (int y = 0; y < g.h; ++y) {
+        int dy = baseline - g.top + y;
+        if (dy < 0 || dy >= kH) continue;
+        const uint8_t* row = g.bits.data() + size_t(y) * size_t(g.pitch);
+        uint32_t* out = &px[size_t(dy) * kW];
+        for (int gx = std::max(0, left - x - g.left); gx < g.w && x + g.left + gx < right; ++gx) {
+          uint32_t a = row[gx];
+          if (!a) continue;
+          uint32_t& d = out[x + g.left + gx];
+          uint32_t v = ((d & 0xFF) * (255 - a) + 127) / 255;
+          d = (v << 16) | (v << 8) | v;
+        }
+      }
+      x += g.adv;
     }
   }
 };
 
-void FloorCell(std::vector<uint32_t>& px, const FtGlyphs& ft, int left, int top, int w, int h, const char* text) {
-  for (int y = top; y < std::min(top + h, kH); ++y) std::fill_n(&px[size_t(y) * kW + left], std::min(w, kW - left), 0xFFFFFFu);
-  int x = left + 4, base = top + 11;
-  for (const char* s = text; *s; ++s) {
-    auto it = ft.glyphs.find(uint8_t(*s));
-    if (it == ft.glyphs.end()) continue;
-    const auto& g = it->second;
-    for (int y = 0; y < g.h; ++y) {
-      int dy = base - g.top + y;
-      if (dy < 0 || dy >= kH) continue;
-      for (int gx = 0; gx < g.w; ++gx) {
-        int dx = x + g.left + gx;
-        if (dx < 0 || dx >= kW) continue;
-        uint32_t a = g.bits[size_t(y) * g.pitch + gx];
-        if (!a) continue;
-        uint32_t& d = px[size_t(dy) * kW + dx];
-        uint32_t v = (((d & 0xFF) * (255 - a) + 127) / 255);
-        d = (v << 16) | (v << 8) | v;
-      }
-    }
-    x += g.adv;
-  }
-}
-
 void BM_FullRepaint_Floor(benchmark::State& state) {
   TheGrid();
-  static FtGlyphs ft;
-  std::vector<uint32_t> px(size_t(kW) * kH);
+  static const GlyphArray titles(12), cells(10);
+  static FloorCanvas canvas;
   AreaRecord* a = CurrentArea();
-  int rows = a->visibleRows, rowHeight = a->rowHeight;
+  const Rect header = a->headerRect, list = a->listRect, footer = a->footerRect;
+  const int rowHeight = a->rowHeight, rows = a->visibleRows;
+  const int first = a->firstColumn, last = a->lastColumn, firstRow = a->firstRow;
   for (auto _ : state) {
-    for (int r = 0; r < rows; ++r)
-      for (int c = a->firstColumn; c <= a->lastColumn; ++c)
-        FloorCell(px, ft, a->columnEdge[c], a->listRect.top + r * rowHeight, Columns(a)[c].width, rowHeight,
-                  "Kettle 1234.50");
+    // The header band: background, titles, dividers, the line below.
+    canvas.Fill(header.left, header.top, header.right, header.bottom, 0xDDDDDDu);
+    for (int c = first; c <= last; ++c) {
+      const ColumnRecord& col = Columns(a)[c];
+      int left = a->columnEdge[c], right = left + col.width;
+      canvas.Text(titles, left + 4, header.bottom - 4, left, right, reinterpret_cast<const char*>(col.headerText + 1),
+                  col.headerText[0]);
+      canvas.VLine(right - 1, header.top, header.bottom);
+    }
+    canvas.HLine(header.bottom, header.left, header.right);
+    // The cells, then the row and column dividers.
+    for (int r = 0; r < rows; ++r) {
+      int top = list.top + r * rowHeight;
+      canvas.Fill(list.left, top, list.right, top + rowHeight, 0xFFFFFFu);
+      for (int c = first; c <= last; ++c) {
+        int left = a->columnEdge[c], right = left + Columns(a)[c].width;
+        std::string text = CellText(firstRow + r, c);
+        canvas.Text(cells, left + 4, top + rowHeight - 4, left, right - 1, text.data(), text.size());
+      }
+      canvas.HLine(top + rowHeight - 1, list.left, list.right);
+    }
+    for (int c = first; c <= last; ++c) canvas.VLine(a->columnEdge[c] + Columns(a)[c].width - 1, list.top, list.bottom);
+    canvas.HLine(list.bottom, list.left, list.right);
+    // The footer band.
+    canvas.Fill(footer.left, footer.top, footer.right, footer.bottom, 0xEEEEEEu);
+    for (int c = first; c <= last; ++c) {
+      const ColumnRecord& col = Columns(a)[c];
+      int left = a->columnEdge[c], right = left + col.width;
+      canvas.Text(cells, left + 4, footer.bottom - 4, left, right, reinterpret_cast<const char*>(col.footerText + 1),
+                  col.footerText[0]);
+      canvas.VLine(right - 1, footer.top, footer.bottom);
+    }
+    canvas.HLine(footer.bottom, footer.left, footer.right);
     benchmark::ClobberMemory();
   }
 }
@@ -457,33 +542,6 @@ void BM_Sort3Keys_StdSort(benchmark::State& state) {
 }
 
 #ifdef GW_BENCH_QT
-// The same cell texts as the grid draws.
-std::string CellText(int row, int column) {
-  Grid& g = TheGrid();
-  const char* p = DerefHandle(g.arrays[size_t(column)]);
-  int e = row + 1;
-  char text[64] = "";
-  switch (g.kinds[size_t(column)]) {
-    case kTypeStringArray: {
-      const char* s = p + 2 + e * kStringSize;
-      return std::string(s + 1, size_t(uint8_t(s[0])));
-    }
-    case kTypeRealArray: std::snprintf(text, sizeof text, "%.2f", GetField<double>(p, e * 8)); break;
-    case kTypeDateArray:
-      std::snprintf(text, sizeof text, "%02d/%02d/%04d", GetField<int16_t>(p, e * 6 + 2), GetField<int16_t>(p, e * 6),
-                    GetField<int16_t>(p, e * 6 + 4));
-      break;
-    case kTypeIntegerArray: std::snprintf(text, sizeof text, "%d", GetField<int16_t>(p, e * 2)); break;
-    case kTypeLongintArray: std::snprintf(text, sizeof text, "%d", GetField<int32_t>(p, e * 4)); break;
-    case kTypeTextArray: {
-      Handle t = GetField<uint32_t>(p, e * 6 + 2);
-      return std::string(DerefHandle(t), size_t(GetField<int16_t>(p, e * 6)));
-    }
-    default: return (p[e / 8] >> (e % 8)) & 1 ? "True" : "False";
-  }
-  return text;
-}
-
 void StartQt() {
   static bool started = false;
   if (started) return;
@@ -535,24 +593,19 @@ int main(int argc, char** argv) {
   double full = reporter.get("BM_FullRepaint_Grid"), floor = reporter.get("BM_FullRepaint_Floor");
   double scroll = reporter.get("BM_OneRowScroll_Grid");
   double sort = reporter.get("BM_Sort3Keys_Grid"), stdSort = reporter.get("BM_Sort3Keys_StdSort");
-  std::printf("\nFull repaint: %.2fx the floor (target <= 3x)\n", floor > 0 ? full / floor : 0);
-  std::printf("One-row scroll: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? scroll / full : 0);
   double click = reporter.get("BM_SelectionClick_Grid"), arrow = reporter.get("BM_HeldArrowStep_Grid");
-  std::printf("Selection click: %.4f of a full repaint (target <= 0.05)\n", full > 0 ? click / full : 0);
-  std::printf("Held arrow step: %.3f of a full repaint (target <= 0.1)\n", full > 0 ? arrow / full : 0);
   double qtFull = reporter.get("BM_FullRepaint_Qt"), qtScroll = reporter.get("BM_OneRowScroll_Qt");
-  if (qtFull > 0 && qtScroll > 0) {
-    std::printf("Full repaint: %.2fx QTableView (target < 1)\n", full / qtFull);
-    std::printf("One-row scroll: %.2fx QTableView (target < 1)\n", scroll / qtScroll);
-  } else {
-    std::printf("QTableView peer not built (Qt 6 Widgets missing)\n");
-  }
-  std::printf("Three-key sort: %.2fx std::sort with the permutation applied (target <= 1.5x)\n",
-              stdSort > 0 ? sort / stdSort : 0);
-  if (gEntryKeyRatio > 0)
-    std::printf("A key typed into an open entry: %.4f of a full repaint (target <= 0.02)\n", gEntryKeyRatio);
-  if (gAttributeRatio > 0)
-    std::printf("Full repaint with 1,000 overridden cells: %.3fx without (target <= 1.1x)\n", gAttributeRatio);
+  auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0; };
+  std::printf("\nSelection click: %.4f of a full repaint\n", over(click, full));
+  std::printf("Held arrow step: %.3f of a full repaint\n", over(arrow, full));
+  if (qtScroll > 0) std::printf("One-row scroll: %.2fx QTableView's\n", over(scroll, qtScroll));
+  else std::printf("QTableView peer not built (configure with GW_BENCH_QT=ON; ./dev bench does)\n");
+  if (gEntryKeyRatio > 0) std::printf("A key typed into an open entry: %.4f of a full repaint\n", gEntryKeyRatio);
+  if (gAttributeRatio > 0) std::printf("Full repaint with 1,000 overridden cells: %.3fx without\n", gAttributeRatio);
+  ReportGoal("full repaint / its floor", over(full, floor), "<=", 1.25);
+  ReportGoal("full repaint / QTableView's", over(full, qtFull), "<=", 0.1);
+  ReportGoal("one-row scroll / full repaint", over(scroll, full), "<=", 0.1);
+  ReportGoal("three-key sort / std::sort", over(sort, stdSort), "<=", 1.5);
   AreaRecord* a = CurrentArea();
   Size own = GetHandleSize(TheGrid().area) + GetHandleSize(a->columnBlock);
   std::printf("Grid memory for %d rows x %d columns: %ld bytes (%.1f KiB) plus %d bytes of selection bits\n",

@@ -1,9 +1,12 @@
 // WST codecs side by side with their peers on the same inputs: a 24000-byte
 // text for the text codecs, a 64 MiB file for the file codecs and digests.
-// In-process peers (OpenSSL) run as ordinary benchmarks; tools (python3,
-// macutils, openssl dgst) are run on the same files and timed by manual time
-// (python times its own loop, so its start-up is not counted). At the end a
-// table gives MB/s and the ratio of ours to each peer (above 1: ours faster).
+// In-process peers (OpenSSL's own calls on the same buffers, digests
+// included) run as ordinary benchmarks; tools (python3, macutils) are run on
+// the same files and timed by manual time (python times its own loop on the
+// bytes already in memory, so neither its start-up nor reading the file is
+// counted; macutils is timed whole, as ours is with its file reading and
+// writing). At the end a table gives MB/s and the ratio of ours to each peer
+// (above 1: ours faster), and the base64 goal.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "WST/codecs/digests.h"
 #include "WST/codecs/mime.h"
 #include "WST/codecs/uucode.h"
+#include "bench/ratio_reporter.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -215,11 +219,23 @@ void Sha1_ours(benchmark::State& s) { Digest(s, wst::kDigestSha1); }
 void Md5_ours(benchmark::State& s) { Digest(s, wst::kDigestMd5); }
 void Ripemd160_ours(benchmark::State& s) { Digest(s, wst::kDigestRipemd160); }
 void Md2_ours(benchmark::State& s) { Digest(s, wst::kDigestMd2, 8u << 20); }  // no peer offers MD2
-void Sha1_openssl(benchmark::State& s) { ToolPeer(s, "openssl dgst -sha1 " + BigFile() + " >/dev/null", kFileSize); }
-void Md5_openssl(benchmark::State& s) { ToolPeer(s, "openssl dgst -md5 " + BigFile() + " >/dev/null", kFileSize); }
-void Ripemd160_openssl(benchmark::State& s) {
-  ToolPeer(s, "openssl dgst -ripemd160 " + BigFile() + " >/dev/null", kFileSize);
+// The library's own one-call digest of the same buffer, in this process.
+void DigestPeer(benchmark::State& s, const char* name) {
+  EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  if (!md) return s.SkipWithError((std::string("OpenSSL offers no ") + name).c_str());
+  const std::string& data = BigBytes();
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  for (auto _ : s) {
+    EVP_Digest(data.data(), data.size(), out, &n, md, nullptr);
+    benchmark::DoNotOptimize(out);
+  }
+  EVP_MD_free(md);
+  s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(data.size()));
 }
+void Sha1_openssl(benchmark::State& s) { DigestPeer(s, "SHA1"); }
+void Md5_openssl(benchmark::State& s) { DigestPeer(s, "MD5"); }
+void Ripemd160_openssl(benchmark::State& s) { DigestPeer(s, "RIPEMD160"); }
 void Sha1_python(benchmark::State& s) { PythonPeer(s, BigFile(), "", "hashlib.sha1(data).hexdigest()", kFileSize); }
 void Md5_python(benchmark::State& s) { PythonPeer(s, BigFile(), "", "hashlib.md5(data).hexdigest()", kFileSize); }
 
@@ -240,13 +256,13 @@ PEER_BENCH(BinHexFile_macutils);
 PEER_BENCH(UuencodeFile_ours);
 PEER_BENCH(UuencodeFile_python);
 BENCHMARK(Sha1_ours)->Iterations(3)->UseRealTime();
-PEER_BENCH(Sha1_openssl);
+BENCHMARK(Sha1_openssl)->Iterations(3)->UseRealTime();
 PEER_BENCH(Sha1_python);
 BENCHMARK(Md5_ours)->Iterations(3)->UseRealTime();
-PEER_BENCH(Md5_openssl);
+BENCHMARK(Md5_openssl)->Iterations(3)->UseRealTime();
 PEER_BENCH(Md5_python);
 BENCHMARK(Ripemd160_ours)->Iterations(3)->UseRealTime();
-PEER_BENCH(Ripemd160_openssl);
+BENCHMARK(Ripemd160_openssl)->Iterations(3)->UseRealTime();
 BENCHMARK(Md2_ours)->Iterations(1)->UseRealTime();
 
 // Collects MB/s per benchmark for the closing ratio table.
@@ -283,6 +299,15 @@ int main(int argc, char** argv) {
       std::printf("%-34s %10.1f %10.2f\n", name.c_str(), rate, rate > 0 ? ours / rate : 0.0);
     }
   }
+  auto rate = [&](const std::string& prefix) {
+    for (const auto& [name, r] : collector.mbps)
+      if (name.rfind(prefix, 0) == 0) return r;
+    return 0.0;
+  };
+  auto ratio = [&](const char* ours, const char* peer) { return rate(peer) > 0 ? rate(ours) / rate(peer) : 0; };
+  // Speed ratios (above 1: ours faster).
+  ReportGoal("base64 encode speed / OpenSSL's", ratio("Base64Encode_ours", "Base64Encode_openssl"), ">=", 1);
+  ReportGoal("base64 decode speed / OpenSSL's", ratio("Base64Decode_ours", "Base64Decode_openssl"), ">=", 1);
   std::system(("rm -rf " + Dir()).c_str());
   return 0;
 }

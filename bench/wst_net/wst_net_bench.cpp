@@ -1,9 +1,18 @@
 // Side-by-side speed: the GIF coder against giflib on a 1024 x 768 8-bit
 // image, and a blob moved between two host processes over loopback against
-// socat moving the same number of bytes between two sockets.
+// socat moving the same number of bytes between two sockets. Both transfers
+// are timed without their set-up: the plug-in's inside the script, from the
+// send to the last byte received, on streams already connected; socat's from
+// starting the sender (once the receiver listens) until both have ended,
+// less the same run with nothing to send (start-up, connecting, ending).
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +22,9 @@
 #include <vector>
 
 #include "WST/codecs/gif.h"
+#include "bench/ratio_reporter.h"
+
+extern char** environ;
 
 namespace {
 
@@ -107,7 +119,12 @@ void SideBySide(benchmark::State& state, A ours, B peer) {
   state.counters["giflib_over_ours"] = peerSeconds / oursSeconds;  // above 1: we are faster
 }
 
-void BM_GifEncode(benchmark::State& state) { SideBySide(state, OurEncode, GiflibEncode); }
+double gGifEncodeSpeed = 0, gGifDecodeSpeed = 0, gBlobSpeed = 0;  // ours over the peer's
+
+void BM_GifEncode(benchmark::State& state) {
+  SideBySide(state, OurEncode, GiflibEncode);
+  gGifEncodeSpeed = state.counters["giflib_over_ours"];
+}
 
 void BM_GifDecode(benchmark::State& state) {
   const std::string data = OurEncode();
@@ -119,6 +136,7 @@ void BM_GifDecode(benchmark::State& state) {
         return image.pixels.size();
       },
       [&] { return GiflibDecode(data); });
+  gGifDecodeSpeed = state.counters["giflib_over_ours"];
 }
 
 // ---- blob transfer -----------------------------------------------------------
@@ -147,17 +165,63 @@ double PluginTransfer(int mebibytes) {
   return ms;
 }
 
-// Seconds socat takes to move the bytes from one socket to another.
-double SocatTransfer(int mebibytes) {
+// Whether a socket listens on the loopback port, read from the kernel's
+// table (a test connection would use up the listener's one accept).
+bool Listening(int port) {
+  std::ifstream in("/proc/net/tcp");
+  std::string line;
+  std::getline(in, line);
+  char want[32];
+  std::snprintf(want, sizeof want, ":%04X", port);
+  while (std::getline(in, line)) {
+    char local[64] = "", remote[64] = "", state[8] = "";
+    int slot = 0;
+    if (std::sscanf(line.c_str(), "%d: %63s %63s %7s", &slot, local, remote, state) == 4 &&
+        std::strstr(local, want) && std::strcmp(state, "0A") == 0)
+      return true;
+  }
+  return false;
+}
+
+pid_t Start(const std::string& command) {
+  const std::string line = "exec " + command;
+  const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+  return pid;
+}
+
+bool Ended(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Seconds from starting a socat that sends `source` until it and the socat
+// receiving into /dev/null have both ended; -1 on a failure.
+double SocatRun(const std::string& source) {
   const int port = FreePort();
-  const std::string sink = "timeout 600 socat -u TCP-LISTEN:" + std::to_string(port) +
-                           ",bind=127.0.0.1,reuseaddr OPEN:/dev/null & ";
-  const std::string source = "for i in $(seq 100); do socat -u OPEN:/dev/zero,readbytes=" +
-                             std::to_string(int64_t(mebibytes) * 1048576) + " TCP:127.0.0.1:" + std::to_string(port) +
-                             " 2>/dev/null && break; sleep 0.05; done; wait";
+  const pid_t sink = Start("timeout 600 socat -u TCP-LISTEN:" + std::to_string(port) +
+                           ",bind=127.0.0.1,reuseaddr OPEN:/dev/null");
+  for (int i = 0; i < 10000 && !Listening(port); ++i) usleep(1000);
   const auto t0 = Clock::now();
-  if (std::system((sink + source).c_str()) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  const pid_t sender = Start("timeout 600 socat -u " + source + " TCP:127.0.0.1:" + std::to_string(port));
+  const bool sent = Ended(sender);
+  const bool received = Ended(sink);
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  return sent && received ? seconds : -1;
+}
+
+// Seconds socat takes to move the bytes, less what a run with nothing to
+// send takes (the fastest of three).
+double SocatTransfer(int mebibytes) {
+  double empty = -1;
+  for (int i = 0; i < 3; ++i) {
+    const double e = SocatRun("OPEN:/dev/null");
+    if (e < 0) return -1;
+    empty = empty < 0 ? e : std::min(empty, e);
+  }
+  const double full = SocatRun("OPEN:/dev/zero,readbytes=" + std::to_string(int64_t(mebibytes) * 1048576));
+  return full < 0 ? -1 : std::max(full - empty, 1e-6);
 }
 
 void BM_BlobTransfer(benchmark::State& state) {
@@ -178,6 +242,7 @@ void BM_BlobTransfer(benchmark::State& state) {
   state.counters["plugin_MBps"] = mb * n / plugin;
   state.counters["socat_MBps"] = mb * n / socat;
   state.counters["plugin_over_socat"] = socat / plugin;
+  gBlobSpeed = socat / plugin;
 }
 
 }  // namespace
@@ -185,4 +250,14 @@ void BM_BlobTransfer(benchmark::State& state) {
 BENCHMARK(BM_GifEncode)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlobTransfer)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\n");
+  // Speed ratios (above 1: ours faster).
+  ReportGoal("GIF encode speed / giflib's", gGifEncodeSpeed, ">=", 1.2);
+  ReportGoal("GIF decode speed / giflib's", gGifDecodeSpeed, ">=", 1.2);
+  ReportGoal("TCP blob speed / socat's", gBlobSpeed, ">=", 0.5);
+  benchmark::Shutdown();
+  return 0;
+}
