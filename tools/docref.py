@@ -177,7 +177,7 @@ def generated_blocks(root):
     return blocks
 
 
-BLOCK = re.compile(r"(<!-- generated: (\w+) -->\n)(.*?)(\n<!-- end -->)", re.S)
+BLOCK = re.compile(r"(<!-- generated: (\w+) -->\n)(.*?)(^<!-- end -->)", re.S | re.M)
 
 
 def check_names(root, text, doc):
@@ -196,7 +196,8 @@ def check_names(root, text, doc):
 def update_names(root):
     path = root / NAMES_DOC
     want = generated_blocks(root)
-    text = BLOCK.sub(lambda m: m.group(1) + want.get(m.group(2), m.group(3)) + m.group(4),
+    text = BLOCK.sub(lambda m: m.group(1) + want.get(m.group(2), m.group(3).rstrip("\n")) + "\n"
+                     + m.group(4),
                      path.read_text(encoding="utf-8"))
     path.write_text(text, encoding="utf-8")
 
