@@ -73,7 +73,7 @@ def declarations(root, rel):
 
 HEADING = re.compile(r"^### (\d+) (\w+)\s*$")
 SIGNATURE = re.compile(r"^`(\w+)\(([^)]*)\)(?: : ([A-Z]))?`")
-PARAM = re.compile(r"^(\w+) ([A-Z](?:\*|>)?(?:\{\d+\})?)$")
+PARAM = re.compile(r"^(\w+) ([A-Z](?:\*|>)?(?:\{\d+(?:@\d+)?\})?)$")
 
 
 def reference_entries(text):

@@ -270,6 +270,10 @@ void ApplyRecordRange(AreaRecord* a, int32_t first, int32_t count) {
   info->firstRecord = first;
   info->recordCount = count;
   a->rowCount = int16_t(count);
+  // The scroll position follows the new rows at once, as the next layout
+  // would hold it, so that GetScrollPosition reads true before that layout.
+  const int32_t most = std::max<int32_t>(count - std::max<int32_t>(a->visibleRows, 0), 0);
+  a->vScrollValue = int16_t(std::clamp<int32_t>(a->vScrollValue, 0, most));
   ResizeRowState(a);
 }
 
