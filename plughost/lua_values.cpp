@@ -56,7 +56,11 @@ namespace {
 // array holds.
 uint8_t ElementKind(lua_State* L, int index, const char** what) {
   switch (lua_type(L, index)) {
-    case LUA_TNUMBER: *what = "numbers"; return lua_isinteger(L, index) ? kTypeLongintArray : kTypeRealArray;
+    case LUA_TNUMBER:
+      *what = "numbers";
+      return lua_isinteger(L, index) && lua_tointeger(L, index) >= INT32_MIN && lua_tointeger(L, index) <= INT32_MAX
+                 ? kTypeLongintArray
+                 : kTypeRealArray;
     case LUA_TSTRING: *what = "strings"; return kTypeTextArray;
     case LUA_TBOOLEAN: *what = "booleans"; return kTypeBooleanArray;
     case LUA_TTABLE: {
@@ -98,6 +102,17 @@ bool LuaListToArray(lua_State* L, int index, VarRecord* rec, std::string* error)
       *error = "a list mixing " + std::string(first) + " and " + what + " (element " + std::to_string(i) +
                "): the elements of an array are of one kind";
       return false;
+    }
+  }
+  // Whole numbers that all fit 16 bits make an integer array (what the
+  // plug-ins take for row and cell lists), larger ones a longint array.
+  if (kind == kTypeLongintArray) {
+    kind = kTypeIntegerArray;
+    for (int32_t i = 1; i <= count && kind == kTypeIntegerArray; i++) {
+      lua_rawgeti(L, index, i);
+      const lua_Integer v = lua_tointeger(L, -1);
+      if (v < INT16_MIN || v > INT16_MAX) kind = kTypeLongintArray;
+      lua_pop(L, 1);
     }
   }
   if (!NewArray(rec, kind, count)) {

@@ -12,8 +12,9 @@ struct lua_State;
 namespace plughost {
 
 bool LuaToRecord(lua_State* L, int index, VarRecord* rec, std::string* error);
-// A Lua list as a new host array (the record owns it): integers make a
-// longint array, numbers a real array, strings a text array, booleans a
+// A Lua list as a new host array (the record owns it): whole numbers make
+// an integer array when all fit 16 bits, else a longint array; other numbers
+// a real array; strings a text array, booleans a
 // boolean array and dates a date array; a list that mixes kinds, or holds
 // anything else, is refused with an error naming what it holds.
 bool LuaListToArray(lua_State* L, int index, VarRecord* rec, std::string* error);

@@ -41,6 +41,12 @@ def main(argv):
         return 2
     plughost, page, outdir = os.path.abspath(argv[1]), pathlib.Path(argv[2]), pathlib.Path(argv[3])
     outdir.mkdir(parents=True, exist_ok=True)
+    # The grid plug-in looks for the drag library in WIN4DX below the current
+    # folder (as from build/bin): the page's folder gets a link to it.
+    drag = pathlib.Path(plughost).parent / "WIN4DX"
+    link = outdir / "WIN4DX"
+    if drag.is_dir() and not link.exists():
+        link.symlink_to(drag, target_is_directory=True)
     env = dict(os.environ, MAC_MOVING_BLOCKS="1")
     failed = ran = skipped = 0
     for n, (line, source) in enumerate(blocks(page.read_text(encoding="utf-8")), start=1):

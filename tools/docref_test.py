@@ -60,7 +60,7 @@ class Declarations(unittest.TestCase):
         self.assertEqual(decls[8], ("TcpReceive", ["L", "T*", "I", "L", "I", "S", "L"], "L"))
         decls = docref.declarations(docref.ROOT, "resources/gridora_commands.r")
         self.assertNotIn(1, decls)
-        self.assertEqual(decls[35], ("GetColumnWidths", ["L", "I", "I", "I>{255}"], ""))
+        self.assertEqual(decls[35], ("GetColumnWidths", ["L", "I", "I", "I>{255@3}"], ""))
 
 
 if __name__ == "__main__":
