@@ -24,6 +24,15 @@ win:activate()
 win:menu("copy")
 eq(host.clipboard(), "x\t1.50\rz\t3.00\r", "the copies are a text and a real array")
 fails("a list mixing strings and numbers (element 2)", grd.SetColumnArrays, g, 3, 1, {"x", 2})
+-- The kind a list makes, by its values (host.set stores the same copy).
+for _, case in ipairs({{{1, -2}, "integer"}, {{1, 70000}, "longint"}, {{1, 2.5}, "real"},
+                       {{"a"}, "text"}, {{true, false}, "boolean"},
+                       {{{day = 1, month = 2, year = 2024}}, "date"}}) do
+  host.set("vList", case[1])
+  eq(host.get("vList"):kind(), case[2], "a list of " .. case[2] .. " values")
+  eq(#host.get("vList"), #case[1], "its length")
+end
+eq(host.get("vList")[1].month, 2, "a date element")
 fails("a list holding tables (element 1)", grd.SetColumnArrays, g, 3, 1, {{1}, {2}})
 
 -- A repeated out parameter gives back as many values as were asked for.
