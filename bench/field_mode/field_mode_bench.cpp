@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
 #include "platform/graphics/quickdraw.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/input/cursors.h"
-#include "gridora/model/area_record.h"
+#include "gridora/paint/cursors.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

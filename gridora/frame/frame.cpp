@@ -5,8 +5,8 @@
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/command_table.h"
-#include "gridora/frame/drag_binding.h"
-#include "gridora/model/area_record.h"
+#include "gridora/drag_library/drag_library.h"
+#include "gridora/records/area_record.h"
 #include "host/host_bridge.h"
 #include "platform/alerts/alerts.h"
 #include "platform/graphics/quickdraw.h"

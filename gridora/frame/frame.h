@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/plugin_globals.h"
+#include "gridora/records/plugin_globals.h"
 #include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 

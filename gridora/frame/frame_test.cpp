@@ -12,9 +12,9 @@
 
 #include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/drag_binding.h"
+#include "gridora/drag_library/drag_library.h"
 #include "gridora/frame/frame.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
 #include "platform/controls/controls.h"

@@ -12,7 +12,7 @@
 #pragma once
 #include <string>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 #include "platform/text/textedit.h"

@@ -4,7 +4,7 @@
 // where the last drag and drop went.
 #pragma once
 #include "gridora/frame/area_proc.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 
 namespace gridora {

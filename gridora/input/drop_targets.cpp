@@ -10,7 +10,7 @@
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/gap_marks.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"

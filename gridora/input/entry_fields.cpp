@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gridora/frame/frame.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/paint/paint.h"
 #include "host/host_arrays.h"
 #include "host/host_records.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "gridora/frame/area_proc.h"
-#include "gridora/input/cursors.h"
+#include "gridora/paint/cursors.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/moves.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"

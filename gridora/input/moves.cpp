@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "gridora/frame/area_proc.h"
-#include "gridora/input/cursors.h"
+#include "gridora/paint/cursors.h"
 #include "gridora/input/move_tracking.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/cell_attributes.h"
+#include "gridora/records/cell_attributes.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/cell_selection.h"

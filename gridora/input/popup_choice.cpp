@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "gridora/input/cell_entry.h"
-#include "gridora/input/cursors.h"
+#include "gridora/paint/cursors.h"
 #include "gridora/input/date_time_popups.h"
 #include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/menu_set.h"
-#include "gridora/layout/field_mode.h"
-#include "gridora/model/plugin_globals.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
 #include "host/host_arrays.h"

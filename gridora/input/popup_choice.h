@@ -4,7 +4,7 @@
 // hierarchical menu set. The choice replaces the entry's text and is
 // committed as typing would be.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

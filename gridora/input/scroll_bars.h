@@ -3,7 +3,7 @@
 // horizontal one by whole columns (the locked columns stay in place).
 #pragma once
 #include <cstdint>
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

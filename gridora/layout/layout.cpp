@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/sort.h"

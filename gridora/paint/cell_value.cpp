@@ -5,9 +5,9 @@
 #include <cstring>
 #include <optional>
 
-#include "gridora/model/plugin_globals.h"
-#include "gridora/layout/field_mode.h"
-#include "gridora/model/color_lookup.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "host/host_bridge.h"
 #include "host/host_calls.h"

@@ -4,7 +4,7 @@
 
 #include "gridora/input/scroll_bars.h"
 #include "gridora/paint/area_window.h"
-#include "gridora/model/color_lookup.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"

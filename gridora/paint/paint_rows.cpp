@@ -2,7 +2,7 @@
 // scrolled content, the lock line, and row and cell highlighting.
 #include <algorithm>
 
-#include "gridora/model/color_lookup.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/paint/cell_look.h"
 #include "gridora/paint/paint.h"
 #include "platform/bits/bits.h"

@@ -8,7 +8,7 @@
 #include "gridora/frame/frame.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"

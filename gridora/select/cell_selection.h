@@ -3,7 +3,7 @@
 // significant bit of byte 0 first), by clicks, drags with auto-scroll and
 // modifiers, and by commands 52 to 54.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 

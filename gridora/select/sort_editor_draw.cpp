@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gridora/layout/field_mode.h"
-#include "gridora/model/plugin_globals.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/area_window.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
