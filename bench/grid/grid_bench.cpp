@@ -33,6 +33,7 @@
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/select/layout_steps.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
@@ -176,7 +177,7 @@ struct Grid {
     a->areaRect = bounds;
     a->areaReady = 1;
     LockColumnArrays(a);
-    ComputeLayout(a);
+    ComputeLayout(a, SelectionLayoutSteps());
     a->reinitPending = 0;
   }
 };

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/input/scroll_bars.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/paint/scroll_bar_controls.h"
+#include "gridora/records/area_window.h"
 #include "gridora/select/sort_editor.h"
-#include "gridora/layout/layout.h"
+#include "gridora/paint/paint.h"
 #include "gridora/records/row_attributes.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/area_record.h"
 #include "gridora/records/color_lookup.h"
 #include "gridora/commands/area_commands.h"
+#include "gridora/records/column_changes.h"
 #include "host/plugin_abi.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"

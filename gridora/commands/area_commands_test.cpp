@@ -6,6 +6,7 @@
 
 #include "gridora/records/area_record.h"
 #include "gridora/commands/area_commands.h"
+#include "gridora/records/area_window.h"
 #include "platform/memory/handles.h"
 #include "platform/windows/windows.h"
 

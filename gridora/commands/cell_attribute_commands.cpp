@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "gridora/commands/area_commands.h"
+#include "gridora/commands/attribute_commands.h"
 #include "gridora/records/area_record.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/color_lookup.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/area_window.h"
 #include "host/host_arrays.h"
 #include "host/host_variables.h"
 #include "platform/text/text.h"

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "gridora/fields/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/paint/paint.h"
+#include "gridora/records/column_formats.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"
 #include "platform/alerts/alerts.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gridora/input/cell_entry.h"
-#include "gridora/paint/paint.h"
 
 namespace gridora {
 namespace {

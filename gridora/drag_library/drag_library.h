@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-#include "host/command_args.h"
-
 #include "w4d_drag/w4d_drag.h"
 
 namespace gridora {
@@ -30,24 +28,5 @@ int16_t DragRemoveTrackingHandler(W4DTrackingHandler h, void* window);
 int16_t DragRemoveReceiveHandler(W4DReceiveHandler h, void* window);
 int16_t DragTrackDrag(void* drag, const EventRecord* event, Handle outline);
 bool DragWaitMouseMoved(Point globalWhere);
-
-// The plug-in's handler routines, as the library calls them.
-extern "C" int16_t GridTrackingHandler(int16_t message, void* window, uint32_t refCon, void* drag);
-extern "C" int16_t GridReceiveHandler(void* window, uint32_t refCon, void* drag);
-extern "C" int16_t DropTrackingHandler(int16_t message, void* window, uint32_t refCon, void* drag);
-extern "C" int16_t DropReceiveHandler(void* window, uint32_t refCon, void* drag);
-
-// Install or remove the grid-area (or drop-area) handler pair of a window;
-// nothing happens when the library is not available.
-void InstallWindowDragHandlers(void* window);
-void RemoveWindowDragHandlers(void* window);
-void InstallDropAreaDragHandlers(void* window);
-void RemoveDropAreaDragHandlers(void* window);
-
-// Command 4: whether the drag library is loaded, into the first parameter.
-void IsDragAvailableCmd(const CommandCall& c);
-// -6..-3: the drag handlers with their FourDPack parameters; the 16-bit result
-// goes to *result.
-void RunDragHandler(int32_t selector, void* params, void* result);
 
 }  // namespace gridora

@@ -1,4 +1,5 @@
 #include "gridora/fields/field_mode.h"
+#include "gridora/records/field_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/paint/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/records/row_attributes.h"
-#include "gridora/commands/area_commands.h"
+#include "gridora/records/column_changes.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/paint/area_window.h"
 #include "host/command_args.h"
 #include "host/host_arrays.h"
 #include "host/host_bridge.h"
@@ -305,16 +305,6 @@ const char* FieldTypeTag(int type) {
   }
 }
 
-FieldModeInfo* FieldInfoOf(const AreaRecord* a) {
-  if (!a || !a->fieldModeInfo) return nullptr;
-  return reinterpret_cast<FieldModeInfo*>(DerefHandle(a->fieldModeInfo));
-}
-
-FieldEntry* FieldEntries(const AreaRecord* a) {
-  if (!a || !a->fieldModeInfo) return nullptr;
-  return reinterpret_cast<FieldEntry*>(DerefHandle(a->fieldModeInfo) + sizeof(FieldModeInfo));
-}
-
 // A new area record is zeroed: outside field mode.
 void InitFieldMode(AreaRecord*) {}
 
@@ -544,21 +534,6 @@ int16_t LoadRecordWindow(AreaRecord* a, int firstRow, int lastRow, int delta) {
 }
 
 bool LoadVisibleRecords(AreaRecord* a) { return LoadRecordWindow(a, a->firstRow, a->lastRow, 0) == 0; }
-
-int FieldModeSlot(const AreaRecord* a, int row) {
-  const FieldModeInfo* info = FieldInfoOf(a);
-  if (!info) return row;
-  int k = row - a->firstRow;
-  if (k < 0 || k >= info->windowCapacity) return -1;
-  int slot = k + info->windowStart;
-  if (slot >= info->windowCapacity) slot -= info->windowCapacity;
-  return slot;
-}
-
-int FieldModeRowsToScan(const AreaRecord* a) {
-  const FieldModeInfo* info = FieldInfoOf(a);
-  return info ? info->windowCapacity : a->rowCount;
-}
 
 bool FieldColumnSortable(const AreaRecord* a, int column) {
   const FieldModeInfo* info = FieldInfoOf(a);

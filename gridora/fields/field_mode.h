@@ -12,33 +12,10 @@
 #include <cstdint>
 
 #include "gridora/records/area_record.h"
+#include "gridora/records/field_window.h"
 #include "host/command_args.h"
 
 namespace gridora {
-
-constexpr int32_t kMaxFieldRecords = 32750;
-constexpr int kFieldTypes = 12;  // host field types 0..11
-
-// One field column: 24 bytes.
-struct FieldEntry {
-  int16_t table;
-  int16_t field;
-  uint8_t indexed;
-  uint8_t type;    // host field type
-  int16_t length;  // alphanumeric fields
-  unsigned char arrayName[16];  // counted, at most 15 characters
-};
-static_assert(sizeof(FieldEntry) == 24);
-
-// The head of the descriptor block; fieldCount entries follow it.
-struct FieldModeInfo {
-  int16_t fieldCount;
-  int32_t firstRecord;   // selection position (0-based) of row 0
-  int32_t recordCount;   // rows shown, at most kMaxFieldRecords
-  int16_t windowCapacity;
-  int16_t windowStart;
-  int16_t typeCounters[kFieldTypes];
-};
 
 // Result codes of SetFieldColumns and InsertFieldColumns (7 also answers
 // SetMainTable in field mode).
@@ -52,11 +29,6 @@ enum FieldColumnsResult : int32_t {
   kFieldNoMemory = 6,
   kFieldWrongMode = 7,  // array columns present (or, for SetMainTable, field mode)
 };
-
-// The descriptor of a field-mode area (locked or not: no allocation may
-// happen while these pointers are used); nullptr outside field mode.
-FieldModeInfo* FieldInfoOf(const AreaRecord* a);
-FieldEntry* FieldEntries(const AreaRecord* a);
 
 // Array kind of a host field type (0 when the type is not supported) and the
 // tag of its array names.
@@ -80,11 +52,6 @@ int16_t LoadRecordWindow(AreaRecord* a, int firstRow, int lastRow, int delta);
 // A full reload for the visible rows; false when the host failed.
 bool LoadVisibleRecords(AreaRecord* a);
 
-// The window slot (0-based element - 1) of a row, -1 when the row's record
-// is not in the window.
-int FieldModeSlot(const AreaRecord* a, int row);
-// Rows whose values the window holds (what a layout may scan).
-int FieldModeRowsToScan(const AreaRecord* a);
 // Whether a column's field can be a sort key: a field of the main table that
 // is neither a text nor a picture.
 bool FieldColumnSortable(const AreaRecord* a, int column);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "gridora/commands/attribute_commands.h"
 #include "gridora/drag_library/drag_library.h"
+#include "gridora/frame/drag_handlers.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/moves.h"

@@ -12,6 +12,8 @@
 
 #include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/reports.h"
 #include "gridora/drag_library/drag_library.h"
 #include "gridora/frame/frame.h"
 #include "gridora/records/area_record.h"

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "gridora/input/boolean_entry.h"
-#include "gridora/paint/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/entry_fields.h"
+#include "gridora/input/entry_popup.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/picture_entry.h"
-#include "gridora/input/popup_choice.h"
-#include "gridora/fields/field_mode.h"
-#include "gridora/layout/layout.h"
+#include "gridora/records/field_window.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/paint/paint.h"
 #include "host/host_variables.h"

@@ -80,15 +80,6 @@ void FreeCellAttributes(AreaRecord* a);
 void InitCellAttributes(AreaRecord* a);
 void ReleaseCellAttributes(AreaRecord* a);
 
-// Commands: cell font and style (55, 56), colours (57, 58) and
-// enterability (59, 60).
-void SetCellFontCmd(const CommandCall& p);
-void GetCellFontCmd(const CommandCall& p);
-void SetCellColorsCmd(const CommandCall& p);
-void GetCellColorCmd(const CommandCall& p);
-void SetCellEnterableCmd(const CommandCall& p);
-void GetCellEnterableCmd(const CommandCall& p);
-
 // Rows of the table and the list of one row (0 when none).
 int CellTableRows(const AreaRecord* a);
 Handle CellRowList(const AreaRecord* a, int row);

@@ -1,5 +1,6 @@
 #include "gridora/records/plugin_globals.h"
 
+#include "platform/alerts/alerts.h"
 #include "platform/bits/bits.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
@@ -19,6 +20,13 @@ int16_t LookupBundleId(OSType type, int16_t localId) {
     if (ReadBE32(e) == type && int16_t(ReadBE16(e + 4)) == localId) return int16_t(ReadBE16(e + 6));
   }
   return 0;
+}
+
+
+void ShowPluginAlert(const unsigned char* message) {
+  static const unsigned char kEmpty[1] = {0};
+  ParamText(message, kEmpty, kEmpty, kEmpty);
+  Alert(LookupBundleId(FourCC("ALRT"), 1));
 }
 
 }  // namespace gridora

@@ -30,5 +30,7 @@ PluginGlobals* Globals();
 // Real id of the resource with the plug-in's local id, from the bundle map;
 // 0 when there is no map or no such entry.
 int16_t LookupBundleId(OSType type, int16_t localId);
+// Shows the plug-in's alert with one message text.
+void ShowPluginAlert(const unsigned char* message);
 
 }  // namespace gridora

@@ -58,8 +58,4 @@ void FreeRowAttributes(AreaRecord* a);
 void InitRowAttributes(AreaRecord* a);
 void ReleaseRowAttributes(AreaRecord* a);
 
-// Commands: row style and font (46), row colours (47).
-void SetRowStyleCmd(const CommandCall& p);
-void SetRowColorsCmd(const CommandCall& p);
-
 }  // namespace gridora

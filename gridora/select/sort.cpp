@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gridora/paint/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "host/host_arrays.h"

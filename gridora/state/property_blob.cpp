@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gridora/state/blob_io.h"
-#include "gridora/commands/area_commands.h"
 #include "gridora/records/color_lookup.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"

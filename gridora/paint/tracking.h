@@ -1,14 +1,10 @@
-// The area's window: invalidating part of it and sizing it.
+// Following the pointer while the button is down, in the current port.
 #pragma once
-#include <cstdint>
 
-#include "gridora/records/area_record.h"
+#include "platform/core/mactypes.h"
 
 namespace gridora {
 
-// Both do nothing while the area has no live window.
-void InvalidateRect(AreaRecord* a, const Rect* r);
-void SizeWindow(AreaRecord* a, int16_t width, int16_t height);
 // The pointer in the current port's coordinates (for tracking loops).
 Point MouseInPort();
 

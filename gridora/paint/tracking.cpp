@@ -1,17 +1,11 @@
-#include "gridora/paint/area_window.h"
+#include "gridora/paint/tracking.h"
 
 #include "gridora/paint/paint.h"
 #include "platform/events/events.h"
+#include "platform/graphics/quickdraw.h"
 #include "platform/windows/windows.h"
 
 namespace gridora {
-
-void SizeWindow(AreaRecord* a, int16_t width, int16_t height) {
-  if (a->window && IsWindow(a->window)) ::SizeWindow(a->window, width, height, true);
-}
-void InvalidateRect(AreaRecord* a, const Rect* r) {
-  if (a->window && IsWindow(a->window)) InvalWindowRect(a->window, r);
-}
 
 Point MouseInPort() {
   Point p;

@@ -1,4 +1,4 @@
-#include "gridora/paint/cursors.h"
+#include "gridora/records/cursors.h"
 
 #include <cstring>
 #include "platform/windows/windows.h"
