@@ -1,5 +1,5 @@
 // The advanced-properties dialog of the form editor and the property block it
-// stores with the form object (layout/property_blob.h holds the format).
+// stores with the form object (state/property_blob.h holds the format).
 //
 // The host passes the block with the dialog event as a property record: the
 // token of a fixed block (NewPtr) and its length. The dialog runs the host
