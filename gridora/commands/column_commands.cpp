@@ -8,7 +8,6 @@
 #include "gridora/records/row_attributes.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_window.h"
 #include "gridora/records/area_record.h"
 #include "gridora/records/color_lookup.h"
 #include "gridora/commands/area_commands.h"

@@ -26,7 +26,6 @@
 #include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
-#include "gridora/drag_library/drag_library.h"
 #include "gridora/frame/frame.h"
 #include "gridora/fields/field_mode.h"
 #include "host/host_bridge.h"

@@ -3,13 +3,11 @@
 #include <array>
 
 #include "gridora/commands/attribute_commands.h"
-#include "gridora/drag_library/drag_library.h"
 #include "gridora/frame/drag_handlers.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/moves.h"
 #include "gridora/fields/field_mode.h"
-#include "gridora/records/row_attributes.h"
 #include "gridora/state/settings_blob.h"
 #include "gridora/commands/area_commands.h"
 #include "gridora/records/cell_attributes.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "gridora/records/plugin_globals.h"
 #include "gridora/records/field_window.h"
 #include "gridora/records/color_lookup.h"
 #include "gridora/paint/paint.h"

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/records/color_lookup.h"
-#include "gridora/records/area_window.h"
 #include "host/plugin_abi.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
