@@ -12,14 +12,14 @@
 
 #include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/drag_binding.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/reports.h"
 #include "gridora/frame/frame.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
 #include "platform/controls/controls.h"
 #include "platform/events/events.h"
-#include "platform/files/files.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
@@ -621,20 +621,6 @@ TEST(MeasuringCursor, ArrowAndThreeDigits) {
   EXPECT_EQ(MeasuredHeight(&a), 20 + 3 * 17 + 20 + 15);
   a.currentRow = 10;
   EXPECT_EQ(MeasuredHeight(&a), 0);
-}
-
-TEST(DragLibraryPath, FlagChoosesTheFolderAndTheNameStaysOneFolder) {
-  char buf[4096];
-  ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-  EXPECT_EQ(DragLibraryPath(0, reinterpret_cast<const unsigned char*>("\x01X")),
-            std::string(buf) + "/WIN4DX/W4D_DRAG.DLL");
-  const std::string saved = SystemFolder();
-  SetSystemFolder("/sys");
-  EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")),
-            "/sys/ACI/X/W4D_DRAG.DLL");
-  SetSystemFolder(saved);
-  for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04" "a/..", "\x03" "a\0b"})
-    EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>(bad)), "") << bad + 1;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Keys typed in the area that no open cell entry took (EntryTakesKey, in
 // cell_entry.h, sees them first): they move through the list (HandleListKey).
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {
