@@ -11,6 +11,7 @@
 #include "plughost/host.h"
 #include "plughost/modal.h"
 #include "plughost/process.h"
+#include "plughost/statement.h"
 
 namespace plughost {
 namespace {
@@ -95,6 +96,21 @@ void ApplyRequestedSize(FormArea& a) {
   m->pack(it->second, params, &m->data, result);
 }
 
+// The area's event method, with its name and the event; a failure is the
+// window's to report. The method may close the window or change its areas:
+// nothing of them is used afterwards.
+void RunEventMethod(FormWindow& w, const FormArea& a, int16_t event) {
+  if (a.eventMethod.empty()) return;
+  const std::string method = a.eventMethod;
+  StatementArg name, code;
+  name.text.assign(reinterpret_cast<const char*>(a.name + 1), a.name[0]);
+  code.kind = StatementArg::kNumber;
+  code.number = event;
+  VarRecord result;
+  std::string error;
+  if (!CallMethod(method, {name, code}, &result, &error) && w.failure.empty()) w.failure = error;
+}
+
 // Offers a wake-up key to the grid areas of one window. True when an area
 // reported an event; *firstAnswer is the first window where an area
 // answered the key at all.
@@ -108,6 +124,7 @@ bool OfferWakeUp(FormWindow& w, const EventRecord& ev, FormWindow** firstAnswer)
       NoteWakeUp(w);
       w.areas[i].lastEvent = event;
       if (event == kWindowSizeRequested) ApplyRequestedSize(w.areas[i]);
+      RunEventMethod(w, w.areas[i], event);
       return true;
     }
   }
@@ -301,6 +318,18 @@ void MouseDownForm(FormWindow& w, Point where, uint16_t modifiers, uint32_t when
   TakeWakeUps(w);
 }
 
+// The Edit menu's command for a command-key shortcut, or nullptr.
+const EditMenuCommand* EditShortcut(uint32_t message) {
+  static const struct {
+    char key;
+    const char* command;
+  } kShortcuts[] = {{'a', "selectall"}, {'c', "copy"}, {'x', "cut"}, {'v', "paste"}, {'z', "undo"}};
+  const char c = static_cast<char>(message & charCodeMask);
+  for (const auto& s : kShortcuts)
+    if (c == s.key || c == s.key - 'a' + 'A') return FindEditMenuCommand(s.command);
+  return nullptr;
+}
+
 uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t modifiers, uint32_t when) {
   uint32_t answer = message;
   if (w.focus >= 0 && w.areas[static_cast<size_t>(w.focus)].cell) {
@@ -310,6 +339,11 @@ uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t mod
     if ((modifiers & cmdKey) && answer == kAnswerWokeHost) NoteWakeUp(w);
   }
   TakeWakeUps(w);
+  // A command key the area left alone is the Edit menu's shortcut, run as
+  // the menu runs it (and only when the area enables that item).
+  if ((modifiers & cmdKey) && what == keyDown && answer == kAnswerKeyNotHandled && w.window)
+    if (const EditMenuCommand* c = EditShortcut(message); c && (EditMenuStateForm(w) >> c->item & 1))
+      MenuForm(w, c->what);
   return answer;
 }
 
@@ -383,6 +417,13 @@ void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers) {
 }
 
 bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
+  if (w.pressing && w.pressReleased) {
+    // The next press of a path that let the button up.
+    w.pressReleased = false;
+    w.pressPath.push_back({where, true, 1});
+    w.pressSnapshots.emplace_back();
+    return true;
+  }
   if (w.pressing) return false;
   w.pressing = true;
   w.pressAt = where;
@@ -394,13 +435,19 @@ bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
 
 bool MovePress(FormWindow& w, Point where, const std::string& snapshot) {
   if (!w.pressing) return false;
-  w.pressPath.push_back({where, true, 1});
+  w.pressPath.push_back({where, !w.pressReleased, 1});
   w.pressSnapshots.push_back(snapshot);
   return true;
 }
 
-bool EndPress(FormWindow& w, Point where) {
-  if (!w.pressing) return false;
+bool EndPress(FormWindow& w, Point where, bool more) {
+  if (!w.pressing || w.pressReleased) return false;
+  if (more) {
+    w.pressReleased = true;
+    w.pressPath.push_back({where, false, 1});
+    w.pressSnapshots.emplace_back();
+    return true;
+  }
   w.pressing = false;
   std::vector<PointerStep> path = std::move(w.pressPath);
   std::vector<std::string> snapshots = std::move(w.pressSnapshots);
@@ -438,6 +485,13 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
       ValidWindowRect(w.window, &all);
       break;
     }
+    case kWheelEvt: {
+      Rect content;
+      GetWindowBounds(w.window, &content);
+      Point local{static_cast<int16_t>(ev.where.v - content.top), static_cast<int16_t>(ev.where.h - content.left)};
+      WheelForm(w, local, static_cast<int16_t>(ev.message >> 16), static_cast<int16_t>(ev.message & 0xFFFF));
+      break;
+    }
     case activateEvt:
       if (ev.modifiers & activeFlag)
         ActivateForm(w);
@@ -447,6 +501,17 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
     default:
       break;
   }
+}
+
+bool WheelForm(FormWindow& w, Point where, int rows, int columns) {
+  for (auto& a : w.areas) {
+    if (!a.cell || !a.grid || !PtInRect(where, &a.rect)) continue;
+    const auto clamp16 = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
+    Send(w, a, kFormWheel, static_cast<uint32_t>(clamp16(rows)) << 16 | clamp16(columns), where);
+    TakeWakeUps(w);
+    return true;
+  }
+  return false;
 }
 
 void TypeForm(FormWindow& w, const std::string& text, uint32_t gap) {

@@ -374,6 +374,12 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
     case kAreaMenuUpdate:
       if (!EntryTakesMenuUpdate(a, ev.message)) UpdateEditMenu(a, ev.message);
       break;
+    case kAreaWheel:
+      if (a->reinitPending || a->layoutPending || a->windowResized) break;
+      LockColumnArrays(a);
+      WheelScroll(a, int16_t(ev.message >> 16), int16_t(ev.message & 0xFFFF));
+      UnlockColumnArrays(CurrentArea());
+      break;
     case kAreaPageShown:
       // The page number travels in the point (byte 12 of the packed record).
       if (ev.where.h == a->formPage) ShowScrollBars(a);

@@ -103,6 +103,20 @@ TEST_F(Fixture, TrackingCallsTheActionWhileTheButtonIsHeld) {
   EXPECT_EQ(GetControlValue(bar), 30 + gCalls);
 }
 
+// Polls within one tick (a real hand polls far more often than the clock
+// ticks) repeat the action once per tick, not once per poll.
+TEST_F(Fixture, HeldPartsRepeatOncePerTick) {
+  UseManualClock(true);
+  gCalls = gOutside = 0;
+  Press(188, 95);
+  auto same = [&](bool down) { return MouseState{At(188, 95, down).where, down, 0}; };
+  QueueMouseStates({same(true), same(true), same(true), At(188, 95, true), same(true), same(true),
+                    At(188, 95, true), same(true), At(188, 95, false)});
+  EXPECT_EQ(TrackControl(bar, Point{95, 188}, StepDown), inDownButton);
+  EXPECT_EQ(gCalls, 3);  // at the press, then at each of the two new ticks
+  EXPECT_EQ(gOutside, 0);
+}
+
 TEST_F(Fixture, ReleasingOutsideThePartReturnsNone) {
   gCalls = gOutside = 0;
   Press(188, 20);
