@@ -96,19 +96,43 @@ void ApplyRequestedSize(FormArea& a) {
   m->pack(it->second, params, &m->data, result);
 }
 
-// The area's event method, with its name and the event; a failure is the
-// window's to report. The method may close the window or change its areas:
-// nothing of them is used afterwards.
-void RunEventMethod(FormWindow& w, const FormArea& a, int16_t event) {
+// Event methods wait until the input that caused them is over (a scripted
+// press runs its whole path first), then run in order.
+struct PendingMethod {
+  FormWindow* window;
+  std::string method, area;
+  int16_t event;
+};
+std::vector<PendingMethod>& PendingMethods() {
+  static std::vector<PendingMethod> pending;
+  return pending;
+}
+int gPressDepth = 0;
+
+void QueueEventMethod(FormWindow& w, const FormArea& a, int16_t event) {
   if (a.eventMethod.empty()) return;
-  const std::string method = a.eventMethod;
-  StatementArg name, code;
-  name.text.assign(reinterpret_cast<const char*>(a.name + 1), a.name[0]);
-  code.kind = StatementArg::kNumber;
-  code.number = event;
-  VarRecord result;
-  std::string error;
-  if (!CallMethod(method, {name, code}, &result, &error) && w.failure.empty()) w.failure = error;
+  PendingMethods().push_back(
+      {&w, a.eventMethod, std::string(reinterpret_cast<const char*>(a.name + 1), a.name[0]), event});
+}
+
+// Runs the queued event methods, each with its area's name and the event; a
+// failure is its window's to report (when the window is still open). A
+// method may close windows or change their areas: nothing of them is held
+// across it.
+void RunEventMethods() {
+  while (gPressDepth == 0 && !PendingMethods().empty()) {
+    PendingMethod m = std::move(PendingMethods().front());
+    PendingMethods().erase(PendingMethods().begin());
+    StatementArg name, code;
+    name.text = m.area;
+    code.kind = StatementArg::kNumber;
+    code.number = m.event;
+    VarRecord result;
+    std::string error;
+    if (CallMethod(m.method, {name, code}, &result, &error)) continue;
+    const auto& open = OpenWindows();
+    if (std::count(open.begin(), open.end(), m.window) && m.window->failure.empty()) m.window->failure = error;
+  }
 }
 
 // Offers a wake-up key to the grid areas of one window. True when an area
@@ -124,7 +148,7 @@ bool OfferWakeUp(FormWindow& w, const EventRecord& ev, FormWindow** firstAnswer)
       NoteWakeUp(w);
       w.areas[i].lastEvent = event;
       if (event == kWindowSizeRequested) ApplyRequestedSize(w.areas[i]);
-      RunEventMethod(w, w.areas[i], event);
+      QueueEventMethod(w, w.areas[i], event);
       return true;
     }
   }
@@ -152,6 +176,7 @@ void TakeWakeUps(FormWindow& w) {
     if (!reported && firstAnswer) NoteWakeUp(*firstAnswer);
   }
   for (const auto& e : others) PostEventRecord(e);
+  RunEventMethods();
 }
 
 }  // namespace
@@ -362,6 +387,7 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   ClearMouseStates();
   SetModifierState(modifiers);
   SetMouseState(ToGlobal(w, where), true);
+  ++gPressDepth;
   QueueMouseStates(script);
   // A step's snapshot is taken when the area reads the state after it.
   const size_t total = script.size();
@@ -379,6 +405,7 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   SetMouseState(script.back().where, false);
   FlushEvents(mDownMask | mUpMask, 0);
   SetModifierState(0);
+  --gPressDepth;
   TakeWakeUps(w);
 }
 

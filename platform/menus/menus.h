@@ -112,7 +112,8 @@ void KeepPopUpOnScreen(Point globalPt, Rect* menuRect);
 // opening, no more than 2 pixels from where it was pressed) leaves the
 // pop-up open, following the pointer with the button up as it does with the
 // button held, until the next click: that click's release chooses (outside
-// the menu: nothing), and neither of its events stays queued. A scripted
+// the menu: nothing), and neither of its events stays queued; Escape
+// closes it with 0. A scripted
 // mouse (manual clock) that ends before another press closes it with 0.
 int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
 // While a pop-up is open: the menu and item under a global point, as

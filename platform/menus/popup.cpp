@@ -43,6 +43,7 @@ OpenPopUp* gOpen = nullptr;
 
 // How far (pixels) a quick click may move between press and release.
 constexpr int kClickSlop = 2;
+constexpr uint8_t kEscapeChar = 0x1B;
 
 Rect ToLocal(const Rect& g) {
   Point tl{g.top, g.left}, br{g.bottom, g.right};
@@ -306,6 +307,12 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
       if (UsingManualClock() && QueuedMouseStateCount() == 0) break;
       if (Button()) {
         clicked = true;
+        break;
+      }
+      // Escape closes it with nothing chosen, as it closes a desktop menu.
+      EventRecord key;
+      if (EventAvail(keyDownMask, &key) && (key.message & charCodeMask) == kEscapeChar) {
+        GetNextEvent(keyDownMask, &key);
         break;
       }
       PeekGlobalMouse(&g);

@@ -9,8 +9,8 @@ local check, eq = t.check, t.eq
 
 -- 40 rows ("Item 01".."Item 40", sorted), four columns 60, 40, 60 and 60
 -- wide, no headers: the list is (11, 10)-(86, 194), five rows of 15 pixels;
--- the vertical bar is at x 194..210. Column 2 pops up the list 5, 10, 25, 50
--- from its right 20 pixels.
+-- the vertical bar is at x 194..210. Column 2 (x 70..110) pops up the list
+-- 5, 10, 25, 50 from its right 20 pixels.
 local seq = 0
 local function grid(options)
   seq = seq + 1
@@ -89,7 +89,8 @@ end
 -- scrolls as by the scroll bar's page parts. They never search the sorted
 -- column: typing after Home goes on with the search begun before it.
 do
-  local win, g = grid(function(g) grd.SetSortOrder(g, 1) end)
+  local win, g = grid()
+  grd.SetSortOrder(g, 1)
   grd.SetCurrentRow(g, 1)
   local function row() return (grd.GetCurrentRow(g)) end
   for _, c in ipairs{{"pagedown", 5}, {"pagedown", 9}, {"pageup", 5}, {"pageup", 1}, {"pageup", 1},
@@ -105,7 +106,7 @@ do
   win:close()
 
   local a
-  win, g, a = grid(function(g) grd.SetRowOptions(g, 0, 1, 0, 0, 0, 0) end)
+  win, g, a = grid(function(g) grd.SetRowOptions(g, 1, 0, 0, 0, 0, 0) end)
   for _, c in ipairs{{"pagedown", 5}, {"end", 36}, {"pageup", 32}, {"home", 1}} do
     win:key(c[1])
     eq(position(g), c[2], "scrolling after " .. c[1])
@@ -131,7 +132,7 @@ do
   eq(host.clipboard("TEXT"), "before", "a disabled copy copies nothing")
   win:key("a", "cmd")
   eq(win:last_event(g), -2, "select all reported")
-  local sel = host.array("dSel", "longint", {})
+  local sel = host.array("dSel", "integer", {})
   grd.GetSelectedRows(g, sel)
   eq(#sel:values(), 40, "every row selected")
   win:key("C", "cmd")
@@ -163,16 +164,17 @@ end
 -- and release still chooses.
 do
   local win, g, a = grid()
-  local x, y = 62, ROW(1)
-  local function item(k) return y + 16 * (k - 1) + 8 end
+  local x, y = 100, ROW(1)
+  -- The list opens with the checked item (the cell's value) over the point.
+  local function item(k, checked) return y + 16 * (k - checked) + 8 end
   win:click(x, y)
   eq(a.num[1], 10, "a lone click chooses nothing")
   win:mouse_down(x, y)
   win:mouse_up(x, y, "more")
-  win:mouse_move(x, item(2))
-  win:mouse_move(x, item(4))
-  win:mouse_down(x, item(3))
-  win:mouse_up(x, item(3))
+  win:mouse_move(x, item(1, 2))
+  win:mouse_move(x, item(4, 2))
+  win:mouse_down(x, item(3, 2))
+  win:mouse_up(x, item(3, 2))
   eq(a.num[1], 25, "the second click chose the third item")
   -- A click outside the open list closes it with nothing chosen.
   win:mouse_down(x, y)
@@ -181,7 +183,7 @@ do
   win:mouse_up(225, 110)
   eq(a.num[1], 25, "clicked outside: nothing chosen")
   -- A release away from the press is the classic choice.
-  win:drag(x, y, x, item(4) - 16, nil, 3)
+  win:drag(x, y, x, item(4, 3), nil, 3)
   eq(a.num[1], 50, "press, drag and release chose 50")
   errors({
     {function() win:mouse_up(x, y, "later") end, "the third argument can only be \"more\""},
@@ -190,8 +192,9 @@ do
   win:mouse_up(x, y, "more")
   local ok, err = pcall(win.mouse_up, win, x, y)
   check(not ok and err:find("the button is not down", 1, true), "a release with the button up is refused")
-  win:mouse_down(x, item(2))
-  win:mouse_up(x, item(2))
+  win:mouse_down(x, item(2, 4))
+  win:mouse_up(x, item(2, 4))
+  eq(a.num[1], 10, "chosen after a refused release")
   win:close()
 end
 

@@ -13,12 +13,15 @@ win:activate()
 -- Row r's middle in either grid (areas from y 34, header 17 high, rows 15).
 local function ROW(r) return 34 + 18 + 15 * (r - 1) + 7 end
 local first, second = P.name[1], P.name[2]
+-- A script sends the update a live window gets once the basket grew.
 host.drag(win, 40, ROW(1), win, 600, ROW(1))
+win:update()
 eq(win:last_event(demo.basket), -5, "the basket reported the drop")
 eq(#B.name, 1, "the drop added a row")
 eq(B.name[1], first, "the dragged product")
 eq(B.qty[1], P.qty[1], "with its quantity")
 host.drag(win, 40, ROW(2), win, 600, ROW(1))
+win:update()
 eq(#B.name, 2, "a second drop")
 eq(B.name[1], second, "dropped above the first")
 eq(B.name[2], first, "which moved down")
@@ -36,6 +39,7 @@ eq(table.concat(B.name:values(), "|"), basket, "the basket untouched by the prod
 -- Editing in place: a double click opens Product; Code takes digits only.
 win:double_click(40, ROW(3))
 eq(table.concat({grd.GetEntryCell(demo.products)}, ","), "1,3", "a double click opens the Product cell")
+win:key("a", "cmd")
 win:type("Blue Lamp", 0)
 win:key("tab")
 eq(table.concat({grd.GetEntryCell(demo.products)}, ","), "2,3", "Tab goes on to Code")
