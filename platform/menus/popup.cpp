@@ -305,12 +305,14 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
     while (IsValidMenu(menu)) {
       // A script that ends without another click closes it.
       if (UsingManualClock() && QueuedMouseStateCount() == 0) break;
-      if (Button()) {
+      // A press seen, or queued (a real click can come and go between two
+      // polls).
+      EventRecord key;
+      if (Button() || EventAvail(mDownMask, &key)) {
         clicked = true;
         break;
       }
       // Escape closes it with nothing chosen, as it closes a desktop menu.
-      EventRecord key;
       if (EventAvail(keyDownMask, &key) && (key.message & charCodeMask) == kEscapeChar) {
         GetNextEvent(keyDownMask, &key);
         break;

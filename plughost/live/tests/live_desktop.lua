@@ -3,7 +3,8 @@
 -- "Live desktop" (340 x 220) holds grid Items at (10, 10)-(210, 310):
 -- Name (x 10..160, a text column; a double click edits it) and Qty
 -- (160..260, its right 20 pixels pop up the list 5, 10, 25, 50), 2,000
--- rows 15 pixels high from y 28, the vertical scroll bar at x 294..310.
+-- rows 15 pixels high from y 28, the vertical scroll bar at x 294..310 (its
+-- down arrow at y 178..194).
 -- Several rows can be selected (so the page keys scroll).
 -- The script writes OUTDIR/state (replaced whole) as it changes: the scroll
 -- position, the first rows' names (hex of their Mac Roman bytes), the first

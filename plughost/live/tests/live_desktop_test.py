@@ -11,7 +11,7 @@ session:
 - a quick click on a pop-up cell leaves the list open; the next click
   chooses 25;
 - Ctrl+A selects every row (event -2) and Ctrl+C puts them on the desktop's
-  clipboard as UTF-8 with LF line ends ("Café\\t10\\n...");
+  clipboard as UTF-8 with LF line ends ("Café\\t25\\n...");
 - text copied elsewhere ("Zoë") pasted with Ctrl+V into an open cell is
   stored in Mac Roman;
 - typing é stores 0x8E; a character Mac Roman lacks (ж) beeps and stores
@@ -35,7 +35,7 @@ from xsession import SKIP, capture, stop, with_one_retry, fail, missing_tools, r
 
 ROW = lambda r: 28 + 15 * (r - 1) + 7  # middle of row r (when row 1 is the first shown)
 BAR_X = 302                            # the vertical scroll bar
-DOWN_ARROW_Y = 201                     # its down arrow
+DOWN_ARROW_Y = 186                     # its down arrow
 
 
 def main():
@@ -118,10 +118,13 @@ def drive(env, state_path, helpers):
 
     # The down arrow held: at most a row a tick (60 a second) for as long as
     # it is held, however often the plug-in polls the button.
+    # While the plug-in tracks the press, only the screen shows it going on.
+    rows = (x0 + 12, y0 + 30, 100, 160)
     xdotool(env, "mousemove", "--sync", *at(BAR_X, DOWN_ARROW_Y))
+    top = capture(env["DISPLAY"], *rows)
     start = time.monotonic()
     xdotool(env, "mousedown", 1)
-    state("scrolling", lambda s: int(s["position"]) >= 5)
+    wait_for("the list scrolling on screen", lambda: capture(env["DISPLAY"], *rows) != top)
     xdotool(env, "mouseup", 1)
     held = time.monotonic() - start
     s = settled()
@@ -171,8 +174,16 @@ def drive(env, state_path, helpers):
     xdotool(env, "key", "ctrl+a")
     state("select all", lambda s: s["event"] == "-2")
     xdotool(env, "key", "ctrl+c")
-    copied = wait_for("the rows on the desktop clipboard",
-                      lambda: (c := clipboard(env)) and c.startswith("Café\t10\n".encode()) and c)
+    seen = [None]
+
+    def rows_copied():
+        seen[0] = clipboard(env)
+        return seen[0] and seen[0].startswith("Café\t25\n".encode()) and seen[0]
+    try:
+        copied = wait_for("the rows on the desktop clipboard", rows_copied)
+    except SystemExit:
+        print("the desktop clipboard held: %r" % (seen[0] and seen[0][:80]))
+        raise
     if copied.count(b"\n") < 2000 or b"\r" in copied:
         fail("the copied rows: %r..." % copied[:60])
     print("Ctrl+A, Ctrl+C: %d lines on the desktop clipboard" % copied.count(b"\n"))
