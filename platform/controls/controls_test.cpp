@@ -16,6 +16,8 @@ struct Fixture : ::testing::Test {
     Rect b{100, 50, 220, 250};
     w = NewWindow(&b, nullptr, true, false, 0);
     SetPort(w);
+    // Each scripted poll of the button is a tick on the test's own clock.
+    UseManualClock(true);
     Rect r{0, 180, 100, 196};
     bar = NewControl(w, &r, nullptr, true, 30, 0, 100, scrollBarProc, 7);
     ASSERT_NE(bar, 0u);
@@ -106,7 +108,6 @@ TEST_F(Fixture, TrackingCallsTheActionWhileTheButtonIsHeld) {
 // Polls within one tick (a real hand polls far more often than the clock
 // ticks) repeat the action once per tick, not once per poll.
 TEST_F(Fixture, HeldPartsRepeatOncePerTick) {
-  UseManualClock(true);
   gCalls = gOutside = 0;
   Press(188, 95);
   auto same = [&](bool down) { return MouseState{At(188, 95, down).where, down, 0}; };

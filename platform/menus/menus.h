@@ -108,7 +108,8 @@ void KeepPopUpOnScreen(Point globalPt, Rect* menuRect);
 // on (in the menu or one of its submenus), or 0. A defined menu gets the
 // size, pop-up, draw and (for every mouse poll) choose messages; its item
 // number at release is the result's item. What lay under the pop-up is put
-// back afterwards. A quick click (released within GetDblTime ticks of the
+// back afterwards. A quick click on what opened it (released within
+// GetDblTime ticks of the
 // opening, no more than 2 pixels from where it was pressed) leaves the
 // pop-up open, following the pointer with the button up as it does with the
 // button held, until the next click: that click's release chooses (outside

@@ -290,6 +290,10 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
   Point g, pressed;
   PeekGlobalMouse(&pressed);
   const uint32_t opened = TickCount();
+  // Opened by a press (held, or released already): only then can a quick
+  // click leave it open.
+  EventRecord up;
+  const bool byPress = PeekButton() || EventAvail(mUpMask, &up);
   while (StillDown()) {
     PeekGlobalMouse(&g);
     if (!IsValidMenu(menu)) break;
@@ -299,9 +303,12 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
   // A quick click (released where it was pressed, within the double-click
   // time) leaves the pop-up open, following the pointer as it does while
   // the button is held, until the next click, whose release chooses.
-  if (IsValidMenu(menu) && TickCount() - opened < GetDblTime() && std::abs(g.h - pressed.h) <= kClickSlop &&
+  if (byPress && IsValidMenu(menu) && TickCount() - opened < GetDblTime() && std::abs(g.h - pressed.h) <= kClickSlop &&
       std::abs(g.v - pressed.v) <= kClickSlop) {
     bool clicked = false;
+    // The click's own events are done with: the next press is the one that
+    // counts, tracked until its release.
+    FlushEvents(mDownMask | mUpMask, 0);
     while (IsValidMenu(menu)) {
       // A script that ends without another click closes it.
       if (UsingManualClock() && QueuedMouseStateCount() == 0) break;
