@@ -4,6 +4,7 @@
 
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
+#include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/type_ahead.h"
 #include "platform/controls/controls.h"
