@@ -117,9 +117,9 @@ local lastEvent = "none yet"
 -- Where the grid with the focus is: the open entry, else the current row
 -- and the clicked column.
 local function currentCell()
-  for _, spec in ipairs{{left, "Products"}, {right, "Basket"}} do
-    local column, row = grd.GetEntryCell(spec[1])
-    if column > 0 then return ("%s column %d, row %d (editing)"):format(spec[2], column, row) end
+  for _, shown in ipairs{{left, "Products"}, {right, "Basket"}} do
+    local column, row = grd.GetEntryCell(shown[1])
+    if column > 0 then return ("%s column %d, row %d (editing)"):format(shown[2], column, row) end
   end
   local row = grd.GetCurrentRow(left)
   if row > 0 then return ("Products row %d, column %d"):format(row, grd.GetClickedColumn(left)) end
