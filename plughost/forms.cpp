@@ -11,6 +11,7 @@
 #include "plughost/host.h"
 #include "plughost/modal.h"
 #include "plughost/process.h"
+#include "plughost/statement.h"
 
 namespace plughost {
 namespace {
@@ -95,6 +96,45 @@ void ApplyRequestedSize(FormArea& a) {
   m->pack(it->second, params, &m->data, result);
 }
 
+// Event methods wait until the input that caused them is over (a scripted
+// press runs its whole path first), then run in order.
+struct PendingMethod {
+  FormWindow* window;
+  std::string method, area;
+  int16_t event;
+};
+std::vector<PendingMethod>& PendingMethods() {
+  static std::vector<PendingMethod> pending;
+  return pending;
+}
+int gPressDepth = 0;
+
+void QueueEventMethod(FormWindow& w, const FormArea& a, int16_t event) {
+  if (a.eventMethod.empty()) return;
+  PendingMethods().push_back(
+      {&w, a.eventMethod, std::string(reinterpret_cast<const char*>(a.name + 1), a.name[0]), event});
+}
+
+// Runs the queued event methods, each with its area's name and the event; a
+// failure is its window's to report (when the window is still open). A
+// method may close windows or change their areas: nothing of them is held
+// across it.
+void RunEventMethods() {
+  while (gPressDepth == 0 && !PendingMethods().empty()) {
+    PendingMethod m = std::move(PendingMethods().front());
+    PendingMethods().erase(PendingMethods().begin());
+    StatementArg name, code;
+    name.text = m.area;
+    code.kind = StatementArg::kNumber;
+    code.number = m.event;
+    VarRecord result;
+    std::string error;
+    if (CallMethod(m.method, {name, code}, &result, &error)) continue;
+    const auto& open = OpenWindows();
+    if (std::count(open.begin(), open.end(), m.window) && m.window->failure.empty()) m.window->failure = error;
+  }
+}
+
 // Offers a wake-up key to the grid areas of one window. True when an area
 // reported an event; *firstAnswer is the first window where an area
 // answered the key at all.
@@ -108,6 +148,7 @@ bool OfferWakeUp(FormWindow& w, const EventRecord& ev, FormWindow** firstAnswer)
       NoteWakeUp(w);
       w.areas[i].lastEvent = event;
       if (event == kWindowSizeRequested) ApplyRequestedSize(w.areas[i]);
+      QueueEventMethod(w, w.areas[i], event);
       return true;
     }
   }
@@ -135,6 +176,7 @@ void TakeWakeUps(FormWindow& w) {
     if (!reported && firstAnswer) NoteWakeUp(*firstAnswer);
   }
   for (const auto& e : others) PostEventRecord(e);
+  RunEventMethods();
 }
 
 }  // namespace
@@ -301,6 +343,18 @@ void MouseDownForm(FormWindow& w, Point where, uint16_t modifiers, uint32_t when
   TakeWakeUps(w);
 }
 
+// The Edit menu's command for a command-key shortcut, or nullptr.
+const EditMenuCommand* EditShortcut(uint32_t message) {
+  static const struct {
+    char key;
+    const char* command;
+  } kShortcuts[] = {{'a', "selectall"}, {'c', "copy"}, {'x', "cut"}, {'v', "paste"}, {'z', "undo"}};
+  const char c = static_cast<char>(message & charCodeMask);
+  for (const auto& s : kShortcuts)
+    if (c == s.key || c == s.key - 'a' + 'A') return FindEditMenuCommand(s.command);
+  return nullptr;
+}
+
 uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t modifiers, uint32_t when) {
   uint32_t answer = message;
   if (w.focus >= 0 && w.areas[static_cast<size_t>(w.focus)].cell) {
@@ -310,6 +364,11 @@ uint32_t KeyToFocus(FormWindow& w, uint16_t what, uint32_t message, uint16_t mod
     if ((modifiers & cmdKey) && answer == kAnswerWokeHost) NoteWakeUp(w);
   }
   TakeWakeUps(w);
+  // A command key the area left alone is the Edit menu's shortcut, run as
+  // the menu runs it (and only when the area enables that item).
+  if ((modifiers & cmdKey) && what == keyDown && answer == kAnswerKeyNotHandled && w.window)
+    if (const EditMenuCommand* c = EditShortcut(message); c && (EditMenuStateForm(w) >> c->item & 1))
+      MenuForm(w, c->what);
   return answer;
 }
 
@@ -328,6 +387,7 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   ClearMouseStates();
   SetModifierState(modifiers);
   SetMouseState(ToGlobal(w, where), true);
+  ++gPressDepth;
   QueueMouseStates(script);
   // A step's snapshot is taken when the area reads the state after it.
   const size_t total = script.size();
@@ -345,6 +405,7 @@ void PressForm(FormWindow& w, Point where, uint16_t modifiers, const std::vector
   SetMouseState(script.back().where, false);
   FlushEvents(mDownMask | mUpMask, 0);
   SetModifierState(0);
+  --gPressDepth;
   TakeWakeUps(w);
 }
 
@@ -383,6 +444,13 @@ void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers) {
 }
 
 bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
+  if (w.pressing && w.pressReleased) {
+    // The next press of a path that let the button up.
+    w.pressReleased = false;
+    w.pressPath.push_back({where, true, 1});
+    w.pressSnapshots.emplace_back();
+    return true;
+  }
   if (w.pressing) return false;
   w.pressing = true;
   w.pressAt = where;
@@ -394,13 +462,19 @@ bool BeginPress(FormWindow& w, Point where, uint16_t modifiers) {
 
 bool MovePress(FormWindow& w, Point where, const std::string& snapshot) {
   if (!w.pressing) return false;
-  w.pressPath.push_back({where, true, 1});
+  w.pressPath.push_back({where, !w.pressReleased, 1});
   w.pressSnapshots.push_back(snapshot);
   return true;
 }
 
-bool EndPress(FormWindow& w, Point where) {
-  if (!w.pressing) return false;
+bool EndPress(FormWindow& w, Point where, bool more) {
+  if (!w.pressing || w.pressReleased) return false;
+  if (more) {
+    w.pressReleased = true;
+    w.pressPath.push_back({where, false, 1});
+    w.pressSnapshots.emplace_back();
+    return true;
+  }
   w.pressing = false;
   std::vector<PointerStep> path = std::move(w.pressPath);
   std::vector<std::string> snapshots = std::move(w.pressSnapshots);
@@ -440,6 +514,13 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
       ValidWindowRect(w.window, &all);
       break;
     }
+    case kWheelEvt: {
+      Rect content;
+      GetWindowBounds(w.window, &content);
+      Point local{static_cast<int16_t>(ev.where.v - content.top), static_cast<int16_t>(ev.where.h - content.left)};
+      WheelForm(w, local, static_cast<int16_t>(ev.message >> 16), static_cast<int16_t>(ev.message & 0xFFFF));
+      break;
+    }
     case activateEvt:
       if (ev.modifiers & activeFlag)
         ActivateForm(w);
@@ -449,6 +530,17 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
     default:
       break;
   }
+}
+
+bool WheelForm(FormWindow& w, Point where, int rows, int columns) {
+  for (auto& a : w.areas) {
+    if (!a.cell || !a.grid || !PtInRect(where, &a.rect)) continue;
+    const auto clamp16 = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
+    Send(w, a, kFormWheel, static_cast<uint32_t>(clamp16(rows)) << 16 | clamp16(columns), where);
+    TakeWakeUps(w);
+    return true;
+  }
+  return false;
 }
 
 bool TypeForm(FormWindow& w, const std::string& text, uint32_t gap) {

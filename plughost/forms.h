@@ -41,6 +41,7 @@ enum FormEvent : uint16_t {
   kFormClear = 34,       // Edit menu: clear
   kFormSelectAll = 35,   // Edit menu: select all
   kFormMenuUpdate = 43,  // set the Edit menu's enable flags before it shows
+  kFormWheel = 80,       // the mouse wheel over a grid area (see WheelForm)
   kFormPropertiesDialog = 600,  // the form editor's advanced-properties dialog
   kFormReleaseProperties = 601, // release a property block the plug-in made
   kFormCreateStored = 602,      // the area is made from stored properties
@@ -48,6 +49,13 @@ enum FormEvent : uint16_t {
 
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
 constexpr uint32_t kAnswerWokeHost = 301;
+// A grid area's answer to a command key it does not use: the host offers
+// the key to the Edit menu.
+constexpr uint32_t kAnswerKeyNotHandled = 112;
+// The queued event a front end posts for a turn of the mouse wheel (an
+// application event code): message = rows << 16 | columns (each a signed
+// 16-bit count), where = the pointer (global).
+constexpr uint16_t kWheelEvt = 12;
 // The answer (in `modifiers`) to an accepted properties dialog.
 constexpr uint16_t kAnswerAccepted = 0x600;
 
@@ -72,6 +80,9 @@ struct FormArea {
   Rect rect{};                   // local to the window
   uint32_t cell = 0;             // the area reference, set by the plug-in
   int16_t lastEvent = 0;         // the last non-zero "GridoEvt" it reported
+  // The host method run after each event the area reports, as a form
+  // object's method: name(areaName, event); empty for none.
+  std::string eventMethod;
 };
 
 struct FormWindow {
@@ -104,6 +115,7 @@ struct FormWindow {
   bool design = false;
   // A press being put together (BeginPress .. EndPress).
   bool pressing = false;
+  bool pressReleased = false;  // let up by EndPress(..., more), going on
   Point pressAt{};
   uint16_t pressModifiers = 0;
   std::vector<PointerStep> pressPath;
@@ -194,8 +206,11 @@ void HoldForm(FormWindow& w, Point where, uint32_t ticks, uint16_t modifiers);
 bool BeginPress(FormWindow& w, Point where, uint16_t modifiers);
 // A step of the press; with `snapshot`, the window is written there as a PNG
 // once the area has taken the step (when it reads the next one).
+// A move after EndPress(..., more) is made with the button up, and a
+// BeginPress then presses again within the same path.
 bool MovePress(FormWindow& w, Point where, const std::string& snapshot = {});
-bool EndPress(FormWindow& w, Point where);
+// The release; with `more` the press goes on (nothing delivered yet).
+bool EndPress(FormWindow& w, Point where, bool more = false);
 
 // The pointer at a point: the arrow, then the cursor event (18) to the area
 // under it, which may set another. Returns the cursor shown
@@ -207,6 +222,16 @@ int16_t CursorForm(FormWindow& w, Point where);
 // *reached says whether a dialog or an area took it (no area has the focus
 // before the window is activated or an area is clicked).
 uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers, bool* reached = nullptr);
+// The command-key shortcuts of the Edit menu (beyond the classic keys): a
+// command key with A, C, X, V or Z that the focused area does not use runs
+// select all, copy, cut, paste or undo through MenuForm when the area
+// enables the item (EditMenuStateForm), else nothing. KeyForm and queued
+// keys (DeliverFormEvent) both go this way; auto-repeats do not.
+// The mouse wheel (beyond the classic events): `rows` rows down (negative:
+// up) and `columns` columns right in the grid area under the local point
+// (event kFormWheel); nothing where no grid area is. Returns whether an area
+// was there.
+bool WheelForm(FormWindow& w, Point where, int rows, int columns);
 // Types each byte of `text` as a key, the host clock advanced by `gap`
 // ticks between characters. False, at the first key, when it reached
 // nothing.

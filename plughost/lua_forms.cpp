@@ -10,6 +10,9 @@
 // variable of the area carries (the handle of its record). With
 // `properties = block` a grid area is created from a stored property block
 // (event 602); in a design window nothing is created and nothing returned.
+// With `on_event = "Name"` the host method Name(areaName, event) runs after
+// each event the grid area reports (what win:last_event(ref) then answers),
+// as a form object's method runs for its area's events.
 //
 // Events; points are local to the window:
 //   win:update()                 update event (6) to every area; in a design
@@ -27,17 +30,27 @@
 //                                point of win1 to a point of win2 (each local
 //                                to its window), across the desktop
 //   win:hold(x, y, ticks [, mods])   the button down at the point for `ticks`
-//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y [, png]), win:mouse_up(x, y)
+//   win:mouse_down(x, y [, mods]), win:mouse_move(x, y [, png]), win:mouse_up(x, y [, "more"])
 //                                a press put together step by step; the area
 //                                gets it, with its path, at mouse_up; a move
 //                                with `png` writes the window there once the
-//                                area has taken that step
+//                                area has taken that step. mouse_up(x, y,
+//                                "more") lets the button up and goes on: the
+//                                moves and mouse_down after it join the same
+//                                path (a click that leaves a pop-up open,
+//                                then the click that chooses)
 //   win:cursor(x, y)             the pointer at the point: cursor event (18)
 //                                to the area under it; returns the cursor
 //                                (0 the arrow, 1 the text cursor, -1 a
 //                                cursor drawn from data, else its resource id)
 //   win:key(k [, mods])          key-down (3) to the area with the focus: a
-//                                character, a code 0..255 or a key name
+//                                character, a code 0..255 or a key name;
+//                                with "cmd", A C X V Z not used by the area
+//                                run the Edit menu (see forms.h)
+//   win:wheel(x, y, rows [, columns])  the mouse wheel turned at the point:
+//                                the grid area there scrolls `rows` rows
+//                                down (negative: up) and `columns` columns
+//                                right; false when no grid area is there
 //   win:type(text [, gapTicks])  a key per character, the clock advanced by
 //                                gapTicks (1) between them
 //   host.ticks(), host.advance(ticks)  the host's tick clock
@@ -206,7 +219,7 @@ int AddAreaWith(lua_State* L, FormWindow* w, const FormArea& a) {
 int AddArea(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   CheckType(L, 2, LUA_TTABLE);
-  CheckOptionKeys(L, 2, "win:area", {"kind", "name", "rect", "properties"});
+  CheckOptionKeys(L, 2, "win:area", {"kind", "name", "rect", "properties", "on_event"});
   FormArea a;
   lua_getfield(L, 2, "kind");
   std::string kind = lua_isnil(L, -1) ? "grid" : CheckString(L, -1);
@@ -227,6 +240,14 @@ int AddArea(lua_State* L) {
   lua_pop(L, 1);
   if (lua_getfield(L, 2, "rect") == LUA_TNIL) Fail("win:area: rect = {top, left, bottom, right} is required");
   a.rect = CheckRect(L, -1, "win:area");
+  lua_pop(L, 1);
+  const int onEvent = lua_getfield(L, 2, "on_event");
+  if (onEvent == LUA_TSTRING)
+    a.eventMethod = lua_tostring(L, -1);
+  else if (onEvent != LUA_TNIL)
+    Fail("win:area: on_event must be the name of a host method (a string)");
+  if (onEvent == LUA_TSTRING && (a.eventMethod.empty() || !a.grid))
+    Fail("win:area: on_event needs a grid area and a method name");
   lua_pop(L, 1);
   NeedGridora();
   return AddAreaWith(L, w, a);
@@ -344,7 +365,14 @@ int MouseMove(lua_State* L) {
 
 int MouseUp(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  if (!EndPress(*w, CheckPoint(L, 2))) Fail("win:mouse_up: no win:mouse_down before it");
+  Point where = CheckPoint(L, 2);
+  bool more = false;
+  if (!lua_isnoneornil(L, 4)) {
+    if (lua_type(L, 4) != LUA_TSTRING || std::strcmp(lua_tostring(L, 4), "more") != 0)
+      Fail("win:mouse_up: the third argument can only be \"more\"");
+    more = true;
+  }
+  if (!EndPress(*w, where, more)) Fail("win:mouse_up: the button is not down (no win:mouse_down before it)");
   return 0;
 }
 
@@ -396,6 +424,26 @@ int Hold(lua_State* L) {
   if (ticks < 1 || ticks > 100000) Fail("win:hold: ticks must be 1..100000");
   HoldForm(*w, p, static_cast<uint32_t>(ticks), CheckModifiers(L, 5, "win:hold"));
   return 0;
+}
+
+// win:wheel(x, y, rows [, columns]): the mouse wheel at the point.
+int Wheel(lua_State* L) {
+  FormWindow* w = CheckFormWindow(L);
+  if (lua_gettop(L) > 5) Fail("win:wheel: at most four arguments (x, y, rows, columns)");
+  Point p = CheckPoint(L, 2);
+  const char* names[] = {"rows", "columns"};
+  int counts[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const int index = 4 + k;
+    if (k == 1 && lua_isnoneornil(L, index)) break;
+    if (!lua_isinteger(L, index)) Fail("win:wheel: %s must be an integer, not %s", names[k], luaL_typename(L, index));
+    lua_Integer n = lua_tointeger(L, index);
+    if (n < -10000 || n > 10000) Fail("win:wheel: %s %lld is out of range -10000..10000", names[k], static_cast<long long>(n));
+    counts[k] = static_cast<int>(n);
+  }
+  NeedGridora();
+  lua_pushboolean(L, WheelForm(*w, p, counts[0], counts[1]));
+  return 1;
 }
 
 constexpr const char* kNoKeyTarget =
@@ -558,7 +606,8 @@ constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[
                kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state",
                kProperties[] = "properties";
 constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMouseMove[] = "mouse_move",
-               kMouseUp[] = "mouse_up", kCursor[] = "cursor", kDrag[] = "drag", kHold[] = "hold", kType[] = "type";
+               kMouseUp[] = "mouse_up", kCursor[] = "cursor", kDrag[] = "drag", kHold[] = "hold", kType[] = "type",
+               kWheel[] = "wheel";
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kWindowMeta);
@@ -567,6 +616,7 @@ void Install(lua_State* L) {
                               {"idle", Guarded<Reporting<SendAll<kFormIdle>, kIdle>>},
                               {"click", Guarded<Reporting<Click, kClick>>},
                               {"key", Guarded<Reporting<Key, kKey>>},
+                              {"wheel", Guarded<Reporting<Wheel, kWheel>>},
                               {"double_click", Guarded<Reporting<DoubleClick, kDoubleClick>>},
                               {"mouse_down", Guarded<Reporting<MouseDown, kMouseDown>>},
                               {"mouse_move", Guarded<Reporting<MouseMove, kMouseMove>>},

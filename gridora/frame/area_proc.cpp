@@ -14,6 +14,7 @@
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/header_clicks.h"
 #include "gridora/input/keyboard.h"
+#include "gridora/input/scroll_bars.h"
 #include "gridora/paint/scroll_bar_controls.h"
 #include "gridora/paint/design_placeholder.h"
 #include "gridora/fields/field_mode.h"
@@ -366,6 +367,12 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       break;
     case kAreaMenuUpdate:
       if (!EntryTakesMenuUpdate(a, ev.message)) UpdateEditMenu(a, ev.message);
+      break;
+    case kAreaWheel:
+      if (a->reinitPending || a->layoutPending || a->windowResized) break;
+      LockColumnArrays(a);
+      WheelScroll(a, int16_t(ev.message >> 16), int16_t(ev.message & 0xFFFF));
+      UnlockColumnArrays(CurrentArea());
       break;
     case kAreaPageShown:
       // The page number travels in the point (byte 12 of the packed record).

@@ -1,8 +1,13 @@
 #include "gridora/input/keyboard.h"
 
+#include <algorithm>
+
+#include "gridora/input/scroll_bars.h"
+#include "gridora/layout/layout.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/type_ahead.h"
+#include "platform/controls/controls.h"
 
 namespace gridora {
 
@@ -22,6 +27,31 @@ void TypeAhead(AreaRecord* a, const EventRecord& ev) {
     ScrollBy(a, 0, row - a->firstRow);
   } else if (row > a->lastRow) {
     ScrollBy(a, 0, row - a->lastRow);
+  }
+}
+
+// Page Up and Page Down: the current row a page on in single-row selection,
+// else the list scrolled a page as by the scroll bar's page parts.
+void PageKey(AreaRecord* a, const EventRecord& ev, bool down) {
+  if (a->rowCount == 0) return;
+  if (SingleRowMode(a)) {
+    int page = std::max(a->visibleRows - 1, 1);
+    int row = std::clamp(std::max<int>(a->currentRow, 0) + (down ? page : -page), 0, int(a->lastRowIndex));
+    if (row != a->currentRow) SelectRow(a, row, ev, false);
+  } else if (int rows = VerticalStep(a, down ? inPageDown : inPageUp)) {
+    ScrollBy(a, 0, rows);
+  }
+}
+
+// Home and End: the first or last row, as option-up and option-down.
+void EndKey(AreaRecord* a, const EventRecord& ev, bool last) {
+  if (a->rowCount == 0) return;
+  if (SingleRowMode(a)) {
+    SelectRow(a, last ? a->lastRowIndex : 0, ev, false);
+  } else if (last) {
+    if (a->lastRow != a->lastRowIndex) ScrollBy(a, 0, a->lastRowIndex - a->lastRow);
+  } else if (a->firstRow) {
+    ScrollBy(a, 0, -a->firstRow);
   }
 }
 
@@ -68,6 +98,14 @@ void HandleListKey(AreaRecord* a, EventRecord& ev) {
       } else if (a->lastRow != a->lastRowIndex) {
         ScrollBy(a, 0, 1);
       }
+      return;
+    case kKeyPageUp:
+    case kKeyPageDown:
+      PageKey(a, ev, (ev.message & charCodeMask) == kKeyPageDown);
+      return;
+    case kKeyHome:
+    case kKeyEnd:
+      EndKey(a, ev, (ev.message & charCodeMask) == kKeyEnd);
       return;
     default:
       TypeAhead(a, ev);

@@ -85,4 +85,16 @@ void ScrollBarClick(AreaRecord* a, Handle control, Point where) {
   }
 }
 
+void WheelScroll(AreaRecord* a, int rows, int columns) {
+  if ((rows == 0 && columns == 0) || !EndEntry(a, kEntryClick)) return;
+  a = CurrentArea();
+  if (a->rowCount > 0)
+    rows = rows < 0 ? std::max(rows, -int(a->firstRow)) : std::min(rows, std::max(a->lastRowIndex - a->lastRow, 0));
+  else
+    rows = 0;
+  columns = std::clamp(columns, -int(a->hScrollValue), std::max(a->hScrollMax - a->hScrollValue, 0));
+  if (columns) ScrollBy(a, columns, 0);
+  if (rows) ScrollBy(CurrentArea(), 0, rows);
+}
+
 }  // namespace gridora

@@ -18,4 +18,11 @@ void ScrollBarAction(Handle control, int16_t part);
 int VerticalStep(const AreaRecord* a, int16_t part);
 int HorizontalStep(const AreaRecord* a, int16_t part);
 
+// The mouse wheel turned over the area (an addition to the classic events):
+// `rows` rows down (up when negative) and `columns` columns right, each
+// stopping at its end, through the same scrolling as the bars (field mode
+// loads the records scrolled to). An open entry ends first as for a click
+// in a bar; a refusal ignores the turn.
+void WheelScroll(AreaRecord* a, int rows, int columns);
+
 }  // namespace gridora

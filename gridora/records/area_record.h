@@ -48,6 +48,10 @@ enum AreaEvent : uint16_t {
   kAreaSelectAll = 35,         // Edit menu: select all
   kAreaMenuUpdate = 43,        // adjust the Edit menu (message: the menu)
   kAreaPageShown = 71,         // a form page is shown (page in `where.h`)
+  kAreaWheel = 80,             // the mouse wheel turned over the area: rows
+                               // in message's high 16 bits, columns in its
+                               // low 16 (signed); an addition for hosts with
+                               // a wheel
   kAreaPropertiesDialog = 600, // run the advanced-properties dialog
   kAreaReleaseProperties = 601,// release a property block
   kAreaCreateStored = 602,     // a new area from stored properties

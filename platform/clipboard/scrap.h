@@ -1,6 +1,8 @@
 // The clipboard: typed entries, one per type, kept in insertion order.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/mactypes.h"
@@ -26,3 +28,18 @@ int32_t GetScrap(Handle dest, ResType theType, int32_t* offset);
 std::vector<ResType> ScrapTypes();
 // Incremented at every ZeroScrap, so a caller can tell the contents changed.
 int16_t ScrapCount();
+
+// A desktop's own clipboard, for a host shown on one: its text is exchanged
+// with this clipboard's 'TEXT' entry both ways. Text put here (PutScrap of
+// 'TEXT') is written to the desktop; before this clipboard is read
+// (GetScrap, ScrapTypes), text the desktop got from elsewhere since the last
+// exchange replaces what is here (as a new clipboard, ScrapCount moving on).
+// `read` gives the desktop's text in Mac Roman and false when it has none or
+// holds text Mac Roman cannot keep exactly (then this clipboard is emptied,
+// so nothing else is pasted in its place); `write` takes Mac Roman text.
+// Both empty (the default): no desktop.
+struct DesktopClipboard {
+  std::function<bool(std::string* macRoman, bool* exact)> read;
+  std::function<void(const std::string& macRoman)> write;
+};
+void SetDesktopClipboard(DesktopClipboard desktop);

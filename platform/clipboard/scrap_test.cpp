@@ -49,4 +49,48 @@ TEST(Scrap, TypedEntriesReplaceAndReportOffsets) {
   EXPECT_LT(GetScrap(h, FourCC("TEXT"), nullptr), 0);
 }
 
+// A desktop clipboard: text put here goes out; text the desktop got from
+// elsewhere comes in before a read (and only then, so a picture put here
+// stays while the desktop still holds the text last exchanged); text the
+// clipboard cannot hold exactly empties it.
+TEST(Scrap, DesktopTextIsExchangedBothWays) {
+  std::string desktop;
+  bool exact = true;
+  int writes = 0;
+  SetDesktopClipboard({[&](std::string* text, bool* ok) {
+                         *text = desktop;
+                         *ok = exact;
+                         return exact && !desktop.empty();
+                       },
+                       [&](const std::string& text) {
+                         desktop = text;
+                         ++writes;
+                       }});
+  ZeroScrap();
+  ASSERT_EQ(PutScrap(5, FourCC("TEXT"), "a\tb\r1"), noErr);
+  EXPECT_EQ(desktop, "a\tb\r1");
+  EXPECT_EQ(writes, 1);
+  ZeroScrap();
+  ASSERT_EQ(PutScrap(2, FourCC("PICT"), "pp"), noErr);
+  EXPECT_EQ(writes, 1);  // only text goes out
+  EXPECT_EQ(ScrapTypes(), std::vector<ResType>{FourCC("PICT")});  // the desktop's text is ours already
+
+  desktop = "from \x8E";  // copied elsewhere
+  const int16_t count = ScrapCount();
+  Handle h = NewHandle(0);
+  EXPECT_EQ(GetScrap(h, FourCC("TEXT"), nullptr), 6);
+  EXPECT_EQ(bytes(h), "from \x8E");
+  EXPECT_EQ(ScrapCount(), count + 1);
+  EXPECT_EQ(GetScrap(nullHandle, FourCC("PICT"), nullptr), noTypeErr);
+  EXPECT_EQ(GetScrap(h, FourCC("TEXT"), nullptr), 6);
+  EXPECT_EQ(ScrapCount(), count + 1);  // read once, not again
+
+  exact = false;  // text with characters the clipboard lacks
+  desktop = "x";
+  EXPECT_EQ(GetScrap(h, FourCC("TEXT"), nullptr), noTypeErr);
+  EXPECT_TRUE(ScrapTypes().empty());
+  DisposeHandle(h);
+  SetDesktopClipboard({});
+}
+
 }  // namespace

@@ -417,12 +417,23 @@ int16_t TrackControl(ControlHandle c, Point startPt, ControlActionProcPtr action
   HiliteControl(c, part);
   if (action) action(c, part);
   int16_t inside = part;
+  // The action repeats once per tick while the button is held, however
+  // often the button is polled: a scripted hold (each poll one tick) and a
+  // real one (polls many times a tick) scroll alike.
+  uint32_t acted = TickCount();
   while (StillDown()) {
     if (!Rec(c)) return kControlNoPart;  // the action disposed of it
     Point pt = MouseIn(owner);
     inside = TestControl(c, pt) == part ? part : int16_t(0);
     // Page parts end where the thumb has come to the mouse.
     HiliteControl(c, inside);
+    const uint32_t now = TickCount();
+    if (now == acted) {
+      // Real time: rest until the next tick rather than spin.
+      if (!UsingManualClock()) Delay(1, nullptr);
+      continue;
+    }
+    acted = now;
     if (action) action(c, inside);
   }
   if (!Rec(c)) return kControlNoPart;

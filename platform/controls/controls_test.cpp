@@ -16,6 +16,8 @@ struct Fixture : ::testing::Test {
     Rect b{100, 50, 220, 250};
     w = NewWindow(&b, nullptr, true, false, 0);
     SetPort(w);
+    // Each scripted poll of the button is a tick on the test's own clock.
+    UseManualClock(true);
     Rect r{0, 180, 100, 196};
     bar = NewControl(w, &r, nullptr, true, 30, 0, 100, scrollBarProc, 7);
     ASSERT_NE(bar, 0u);
@@ -101,6 +103,19 @@ TEST_F(Fixture, TrackingCallsTheActionWhileTheButtonIsHeld) {
   EXPECT_GE(gCalls, 3);
   EXPECT_GE(gOutside, 1);  // the mouse left the arrow for a while
   EXPECT_EQ(GetControlValue(bar), 30 + gCalls);
+}
+
+// Polls within one tick (a real hand polls far more often than the clock
+// ticks) repeat the action once per tick, not once per poll.
+TEST_F(Fixture, HeldPartsRepeatOncePerTick) {
+  gCalls = gOutside = 0;
+  Press(188, 95);
+  auto same = [&](bool down) { return MouseState{At(188, 95, down).where, down, 0}; };
+  QueueMouseStates({same(true), same(true), same(true), At(188, 95, true), same(true), same(true),
+                    At(188, 95, true), same(true), At(188, 95, false)});
+  EXPECT_EQ(TrackControl(bar, Point{95, 188}, StepDown), inDownButton);
+  EXPECT_EQ(gCalls, 3);  // at the press, then at each of the two new ticks
+  EXPECT_EQ(gOutside, 0);
 }
 
 TEST_F(Fixture, ReleasingOutsideThePartReturnsNone) {

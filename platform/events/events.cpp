@@ -277,6 +277,8 @@ void PeekGlobalMouse(Point* globalLoc) {
   if (globalLoc) *globalLoc = st().mouse;
 }
 
+bool PeekButton() { return st().down; }
+
 void GetMouse(Point* mouseLoc) {
   if (!mouseLoc) return;
   Point p = st().mouse;

@@ -156,6 +156,9 @@ void GetGlobalMouse(Point* globalLoc);
 // loop that polls with StillDown reads where that poll put the mouse, so
 // every scripted state is seen once).
 void PeekGlobalMouse(Point* globalLoc);
+// The button's current state, without polling (no scripted step is taken,
+// no input read).
+bool PeekButton();
 using GlobalToLocalHook = std::function<Point(Point)>;
 void SetGlobalToLocalHook(GlobalToLocalHook hook);
 // A host that shows real windows installs a hook that reads its input (the

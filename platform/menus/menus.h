@@ -108,7 +108,14 @@ void KeepPopUpOnScreen(Point globalPt, Rect* menuRect);
 // on (in the menu or one of its submenus), or 0. A defined menu gets the
 // size, pop-up, draw and (for every mouse poll) choose messages; its item
 // number at release is the result's item. What lay under the pop-up is put
-// back afterwards.
+// back afterwards. A quick click on what opened it (released within
+// GetDblTime ticks of the
+// opening, no more than 2 pixels from where it was pressed) leaves the
+// pop-up open, following the pointer with the button up as it does with the
+// button held, until the next click: that click's release chooses (outside
+// the menu: nothing), and neither of its events stays queued; Escape
+// closes it with 0. A scripted
+// mouse (manual clock) that ends before another press closes it with 0.
 int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
 // While a pop-up is open: the menu and item under a global point, as
 // (menu id << 16) | item, or 0 (also for disabled items and separators).

@@ -2,6 +2,7 @@
 // and the submenus opened from it), each drawn over the window the pop-up
 // opened in with the pixels beneath it saved and put back when it closes.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,10 @@ struct OpenPopUp {
 };
 
 OpenPopUp* gOpen = nullptr;
+
+// How far (pixels) a quick click may move between press and release.
+constexpr int kClickSlop = 2;
+constexpr uint8_t kEscapeChar = 0x1B;
 
 Rect ToLocal(const Rect& g) {
   Point tl{g.top, g.left}, br{g.bottom, g.right};
@@ -282,13 +287,60 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
       FollowStandard(g);
     }
   };
-  Point g;
+  Point g, pressed;
+  PeekGlobalMouse(&pressed);
+  const uint32_t opened = TickCount();
+  // Opened by a press (held, or released already): only then can a quick
+  // click leave it open.
+  EventRecord up;
+  const bool byPress = PeekButton() || EventAvail(mUpMask, &up);
   while (StillDown()) {
     PeekGlobalMouse(&g);
     if (!IsValidMenu(menu)) break;
     follow(g);
   }
   PeekGlobalMouse(&g);
+  // A quick click (released where it was pressed, within the double-click
+  // time) leaves the pop-up open, following the pointer as it does while
+  // the button is held, until the next click, whose release chooses.
+  if (byPress && IsValidMenu(menu) && TickCount() - opened < GetDblTime() && std::abs(g.h - pressed.h) <= kClickSlop &&
+      std::abs(g.v - pressed.v) <= kClickSlop) {
+    bool clicked = false;
+    // The click's own events are done with: the next press is the one that
+    // counts, tracked until its release.
+    FlushEvents(mDownMask | mUpMask, 0);
+    while (IsValidMenu(menu)) {
+      // A script that ends without another click closes it.
+      if (UsingManualClock() && QueuedMouseStateCount() == 0) break;
+      // A press seen, or queued (a real click can come and go between two
+      // polls).
+      EventRecord key;
+      if (Button() || EventAvail(mDownMask, &key)) {
+        clicked = true;
+        break;
+      }
+      // Escape closes it with nothing chosen, as it closes a desktop menu.
+      if (EventAvail(keyDownMask, &key) && (key.message & charCodeMask) == kEscapeChar) {
+        GetNextEvent(keyDownMask, &key);
+        break;
+      }
+      PeekGlobalMouse(&g);
+      follow(g);
+      if (!UsingManualClock()) Delay(1, nullptr);  // a real hand: rest a tick
+    }
+    while (clicked && StillDown()) {
+      PeekGlobalMouse(&g);
+      if (!IsValidMenu(menu)) break;
+      follow(g);
+    }
+    PeekGlobalMouse(&g);
+    // The pop-up took the click: it reaches nothing else.
+    FlushEvents(mDownMask | mUpMask, 0);
+    if (!clicked) {
+      close();
+      return 0;
+    }
+  }
   int32_t result = 0;
   if (IsValidMenu(menu)) {
     follow(g);

@@ -2,7 +2,10 @@
 #include "plughost/live/input.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
+
+#include "plughost/forms.h"
 
 namespace plughost::live {
 namespace {
@@ -42,6 +45,8 @@ void InputModifiers(uint16_t modifiers) {
   SetModifierState(st().modifiers);
 }
 
+uint16_t HeldModifiers() { return st().modifiers; }
+
 void InputMouseMove(Point global) {
   st().mouse = global;
   SetMouseState(global, st().down);
@@ -69,6 +74,17 @@ void InputKey(bool repeat, uint8_t charCode, uint8_t keyCode, uint32_t when) {
   EventRecord ev;
   ev.what = repeat ? autoKey : keyDown;
   ev.message = static_cast<uint32_t>(keyCode) << 8 | charCode;
+  ev.when = when;
+  ev.where = st().mouse;
+  ev.modifiers = EventModifiers(0);
+  PostEventRecord(ev);
+}
+
+void InputWheel(int rows, int columns, uint32_t when) {
+  const auto word = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
+  EventRecord ev;
+  ev.what = kWheelEvt;
+  ev.message = static_cast<uint32_t>(word(rows)) << 16 | word(columns);
   ev.when = when;
   ev.where = st().mouse;
   ev.modifiers = EventModifiers(0);

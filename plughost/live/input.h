@@ -20,6 +20,8 @@ namespace plughost::live {
 
 // The modifier keys held now (platform bits, btnState excluded).
 void InputModifiers(uint16_t modifiers);
+// The modifier keys held as of the input read so far.
+uint16_t HeldModifiers();
 // The mouse moved to a global point (the button stays as it is).
 void InputMouseMove(Point global);
 // The button went down or up at a global point: the mouse state changes and
@@ -32,6 +34,9 @@ void InputButtonHeld(Point global, bool down);
 // A key went down (auto-key when it repeats): message = key code << 8 |
 // character code.
 void InputKey(bool repeat, uint8_t charCode, uint8_t keyCode, uint32_t when);
+// The mouse wheel turned where the pointer is: `rows` rows down (negative:
+// up) and `columns` columns right; a kWheelEvt (forms.h) is queued.
+void InputWheel(int rows, int columns, uint32_t when);
 // The window became the active one or stopped being it: an activateEvt with
 // message = the window, activeFlag set when it becomes active.
 void InputActivate(WindowPtr window, bool active);

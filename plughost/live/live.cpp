@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clipboard/scrap.h"
 #include "platform/graphics/port_internal.h"
 #include "platform/menus/menus.h"
 #include "platform/strings/macroman.h"
@@ -211,6 +212,31 @@ void Reap(bool dialogsOnly) {
 
 namespace {
 
+// The desktop's clipboard in Mac Roman: its line ends (LF, CR LF) become
+// CR, as the host's text has them.
+bool ReadDesktopText(std::string* macRoman, bool* exact) {
+  *exact = true;
+  if (!SDL_HasClipboardText()) return false;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return false;
+  std::string text;
+  for (const char* p = utf8; *p; ++p) {
+    if (*p == '\r' && p[1] == '\n') continue;
+    text += *p == '\n' ? '\r' : *p;
+  }
+  SDL_free(utf8);
+  *macRoman = Utf8ToMacRoman(text, exact);
+  return *exact && !macRoman->empty();
+}
+
+// The host's text to the desktop's clipboard, with LF line ends.
+void WriteDesktopText(const std::string& macRoman) {
+  std::string utf8 = MacRomanToUtf8(macRoman);
+  std::replace(utf8.begin(), utf8.end(), '\r', '\n');
+  if (SDL_SetClipboardText(utf8.c_str()) != 0)
+    std::fprintf(stderr, "plughost: the desktop clipboard cannot take the text (%s)\n", SDL_GetError());
+}
+
 // Every poll of the mouse reads the real input; while an area tracks the
 // mouse, what it draws is shown as it goes.
 void PollHook() {
@@ -259,6 +285,7 @@ bool Start() {
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
   SetMousePollHook(PollHook);
   SetModalFrontEnd(ServeModal);
+  SetDesktopClipboard({ReadDesktopText, WriteDesktopText});
   return true;
 }
 
@@ -367,7 +394,8 @@ void DeliverTo(int owner) {
     }
     LiveWindow* target = nullptr;
     switch (ev.what) {
-      case mouseDown: {
+      case mouseDown:
+      case kWheelEvt: {
         WindowPtr hit = nullptr;
         if (FindWindow(ev.where, &hit) == inContent) target = ByWindow(hit);
         break;
@@ -411,6 +439,7 @@ void Shutdown() {
     Scheduler::Get().SetHooks({});
     SetMousePollHook(nullptr);
     SetModalFrontEnd(nullptr);
+    SetDesktopClipboard({});
     SDL_Quit();
   }
   s.display = LiveState::kUntried;

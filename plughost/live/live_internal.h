@@ -13,6 +13,8 @@
 
 namespace plughost::live {
 
+// Rows one notch of the mouse wheel scrolls.
+constexpr int kWheelRows = 3;
 // Idle time goes to the areas this often (ticks); the loop sleeps between.
 constexpr uint32_t kIdleTicks = 15;
 // While an area tracks the mouse, what it draws reaches the screen at most

@@ -122,7 +122,11 @@ void TypeText(const char* utf8, uint32_t when) {
     ++p;
     for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = cp << 6 | (*p & 0x3F);
     int mac = UnicodeToMacRoman(cp);
-    if (mac < 0) continue;  // not in the character set: nothing is typed
+    if (mac < 0) {
+      // Mac Roman has no such character: refused, never stored as another.
+      SysBeep(1);
+      continue;
+    }
     uint8_t code = s.pendingKeyCode != 0xFF ? s.pendingKeyCode : KeyCodeForChar(static_cast<char>(mac));
     InputKey(s.pendingRepeat, static_cast<uint8_t>(mac), code == 0xFF ? 0 : code, when);
   }
@@ -165,6 +169,22 @@ void Translate(const SDL_Event& e) {
         }
         InputMouseButton(where, down, WhenOf(e.button.timestamp),
                          e.button.button == SDL_BUTTON_RIGHT ? controlKey : 0);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      // Each notch scrolls kWheelRows rows (with shift, or a sideways
+      // wheel, a column) of the grid area under the pointer.
+      if (LiveWindow* w = BySdlId(e.wheel.windowID); w && !BlockedByModal(*w)) {
+        int down = -e.wheel.y, right = e.wheel.x;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+          down = -down;
+          right = -right;
+        }
+        if (HeldModifiers() & shiftKey) {
+          right += down;
+          down = 0;
+        }
+        if (down || right) InputWheel(down * kWheelRows, right, WhenOf(e.wheel.timestamp));
       }
       break;
     case SDL_KEYDOWN: {

@@ -28,7 +28,7 @@ assert(not pcall(function() return big:close() end), "a finished window has no m
 local win = host.window{title = "Hostile", rect = R}
 local g1 = win:area{kind = "grid", name = "Grid1", rect = {10, 10, 150, 300}}
 for _, case in ipairs{
-  {'win:area: unknown option "colour" (accepted: kind, name, rect, properties)', {name = "G", rect = {1, 1, 5, 5}, colour = 1}},
+  {'win:area: unknown option "colour" (accepted: kind, name, rect, properties, on_event)', {name = "G", rect = {1, 1, 5, 5}, colour = 1}},
   {"win:area: name (a string) is required", {rect = {1, 1, 5, 5}}},
   {"win:area: rect = {top, left, bottom, right} is required", {name = "G"}},
   {'win:area: the window already has an area named "Grid1"', {name = "Grid1", rect = {160, 10, 290, 300}}},
