@@ -9,16 +9,25 @@
 #include "gridora/input/entry_values.h"
 #include "platform/clipboard/scrap.h"
 #include "platform/graphics/quickdraw.h"
+#include "platform/text/text.h"
 #include "platform/text/textedit.h"
+
+namespace {
+GWorldPtr world = nullptr;
+}
+
+// The port, and the fonts found once before any input is timed: the first
+// text drawn in a process looks the fonts up, which is slow on a busy machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Rect b{0, 0, 60, 120};
+  NewGWorld(&world, 32, &b);
+  SetPort(world);
+  DrawText("Aa", 0, 2);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gridora;
-  static GWorldPtr world = [] {
-    GWorldPtr w = nullptr;
-    Rect b{0, 0, 60, 120};
-    NewGWorld(&w, 32, &b);
-    return w;
-  }();
   if (size < 1 || size > 40000) return 0;
   const uint8_t options = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
