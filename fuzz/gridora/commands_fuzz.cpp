@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gridora/frame/frame.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/events/events.h"
 #include "platform/graphics/quickdraw.h"
