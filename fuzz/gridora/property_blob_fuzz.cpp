@@ -1,5 +1,7 @@
 // Parses arbitrary bytes as a property blob. What is accepted must write back
-// to a blob that parses and writes the same, and must apply to a new area.
+// to a blob that parses and writes the same, and must apply to a new area;
+// every block made meanwhile goes with the area (the memory manager keeps a
+// block it was never asked to dispose of, so the leak checker would not see it).
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gridora;
+  const int32_t handlesBefore = LiveHandleCount();
   auto set = std::make_unique<PropertySet>();
   if (!ParsePropertyBlob(data, size, set.get())) return 0;
   Handle written = WritePropertyBlob(*set);
@@ -26,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Handle area = NewFuzzArea(0);
   ApplyProperties(*set);
   DisposeFuzzArea(area);
+  if (LiveHandleCount() != handlesBefore) std::abort();
   return 0;
 }

@@ -1,5 +1,7 @@
 // Restores arbitrary bytes as a settings blob. What is accepted must save,
-// restore into a fresh area and save again to the same bytes.
+// restore into a fresh area and save again to the same bytes; every block
+// made meanwhile goes with the areas (the memory manager keeps a block it
+// was never asked to dispose of, so the leak checker would not see it).
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gridora;
+  const int32_t handlesBefore = LiveHandleCount();
   Handle first = NewFuzzArea(3);
   if (RestoreAreaSettings(data, size)) {
     Handle saved = 0;
@@ -25,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DisposeFuzzArea(second);
   }
   DisposeFuzzArea(first);
+  if (LiveHandleCount() != handlesBefore) std::abort();
   return 0;
 }

@@ -4,14 +4,23 @@
 #include <cstdint>
 
 #include "platform/pictures/pictures.h"
+#include "platform/text/text.h"
+
+namespace {
+GWorldPtr world = nullptr;
+}
+
+// The port, and the fonts found once before any input is timed: the first
+// text drawn in a process looks the fonts up, which is slow on a busy machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Rect b{0, 0, 64, 64};
+  NewGWorld(&world, 32, &b);
+  SetPort(world);
+  DrawText("Aa", 0, 2);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static GWorldPtr world = [] {
-    GWorldPtr w = nullptr;
-    Rect b{0, 0, 64, 64};
-    NewGWorld(&w, 32, &b);
-    return w;
-  }();
   if (size > (1u << 20)) return 0;
   SetPort(world);
   Handle h = 0;

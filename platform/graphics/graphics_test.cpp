@@ -146,6 +146,28 @@ TEST(Drawing, PenHangsBelowAndRight) {
   EXPECT_EQ(Row(5, 0, 8), "........");
 }
 
+// A line reaching far beyond the port draws the pen's footprints that fall
+// on its pixels, also those that start left of or above it, in the port's
+// local coordinates.
+TEST(Drawing, LongLineDrawsWhereItCrossesThePort) {
+  World w(6, 6);
+  SetOrigin(10, 20);
+  PenSize(2, 2);
+  MoveTo(-30000 + 10, -30000 + 20);
+  LineTo(30000 + 10, 30000 + 20);
+  EXPECT_EQ(Row(20, 10, 16), "kk....");
+  EXPECT_EQ(Row(21, 10, 16), "kkk...");
+  EXPECT_EQ(Row(22, 10, 16), ".kkk..");
+  EXPECT_EQ(Row(25, 10, 16), "....kk");
+  World w2(4, 3);
+  PenSize(3, 1);
+  MoveTo(-2, 1);
+  LineTo(-32000, 32000);  // only its first footprint reaches the port
+  EXPECT_EQ(Row(0, 0, 4), "....");
+  EXPECT_EQ(Row(1, 0, 4), "k...");
+  EXPECT_EQ(Row(2, 0, 4), "....");
+}
+
 TEST(Drawing, PenStateRoundTripsAndNormal) {
   World w(4, 4);
   PenSize(5, 6);

@@ -32,9 +32,12 @@ void qd::LineRegion(const GrafPort* p, Point a, Point b, pixman_region32_t* out)
   int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int32_t err = dx - dy;
   int32_t x = x0, y = y0;
-  boxes.reserve(size_t(std::max(dx, dy)) + 1);
+  // Only the pen's footprints on the port's pixels are kept: a long line
+  // drawn with a big pen gives many overlapping boxes, and the region built
+  // from them costs far more than the walk along the line.
+  const int32_t left = p->originH, top = p->originV, right = left + p->width, bottom = top + p->height;
   for (;;) {
-    boxes.push_back({x, y, x + pw, y + ph});
+    if (x < right && x + pw > left && y < bottom && y + ph > top) boxes.push_back({x, y, x + pw, y + ph});
     if (x == x1 && y == y1) break;
     int32_t e2 = 2 * err;
     if (e2 > -dy) { err -= dy; x += sx; }

@@ -216,15 +216,17 @@ struct Playback {
     if (direct && pixelSize != 32 && pixelSize != 16) return false;
     if (!direct && pixmap && pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8) return false;
     if (!direct && !pixmap) pixelSize = 1;
-    int64_t minRb = (int64_t(w) * pixelSize + 7) / 8;
-    if (direct && pixelSize == 32 && packType == 2) minRb = int64_t(w) * 3;
-    if (rb < minRb && !(direct && packType == 2)) return false;
+    // Every row must hold all of its pixels. Rows of 32-bit pixels say for
+    // themselves how long they are (below); any other row is rb bytes.
+    const bool direct32 = direct && pixelSize == 32;
+    if (!direct32 && rb < (int64_t(w) * pixelSize + 7) / 8) return false;
     std::vector<uint32_t> px(size_t(w) * size_t(h), 0xFFFFFF);
     std::vector<uint8_t> row;
     for (int32_t y = 0; y < h; ++y) {
-      if (direct && pixelSize == 32) {
+      if (direct32) {
         if (packType == 1 || rb < 8) {
-          if (!r.need(size_t(rb))) return false;
+          // Unpacked: rows of rb bytes, four a pixel.
+          if (rb < int64_t(w) * 4 || !r.need(size_t(rb))) return false;
           for (int32_t x = 0; x < w; ++x) {
             const uint8_t* p = r.d + r.pos + x * 4;
             px[size_t(y) * w + x] = (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -233,6 +235,7 @@ struct Playback {
           continue;
         }
         if (packType == 2) {
+          // The pad byte dropped: rows of three bytes a pixel.
           if (!r.need(size_t(w) * 3)) return false;
           for (int32_t x = 0; x < w; ++x) {
             const uint8_t* p = r.d + r.pos + x * 3;

@@ -184,6 +184,83 @@ TEST(Pictures, JpegDataDrawsScaledAndBadJpegReportsAnError) {
   DisposeHandle(pic);
 }
 
+// A version 2 picture of one direct-bits opcode (0x9A) over a w x h image
+// whose rows are `rowBytes` long, with `pixels` bytes of pixel data after
+// it, then the end opcode: the picture ends exactly where its data does.
+std::vector<uint8_t> DirectBitsPicture(int16_t w, int16_t h, uint16_t rowBytes, int16_t packType,
+                                       int16_t pixelSize, const std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> d;
+  auto u16 = [&](uint16_t v) { d.push_back(uint8_t(v >> 8)); d.push_back(uint8_t(v)); };
+  auto u32 = [&](uint32_t v) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); };
+  auto rect = [&](int16_t t, int16_t l, int16_t b, int16_t r) {
+    u16(uint16_t(t)); u16(uint16_t(l)); u16(uint16_t(b)); u16(uint16_t(r));
+  };
+  // The size and frame are in the machine's order, as recorded pictures have them.
+  Rect frame{0, 0, h, w};
+  d.resize(10);
+  std::memcpy(d.data() + 2, &frame, 8);
+  u16(0x0011); u16(0x02FF);
+  u16(0x009A); u32(0xFF);
+  u16(uint16_t(0x8000 | rowBytes)); rect(0, 0, h, w);
+  u16(0); u16(uint16_t(packType)); u32(0); u32(0x480000); u32(0x480000);
+  u16(16); u16(uint16_t(pixelSize)); u16(3); u16(uint16_t(pixelSize == 32 ? 8 : 5));
+  u32(0); u32(0); u32(0);
+  rect(0, 0, h, w); rect(0, 0, h, w); u16(0);  // source, destination, srcCopy
+  d.insert(d.end(), pixels.begin(), pixels.end());
+  if (d.size() % 2) d.push_back(0);
+  u16(0x00FF);
+  int16_t size = int16_t(d.size());
+  std::memcpy(d.data(), &size, 2);
+  return d;
+}
+
+// Pixel data that holds fewer bytes than its rows read: rows of 32-bit
+// pixels shorter than 8 bytes are unpacked, four bytes a pixel, whatever
+// the packing type says; a 16-bit row is two bytes a pixel. Such a picture
+// draws nothing and reports an error; one whose rows hold their pixels
+// draws them.
+TEST(Pictures, DirectBitsRowsMustHoldTheirPixels) {
+  struct Case {
+    const char* what;
+    int16_t w, h;
+    uint16_t rowBytes;
+    int16_t packType, pixelSize;
+    size_t dataBytes;
+    bool draws;
+  } cases[] = {
+      {"32-bit, dropped pad, rows of 4 bytes for 2 pixels", 2, 2, 4, 2, 32, 8, false},
+      {"32-bit, dropped pad, rows of 6 bytes for 2 pixels", 2, 3, 6, 2, 32, 18, false},
+      {"16-bit, dropped pad, rows of 4 bytes for 4 pixels", 4, 2, 4, 2, 16, 8, false},
+      {"16-bit, unpacked, rows of 2 bytes for 3 pixels", 3, 2, 2, 1, 16, 4, false},
+      {"32-bit, unpacked, rows of 4 bytes for 1 pixel", 1, 2, 4, 2, 32, 8, true},
+      {"32-bit, unpacked, rows of 8 bytes for 2 pixels", 2, 2, 8, 1, 32, 16, true},
+      {"16-bit, unpacked, rows of 6 bytes for 3 pixels", 3, 2, 6, 1, 16, 12, true},
+  };
+  for (const Case& c : cases) {
+    // Every pixel pure red in either depth.
+    std::vector<uint8_t> px(c.dataBytes);
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = c.pixelSize == 32 ? (i % 4 == 1 ? 0xFF : 0) : (i % 2 ? 0x00 : 0x7C);
+    std::vector<uint8_t> bytes = DirectBitsPicture(c.w, c.h, c.rowBytes, c.packType, c.pixelSize, px);
+    Handle pic = 0;
+    ASSERT_EQ(PtrToHand(bytes.data(), &pic, Size(bytes.size())), noErr);
+    World w(8, 8);
+    Rect dst{0, 0, c.h, c.w};
+    DrawPicture(pic, &dst);
+    RGBColor first;
+    GetCPixel(0, 0, &first);
+    if (c.draws) {
+      EXPECT_EQ(QDError(), noErr) << c.what;
+      EXPECT_EQ(first.red, 0xFFFF) << c.what;
+      EXPECT_EQ(first.green, 0) << c.what;
+    } else {
+      EXPECT_EQ(QDError(), pictureDataErr) << c.what;
+      EXPECT_EQ(PortPixelsRGB(w.w), std::vector<uint32_t>(64, 0xFFFFFF)) << c.what;
+    }
+    DisposeHandle(pic);
+  }
+}
+
 TEST(Icons, BlackAndWhiteAndColourIcons) {
   World w(40, 40);
   Handle icon = NewHandleClear(128);

@@ -189,9 +189,16 @@ end
 -- too small for one row, a sort order naming missing columns.
 do
   local win, g = grid(100, 300)
-  host.array("bText", "text", {"", "short", string.rep("long text ", 40)})
-  host.array("bPic", "picture", {"garbage bytes that are no picture", "", string.rep("\255", 9)})
-  host.array("bNum", "longint", {0, 1, 2})
+  host.array("bText", "text", {"", "short", string.rep("long text ", 40), "four"})
+  -- A 2 x 2 image of 32-bit pixels whose rows of 4 bytes are too short for
+  -- their pixels, ending with the picture: playback must not read past it.
+  local shortRows = string.pack(">I2I2I2I4I2i2i2i2i2", 0x0011, 0x02FF, 0x009A, 0xFF, 0x8004, 0, 0, 2, 2) ..
+      string.pack(">I2I2I4I4I4I2I2I2I2I4I4I4", 0, 2, 0, 0x480000, 0x480000, 16, 32, 3, 8, 0, 0, 0) ..
+      string.pack(">i2i2i2i2i2i2i2i2I2", 0, 0, 2, 2, 0, 0, 2, 2, 0) .. string.rep("\0\255\0\0", 2) ..
+      string.pack(">I2", 0x00FF)
+  shortRows = string.pack("<I2i2i2i2i2", 10 + #shortRows, 0, 0, 2, 2) .. shortRows
+  host.array("bPic", "picture", {shortRows, "garbage bytes that are no picture", "", string.rep("\255", 9)})
+  host.array("bNum", "longint", {0, 1, 2, 3})
   grd.SetColumnArraysByName(g, 1, 3, "bText", "bPic", "bNum")
   grd.SetColumnFormat(g, 3, string.rep("#", 120), 0, 0, 0, 0)
   grd.SetSortOrder(g, 7, 2)
