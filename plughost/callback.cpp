@@ -1,4 +1,5 @@
 // The host side of every host selector the plug-ins call.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,6 +256,17 @@ extern "C" void HostCallback(int16_t selector, void* block) {
   switch (selector) {
     case kHostSaveRecord: return SetError(b, h.db->Save(pid, table));
     case kHostGotoRecord: return SetError(b, h.db->Goto(pid, table, GetField<int32_t>(b, hcb::record)));
+    case kHostRecordNumber: {
+      int64_t number = h.db->CurrentNumber(pid, table);
+      PutField<int32_t>(b, hcb::arg1, number > 0 && number <= INT32_MAX ? static_cast<int32_t>(number) : 0);
+      if (!h.db->Table(table)) return SetError(b, kErrNoSuchTable);
+      return SetError(b, number > 0 && number <= INT32_MAX ? 0 : kErrNoCurrentRecord);
+    }
+    case kHostGotoRecordNumber: {
+      int16_t error = h.db->GotoNumber(pid, table, GetField<int32_t>(b, hcb::record));
+      PutField<int32_t>(b, hcb::arg1, error ? -1 : h.db->CurrentPosition(pid, table));
+      return SetError(b, error);
+    }
     case kHostRecordCount:
       PutField<int32_t>(b, hcb::arg1, h.db->Count(pid, table));
       return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);

@@ -191,17 +191,17 @@ void Update(AreaRecord* a, const AreaArgs& args) {
 void MouseDown(AreaRecord* a, EventRecord& ev) {
   Point p = ev.where;
   if (EntryTakesClick(a, ev)) return;
+  // A click that sorts, moves or resizes first ends the entry as any click
+  // elsewhere does; an entry that stays open (its value refused, or its exit
+  // method refusing) takes the click.
   if (a->userResizable && InGrowBox(a, p)) {
-    CommitEntry(a);
-    TrackGrowBox(a, ev);
+    if (EndEntry(a, kEntryClick)) TrackGrowBox(CurrentArea(), ev);
   } else if (Inside(p, a->headerRect) || Inside(p, a->upperRightBox)) {
-    CommitEntry(a);
-    HeaderClick(a, ev);
+    if (EndEntry(a, kEntryClick)) HeaderClick(CurrentArea(), ev);
   } else if (Inside(p, a->lowerRightBox)) {
     PixelWidthClick(a, ev);
   } else if (Inside(p, a->lockBox)) {
-    CommitEntry(a);
-    ColumnLockDrag(a, ev);
+    if (EndEntry(a, kEntryClick)) ColumnLockDrag(CurrentArea(), ev);
   } else {
     ListClick(a, ev);
   }

@@ -342,26 +342,30 @@ int32_t SetMainTable(int16_t table) {
 
 int32_t SetFieldColumns(int16_t table, int first, int count, const int16_t* fields, bool inserting) {
   AreaRecord* a = CurrentArea();
+  if (!a->fieldModeInfo && TotalColumns(a) > 0) return kFieldWrongMode;
+  if (HostVersion() < kFieldModeMinVersion) return kFieldHostTooOld;
+  // The declarations method runs once, when a first area enters field mode,
+  // and before this call looks at the area: it may run any command on it
+  // (its columns, rows and mode are read afresh below).
+  a = CurrentArea();
+  PluginGlobals* g = Globals();
+  if (!a->fieldModeInfo && g && !g->declarationsRun) {
+    g->declarationsRun = 1;
+    hostbridge::ExecuteStatement("Compiler_GRD");
+  }
+
+  a = CurrentArea();
   int total = TotalColumns(a);
   if (!a->fieldModeInfo && total > 0) return kFieldWrongMode;
   int fieldCount = a->fieldModeInfo ? FieldInfoOf(a)->fieldCount : 0;
   first = std::clamp(first - 1, 0, fieldCount);
   count = std::clamp(count, 1, kMaxFieldsPerCall);
-  if (HostVersion() < kFieldModeMinVersion) return kFieldHostTooOld;
-
-  a = CurrentArea();
   bool entered = false;
   if (!a->fieldModeInfo) {
     Handle h = NewHandleClear(DescriptorSize(1));
     if (!h) return kFieldNoMemory;
     a->fieldModeInfo = h;
     entered = true;
-    PluginGlobals* g = Globals();
-    if (g && !g->declarationsRun) {
-      g->declarationsRun = 1;
-      hostbridge::ExecuteStatement("Compiler_GRD");
-      a = CurrentArea();
-    }
   }
 
   // The entries and the state they change are gathered first and applied
@@ -493,7 +497,7 @@ void DeleteFieldColumns(int first, int count) {
 
 void SetRecordRange(int32_t first, int32_t count) {
   AreaRecord* a = CurrentArea();
-  if (!a->fieldModeInfo || a->entryOpen) return;
+  if (!a->fieldModeInfo || EntryInUse(a)) return;
   int32_t n = hostbridge::CountRecordsInSelection(a->mainTable);
   a = CurrentArea();
   first = std::clamp(first, 0, std::max(n - 1, 0));
@@ -593,14 +597,29 @@ void RunSetFieldColumns(const CommandCall& p, bool inserting) {
 }
 }  // namespace
 
-void SetFieldColumnsCmd(const CommandCall& p) { RunSetFieldColumns(p, false); }
-void InsertFieldColumnsCmd(const CommandCall& p) { RunSetFieldColumns(p, true); }
+void SetFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  RunSetFieldColumns(p, false);
+}
+void InsertFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  RunSetFieldColumns(p, true);
+}
 
-void DeleteFieldColumnsCmd(const CommandCall& p) { DeleteFieldColumns(p.Int(1), p.Int(2)); }
+// Every command that changes the columns or the rows of a field-mode area
+// first lets an open entry end (or discards one a method holds).
+void DeleteFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  DeleteFieldColumns(p.Int(1), p.Int(2));
+}
 
-void ReloadRecordsCmd(const CommandCall& p) { ReloadRecords(p.Int(1)); }
+void ReloadRecordsCmd(const CommandCall& p) {
+  if (p.Int(1) == 1 || p.Int(1) == 2) EntryGivesWay(CurrentArea(), false);
+  ReloadRecords(p.Int(1));
+}
 
 void SetRecordWindowCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
   AreaRecord* a = CurrentArea();
   if (!a->fieldModeInfo) return;
   SetRecordRange(p.Long(1) - 1, p.Long(2));

@@ -62,6 +62,7 @@ struct Accepted {
 };
 
 int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
+  EntryGivesWay(CurrentArea(), false);  // no entry outlives the column it edits
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return kAreaShowsFields;
   int total = TotalColumns(a);
@@ -163,6 +164,7 @@ int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
 }
 
 void DeleteColumns(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return;
   int total = TotalColumns(a);
@@ -250,6 +252,7 @@ AreaRecord* RemoveColumns(int first, int count) {
 // Hidden columns within 0..total-1 and the shown count from them, then the
 // redraw or the first display.
 void FinishColumnChange(AreaRecord* a, bool markReady) {
+  ColumnsChanged(a);
   int total = a->columnCount;  // the total while columns change
   a->hiddenColumns = int16_t(std::clamp<int>(a->hiddenColumns, 0, std::max(total - 1, 0)));
   a->columnCount = int16_t(total - a->hiddenColumns);
