@@ -129,7 +129,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   GlobalsState outerGlobals = gGlobals;
   CurrentAreaState outerArea = gCurrentArea;
   gGlobals = {gh, reinterpret_cast<PluginGlobals*>(DerefHandle(gh))};
-  hostbridge::SetReentrySlot(&gCurrentArea, sizeof gCurrentArea);
+  hostbridge::SetReentrySlot(&gCurrentArea, sizeof gCurrentArea, RefindCurrentArea);
 
   Handle area = 0, columns = 0;
   int8_t areaState = 0, columnState = 0;
@@ -189,6 +189,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   HSetState(gh, globalsState);
   gGlobals = outerGlobals;
   gCurrentArea = outerArea;
+  RefindCurrentArea();
 }
 
 }  // namespace gridora

@@ -31,6 +31,10 @@ bool EntryGivesWay(AreaRecord* a, bool stoppable) {
   return gEntryChangeHandler(a, stoppable);
 }
 
+void RefindCurrentArea() {
+  if (gCurrentArea.handle && IsValidHandle(gCurrentArea.handle)) SetCurrentArea(gCurrentArea.handle);
+}
+
 ColumnRecord* Columns(const AreaRecord* a) {
   if (!a->columnBlock) return nullptr;
   return reinterpret_cast<ColumnRecord*>(DerefHandle(a->columnBlock));

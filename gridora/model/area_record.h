@@ -323,6 +323,10 @@ extern CurrentAreaState gCurrentArea;
 inline AreaRecord* CurrentArea() { return gCurrentArea.record; }
 // Makes a locked area block current.
 void SetCurrentArea(Handle area);
+// Takes the current area's record again from its handle: a call nested in
+// the current one (a command from a method it runs) may have resized the
+// block. Nothing changes when the handle is gone.
+void RefindCurrentArea();
 
 // An open entry (or one being opened) holds a cell by its column and row.
 inline bool EntryInUse(const AreaRecord* a) { return a->entryOpen || a->entryColumn >= 0; }

@@ -202,7 +202,7 @@ do
   grd.GotoCell(g, 2, 1) -- the first record of the sorted selection: p3
   type(win, "99")
   db.delete("Part") -- the process's current record is the entry's own
-  win:key(RETURN)
+  grd.EndEntry(g)
   eq(quantities(), "p2=22 p4=4 p5=5", "a record deleted under the entry: nothing written anywhere")
   check(host.beeps() >= 1, "the host beeped")
   eq(cell(g), "0,0", "the entry closed")
