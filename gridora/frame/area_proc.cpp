@@ -99,9 +99,8 @@ void CreateArea(const AreaArgs& args, bool fromStored) {
   HUnlock(h);
 }
 
-void DestroyArea(const AreaArgs& args) {
-  Handle h = *args.cell;
-  if (!IsGridArea(h)) return;
+// Frees a grid area's record and everything it holds.
+void DisposeArea(Handle h) {
   HLock(h);
   SetCurrentArea(h);
   AreaRecord* a = CurrentArea();
@@ -128,8 +127,22 @@ void DestroyArea(const AreaArgs& args) {
   }
   if (window && !shared) RemoveWindowDragHandlers(window);
   DisposeHandle(h);
-  *args.cell = 0;
   gCurrentArea = {0, nullptr};
+}
+
+void DestroyArea(const AreaArgs& args) {
+  Handle h = *args.cell;
+  if (!IsGridArea(h)) return;
+  auto* a = reinterpret_cast<AreaRecord*>(DerefHandle(h));
+  if (a->callsUnderWay > 0) {
+    // A call into the area is still running: the host has lost the area,
+    // drags find it no more, and the record goes when that call returns.
+    a->destroyPending = 1;
+    UnregisterArea(h);
+  } else {
+    DisposeArea(h);
+  }
+  *args.cell = 0;
 }
 
 // ---- Platform events ------------------------------------------------------
@@ -422,9 +435,11 @@ void GridAreaProc(const AreaArgs& args) {
   Handle columns = CurrentArea()->columnBlock;
   int8_t columnState = HGetState(columns);
   HLock(columns);
+  BeginAreaCall(h);
   RouteEvent(CurrentArea(), args);
   HSetState(columns, columnState);
   HSetState(h, areaState);
+  EndAreaCall(h);
 }
 
 // ---- Drop areas -----------------------------------------------------------
@@ -527,6 +542,16 @@ bool RegisterArea(Handle area) {
   return false;
 }
 
+void BeginAreaCall(Handle h) { ++reinterpret_cast<AreaRecord*>(DerefHandle(h))->callsUnderWay; }
+
+void EndAreaCall(Handle h) {
+  auto* a = reinterpret_cast<AreaRecord*>(DerefHandle(h));
+  if (--a->callsUnderWay > 0 || !a->destroyPending) return;
+  const CurrentAreaState outer = gCurrentArea;
+  DisposeArea(h);
+  gCurrentArea = outer.handle == h ? CurrentAreaState{0, nullptr} : outer;
+}
+
 void UnregisterArea(Handle area) {
   PluginGlobals* g = Globals();
   if (!g) return;
@@ -548,12 +573,14 @@ AreaFocus::AreaFocus(Handle h) : outer_(gCurrentArea), area_(h), areaState_(HGet
   columns_ = CurrentArea()->columnBlock;
   columnState_ = columns_ ? HGetState(columns_) : 0;
   if (columns_) HLock(columns_);
+  BeginAreaCall(h);
 }
 
 AreaFocus::~AreaFocus() {
   // The block may have been replaced while the area was current.
   if (columns_ && IsValidHandle(columns_)) HSetState(columns_, columnState_);
   HSetState(area_, areaState_);
+  EndAreaCall(area_);
   gCurrentArea = outer_;
   if (outer_.handle && IsValidHandle(outer_.handle)) SetCurrentArea(outer_.handle);
 }

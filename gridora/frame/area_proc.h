@@ -42,6 +42,14 @@ bool IsDropArea(Handle h);
 // area handle. The port, clip and pen are saved around the procedure.
 void RunAreaProcedure(int32_t selector, void* params);
 
+// A command or an event of grid area h begins and ends. A destruction the
+// host asks for while one runs (a method it ran closed the window) takes the
+// area from the host at once, marks the record destroyPending, and frees it
+// when the outermost call ends; whoever runs a method checks the mark
+// afterwards and ends without going on.
+void BeginAreaCall(Handle h);
+void EndAreaCall(Handle h);
+
 // The registry of the running process's globals.
 bool RegisterArea(Handle area);
 void UnregisterArea(Handle area);

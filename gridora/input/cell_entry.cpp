@@ -361,6 +361,7 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     a = CurrentArea();
     RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
+    if (a->destroyPending) a->cancelRequested = 1;  // the method closed the area's window
     if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry
     if (a->gotoPending) {
       a->gotoPending = a->skipRequested = a->cancelRequested = 0;
@@ -414,6 +415,9 @@ bool EndEntry(AreaRecord* a, int reason) {
   if (!CommitCellValue(a)) return false;
   if (!ExitMethodAccepts(CurrentArea(), reason)) return false;
   a = CurrentArea();
+  // The window closed while the exit method ran: the area goes with its
+  // entry, and nothing goes on.
+  if (a->destroyPending) return false;
   CloseEntryEditor(a);
   if (a->gotoPending) {
     a->gotoPending = 0;

@@ -361,6 +361,11 @@ int32_t SetFieldColumns(int16_t table, int first, int count, const int16_t* fiel
       g->declarationsRun = 1;
       hostbridge::ExecuteStatement("Compiler_GRD");
       a = CurrentArea();
+      // The window closed while the declarations ran: nothing is applied.
+      if (a->destroyPending) {
+        LeaveFieldMode(a);
+        return kFieldWrongMode;
+      }
     }
   }
 
