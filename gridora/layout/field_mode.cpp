@@ -608,7 +608,8 @@ void ReloadRecordsCmd(const CommandCall& p) { ReloadRecords(p.Int(1)); }
 void SetRecordWindowCmd(const CommandCall& p) {
   AreaRecord* a = CurrentArea();
   if (!a->fieldModeInfo) return;
-  SetRecordRange(p.Long(1) - 1, p.Long(2));
+  // Any first record below 1 is the first (no arithmetic on the raw value).
+  SetRecordRange(std::max(p.Long(1), int32_t(1)) - 1, p.Long(2));
   a = CurrentArea();
   InvalidateGrown(a);
   a->layoutPending = 1;

@@ -281,6 +281,20 @@ do
   bottomRow(g)
   eq(db.load_stats().last, 40000, "the record window ends at the selection's end")
   eq(host.get("<>aGRDLong1")[#host.get("<>aGRDLong1")], 40000, "last record's value")
+  -- The extreme longints: a first record below 1 is the first, a count
+  -- below 0 or past the end runs to the end (of at most 32,750 rows).
+  local low, high = -2147483648, 2147483647
+  for _, c in ipairs{{low, 5, 1, 5}, {low, low, 1, 32750}, {high, high, 40000, 40000}, {1, high, 1, 32750},
+                     {0, 3, 1, 3}} do
+    grd.SetRecordWindow(g, c[1], c[2])
+    grd.ScrollTo(g, 1, 1)
+    win:update()
+    local what = string.format("SetRecordWindow(%d, %d)", c[1], c[2])
+    eq(db.load_stats().first, c[3], what .. ": the first row's record")
+    grd.ScrollTo(g, 32767, 0)
+    win:update()
+    eq(db.load_stats().last, c[4], what .. ": the last row's record")
+  end
   -- An empty selection shows no rows.
   db.select("Big", "N", "<", 0)
   grd.ReloadRecords(g, 2)
