@@ -262,6 +262,30 @@ do
   grd.DeleteFieldColumns(g, 1, 2)
 end
 
+-- The arrays a load fills stay the host's: after a partial load (a scroll by
+-- fewer rows than the window) a script reads the records that load brought,
+-- and what it writes there changes nothing the grid shows.
+do
+  local g = newArea()
+  grd.SetFieldColumns(g, item, 1, 1, F.Code)
+  win:update()
+  grd.ScrollTo(g, 3, 0)
+  win:update()
+  local s = db.load_stats()
+  eq(s.last - s.first + 1, 2, "a partial load of the two rows that came into view")
+  local codes = host.get("<>aGRDLong1")
+  eq(#codes, 2, "the loaded array keeps its count")
+  eq(codes[1], db.records("Item")[s.first].Code, "and its values")
+  local shot = t.shots(out)
+  local before = shot(win, "field_mode_owned_before")
+  codes[1] = -5
+  codes:resize(40)
+  codes[40] = 7
+  win:update()
+  eq(host.png_diff(before, shot(win, "field_mode_owned_after")), 0, "the script's writes change nothing shown")
+  grd.DeleteFieldColumns(g, 1, 1)
+end
+
 -- The 32,750-row cap, and SetRecordWindow placing the rows in the selection.
 do
   db.table("Big", {{"N", "longint"}})
