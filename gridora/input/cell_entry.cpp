@@ -361,7 +361,11 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     a = CurrentArea();
     RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
-    if (a->destroyPending) a->cancelRequested = 1;  // the method closed the area's window
+    if (a->destroyPending) {  // the method closed the area's window: no entry, no go-to
+      a->gotoPending = a->skipRequested = a->cancelRequested = 0;
+      a->entryRow = a->entryColumn = -1;
+      return;
+    }
     if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry
     if (a->gotoPending) {
       a->gotoPending = a->skipRequested = a->cancelRequested = 0;
