@@ -334,6 +334,12 @@ end
 -- and with the area.
 do
   db.all("Item")
+  -- The arrays the loads fill are the host's variables: both counts are
+  -- taken with them emptied.
+  local function emptyLoaded()
+    for _, n in ipairs{"Alph1", "Text1", "Real1", "Pict1"} do host.array("<>aGRD" .. n, "longint", {}) end
+  end
+  emptyLoaded()
   local before = host.info().handles
   local w = host.window{title = "Release", rect = {40, 40, 300, 500}}
   local g = w:area{kind = "grid", name = "R", rect = {10, 10, 250, 450}}
@@ -346,6 +352,7 @@ do
   grd.ReloadRecords(g, 1)
   w:update()
   w:close()
+  emptyLoaded()
   eq(host.info().handles, before, "handles after the area is gone")
 end
 
