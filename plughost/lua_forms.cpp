@@ -71,12 +71,14 @@
 // win:snapshot and host.png_diff in lua_forms_png.cpp.
 #include "plughost/lua_forms.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "plughost/host.h"
 #include "plughost/live/live.h"
 #include "plughost/lua_util.h"
+#include "plughost/process.h"
 
 namespace plughost {
 
@@ -87,10 +89,21 @@ constexpr const char* kWindowMeta = "plughost.window";
 constexpr const char* kWindowObjects = "plughost.window_objects";
 }
 
+namespace {
+// A window whose close waits for calls under way is closed to scripts, but
+// for the processes of those calls (their methods go on with it until they
+// return).
+bool Closed(const FormWindow& w) {
+  if (!w.window) return true;
+  if (!w.closeRequested) return false;
+  const Process* p = Host::Get().Current();
+  return !std::count(w.callers.begin(), w.callers.end(), p ? p->id : 0);
+}
+}  // namespace
+
 FormWindow* CheckFormWindow(lua_State* L) {
   auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
-  // A window whose close waits for calls under way is closed to scripts.
-  if (!w->window || w->closeRequested) Fail("the window is closed");
+  if (Closed(*w)) Fail("the window is closed");
   return w;
 }
 
@@ -395,7 +408,7 @@ int DragAcross(lua_State* L) {
   FormWindow* from = CheckFormWindow(L);
   Point start = CheckPoint(L, 2);
   auto* to = static_cast<FormWindow*>(CheckUdata(L, 4, kWindowMeta));
-  if (!to->window || to->closeRequested) Fail("host.drag: the second window is closed");
+  if (Closed(*to)) Fail("host.drag: the second window is closed");
   Point end = CheckPoint(L, 5);
   uint16_t mods = CheckModifiers(L, 7, "host.drag");
   lua_Integer steps = OptInteger(L, 8, 8);
