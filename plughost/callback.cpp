@@ -178,9 +178,9 @@ bool BlockValue(B b, int type, DbValue* v) {
 }
 
 // Fills the interprocess arrays named in the field list with records
-// first..last (1-based positions in the selection of each entry's table). The
-// arrays' data blocks go to the plug-in that asked (it releases them itself),
-// so the host replaces, and never disposes of, a block it handed over.
+// first..last (1-based positions in the selection of each entry's table).
+// The arrays stay the host's, as every variable does: a plug-in that keeps
+// the records copies them, and the next load replaces the arrays.
 void LoadRecordRange(B b) {
   Host& h = Host::Get();
   std::string list = HandleBytes(GetField<uint32_t>(b, hcb::handle));
@@ -188,14 +188,7 @@ void LoadRecordRange(B b) {
       *h.db, ProcessId(), list, FieldListEntrySize(h.hostVersion), GetField<int32_t>(b, hcb::arg1),
       GetField<int32_t>(b, hcb::arg2), GetField<int32_t>(b, hcb::arg3),
       [&h](const std::string& name, const VarRecord& array) {
-        VarRecord* var = h.interprocess.Find(name);
-        if (var && IsArrayType(var->type())) {
-          if (!h.handedOff.erase(ArrayData(*var))) FreeValue(var);
-        }
-        var = h.interprocess.Find(name);
-        if (!var) var = h.interprocess.Create(name);
-        *var = array;
-        h.handedOff.insert(ArrayData(array));
+        *h.interprocess.Create(name) = array;
       });
   SetError(b, err);
 }

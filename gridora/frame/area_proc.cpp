@@ -92,9 +92,8 @@ void CreateArea(const AreaArgs& args, bool fromStored) {
   HUnlock(h);
 }
 
-void DestroyArea(const AreaArgs& args) {
-  Handle h = *args.cell;
-  if (!IsGridArea(h)) return;
+// Frees a grid area's record and everything it holds.
+void DisposeArea(Handle h) {
   HLock(h);
   SetCurrentArea(h);
   AreaRecord* a = CurrentArea();
@@ -121,8 +120,23 @@ void DestroyArea(const AreaArgs& args) {
   }
   if (window && !shared) RemoveWindowDragHandlers(window);
   DisposeHandle(h);
-  *args.cell = 0;
   gCurrentArea = {0, nullptr};
+}
+
+void DestroyArea(const AreaArgs& args) {
+  Handle h = *args.cell;
+  if (!IsGridArea(h)) return;
+  auto* a = reinterpret_cast<AreaRecord*>(DerefHandle(h));
+  if (a->callsUnderWay > 0) {
+    // A call into the area is still running: the host has lost the area,
+    // drags find it no more, and the record goes when that call returns.
+    a->destroyPending = 1;
+    SetAreaDisposer(DisposeArea);
+    UnregisterArea(h);
+  } else {
+    DisposeArea(h);
+  }
+  *args.cell = 0;
 }
 
 // ---- Platform events ------------------------------------------------------
@@ -415,9 +429,11 @@ void GridAreaProc(const AreaArgs& args) {
   Handle columns = CurrentArea()->columnBlock;
   int8_t columnState = HGetState(columns);
   HLock(columns);
+  BeginAreaCall(h);
   RouteEvent(CurrentArea(), args);
   HSetState(columns, columnState);
   HSetState(h, areaState);
+  EndAreaCall(h);
 }
 
 // ---- Drop areas -----------------------------------------------------------

@@ -134,6 +134,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
     columns = CurrentArea()->columnBlock;
     columnState = HGetState(columns);
     HLock(columns);
+    BeginAreaCall(area);
   }
 
   PluginGlobals* g = Globals();
@@ -169,6 +170,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   if (selector > 7) {
     HSetState(columns, columnState);
     HSetState(area, areaState);
+    EndAreaCall(area);
   }
   HSetState(gh, globalsState);
   gGlobals = outerGlobals;

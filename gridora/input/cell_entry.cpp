@@ -367,6 +367,11 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     const int32_t generation = a->entryGeneration;
     RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
+    if (a->destroyPending) {  // the method closed the area's window: no entry, no go-to
+      a->gotoPending = a->skipRequested = a->cancelRequested = 0;
+      a->entryRow = a->entryColumn = -1;
+      return;
+    }
     // The cell changed under the method (its column, its row, the records):
     // the entry was discarded and opens nowhere.
     if (a->entryGeneration != generation) return;
@@ -426,6 +431,9 @@ bool EndEntry(AreaRecord* a, int reason) {
   a = CurrentArea();
   const bool accepted = ExitMethodAccepts(a, reason);
   a = CurrentArea();
+  // The window closed while the exit method ran: the area goes with its
+  // entry, and nothing goes on.
+  if (a->destroyPending) return false;
   // The exit method may have changed the columns or rows: the entry was then
   // discarded under it. A record gone while the entry was open keeps no entry
   // open, whatever the method answers.

@@ -273,6 +273,11 @@ struct AreaRecord {
   Handle selectionBits;
   int16_t columnCount;
   int16_t rowCount;
+  // Plug-in calls into the area under way (its commands and events, nested
+  // in the methods they run), and a destruction the host asked for while
+  // one ran: the record lives until the outermost call returns.
+  int16_t callsUnderWay;
+  int16_t destroyPending;
   // The column-array descriptors follow the record (ColumnArrays).
 };
 
