@@ -8,7 +8,8 @@
 -- record it was typed for (every other cell and record is compared), and the
 -- documented outcome: the typed value in its own cell ("own"), nowhere
 -- ("none"), or nowhere because its record is gone ("gone"); closing the
--- window may leave either of the first two ("any").
+-- window may leave either of the first two ("any"). GW_TRACE=1 names each
+-- row on stderr as it starts (to find the row of a crash).
 local grd = plugin("gridora")
 local t = require("gwtest")
 local check, eq = t.check, t.eq
@@ -106,6 +107,7 @@ local function show(ctx)
   ctx.win:activate()
 end
 local function typeValue(ctx)
+  if ctx.closed then return end -- another process closed the window meanwhile
   for i = 1, #TYPED do ctx.win:key(TYPED:sub(i, i)) end
 end
 -- The value typed into the entry of r2 / n2.
@@ -312,7 +314,6 @@ for _, set in ipairs({{arrayChanges, arrayGrid}, {fieldChanges, fieldGrid}}) do
   for _, change in ipairs(changes) do
     for _, place in ipairs(places) do
       local applies = not (change.ownOnly and not place.own) and not (change.notUnderPopup and place.popup)
-      if os.getenv("GW_SKIP_CLOSE") and change.close then applies = false end
       if applies then runRow(place, change, newGrid) end
     end
   end
