@@ -10,6 +10,7 @@ namespace {
 HostCallbackProc gCallback = nullptr;
 void* gSlot = nullptr;
 size_t gSlotSize = 0;
+void (*gRestored)() = nullptr;
 }  // namespace
 
 void CallBlock::putString(int offset, const unsigned char* pstr, int room) {
@@ -21,9 +22,10 @@ void CallBlock::putString(int offset, const unsigned char* pstr, int room) {
 void SetHostCallback(HostCallbackProc proc) { gCallback = proc; }
 HostCallbackProc HostCallback() { return gCallback; }
 
-void SetReentrySlot(void* slot, size_t size) {
+void SetReentrySlot(void* slot, size_t size, void (*restored)()) {
   gSlot = slot;
   gSlotSize = slot ? size : 0;
+  gRestored = slot ? restored : nullptr;
 }
 
 void CallHost(int16_t selector, void* block) {
@@ -36,6 +38,7 @@ void CallHost(int16_t selector, void* block) {
                                    static_cast<unsigned char*>(gSlot) + gSlotSize);
   gCallback(selector, block);
   if (gSlotSize) std::memcpy(gSlot, saved.data(), gSlotSize);
+  if (gRestored) gRestored();
 }
 
 HostInfo GetHostInfo() {

@@ -27,8 +27,10 @@ struct CallBlock {
 void SetHostCallback(HostCallbackProc proc);
 HostCallbackProc HostCallback();
 
-// Bytes that CallHost saves before each call and restores afterwards.
-void SetReentrySlot(void* slot, size_t size);
+// Bytes that CallHost saves before each call and restores afterwards; then
+// `restored` (when given) runs, to find again what the bytes refer to (a
+// nested run may have moved a block they point into).
+void SetReentrySlot(void* slot, size_t size, void (*restored)() = nullptr);
 
 // Calls the host; without a callback nothing is called and the block's error
 // field says -1.

@@ -61,6 +61,23 @@ int16_t GotoRecord(int16_t table, int32_t record) {
   return b.error();
 }
 
+int32_t CurrentRecordNumber(int16_t table) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  CallHost(kHostRecordNumber, b.data());
+  return b.error() ? 0 : std::max<int32_t>(b.get<int32_t>(hcb::arg1), 0);
+}
+
+int16_t GotoRecordNumber(int16_t table, int32_t number, int32_t* position) {
+  CallBlock b;
+  b.put<int16_t>(hcb::table, table);
+  b.put<int32_t>(hcb::record, number);
+  b.put<int32_t>(hcb::arg1, -1);
+  CallHost(kHostGotoRecordNumber, b.data());
+  if (position) *position = b.error() ? -1 : b.get<int32_t>(hcb::arg1);
+  return b.error();
+}
+
 bool IsRecordLocked(int16_t table) {
   CallBlock b;
   b.put<int16_t>(hcb::table, table);

@@ -45,6 +45,15 @@ void SetHostOption(int32_t value);
 // Selector 5: the record at a 0-based position of the table's selection
 // becomes current; returns the host's error.
 int16_t GotoRecord(int16_t table, int32_t record);
+// A record's number names it wherever it stands in the selection (no other
+// record ever takes it), so an edit finds its own record again after the
+// selection was sorted or had records deleted.
+// Selector 9: the number of the table's current record; 0 when none.
+int32_t CurrentRecordNumber(int16_t table);
+// Selector 10: the record with this number becomes current, as GotoRecord
+// makes it; *position gets its 0-based position in the selection. Returns
+// the host's error (the record is not in the selection any more).
+int16_t GotoRecordNumber(int16_t table, int32_t number, int32_t* position);
 // Selector 40: whether another process holds the current record (an error
 // counts as held).
 bool IsRecordLocked(int16_t table);

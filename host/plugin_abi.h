@@ -30,6 +30,8 @@ enum HostSelector : int16_t {
   kHostSaveRecord = 2,         // saves the current record of a table
   kHostGotoRecord = 5,         // makes a record number current
   kHostRecordCount = 6,        // records in a table's current selection
+  kHostRecordNumber = 9,       // the number of a table's current record
+  kHostGotoRecordNumber = 10,  // makes a record current by its number
   kHostTableName = 11,         // the name of a table
   kHostFieldInfo = 12,         // name, type and flags of a field
   kHostSort = 13,              // sorts a table's selection by 1..n levels

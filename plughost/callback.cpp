@@ -1,4 +1,5 @@
 // The host side of every host selector the plug-ins call.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -177,9 +178,9 @@ bool BlockValue(B b, int type, DbValue* v) {
 }
 
 // Fills the interprocess arrays named in the field list with records
-// first..last (1-based positions in the selection of each entry's table). The
-// arrays' data blocks go to the plug-in that asked (it releases them itself),
-// so the host replaces, and never disposes of, a block it handed over.
+// first..last (1-based positions in the selection of each entry's table).
+// The arrays stay the host's, as every variable does: a plug-in that keeps
+// the records copies them, and the next load replaces the arrays.
 void LoadRecordRange(B b) {
   Host& h = Host::Get();
   std::string list = HandleBytes(GetField<uint32_t>(b, hcb::handle));
@@ -187,14 +188,7 @@ void LoadRecordRange(B b) {
       *h.db, ProcessId(), list, FieldListEntrySize(h.hostVersion), GetField<int32_t>(b, hcb::arg1),
       GetField<int32_t>(b, hcb::arg2), GetField<int32_t>(b, hcb::arg3),
       [&h](const std::string& name, const VarRecord& array) {
-        VarRecord* var = h.interprocess.Find(name);
-        if (var && IsArrayType(var->type())) {
-          if (!h.handedOff.erase(ArrayData(*var))) FreeValue(var);
-        }
-        var = h.interprocess.Find(name);
-        if (!var) var = h.interprocess.Create(name);
-        *var = array;
-        h.handedOff.insert(ArrayData(array));
+        *h.interprocess.Create(name) = array;
       });
   SetError(b, err);
 }
@@ -255,6 +249,17 @@ extern "C" void HostCallback(int16_t selector, void* block) {
   switch (selector) {
     case kHostSaveRecord: return SetError(b, h.db->Save(pid, table));
     case kHostGotoRecord: return SetError(b, h.db->Goto(pid, table, GetField<int32_t>(b, hcb::record)));
+    case kHostRecordNumber: {
+      int64_t number = h.db->CurrentNumber(pid, table);
+      PutField<int32_t>(b, hcb::arg1, number > 0 && number <= INT32_MAX ? static_cast<int32_t>(number) : 0);
+      if (!h.db->Table(table)) return SetError(b, kErrNoSuchTable);
+      return SetError(b, number > 0 && number <= INT32_MAX ? 0 : kErrNoCurrentRecord);
+    }
+    case kHostGotoRecordNumber: {
+      int16_t error = h.db->GotoNumber(pid, table, GetField<int32_t>(b, hcb::record));
+      PutField<int32_t>(b, hcb::arg1, error ? -1 : h.db->CurrentPosition(pid, table));
+      return SetError(b, error);
+    }
     case kHostRecordCount:
       PutField<int32_t>(b, hcb::arg1, h.db->Count(pid, table));
       return SetError(b, h.db->Table(table) ? 0 : kErrNoSuchTable);

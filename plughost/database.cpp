@@ -371,6 +371,14 @@ int16_t Database::Goto(int process, int table, int32_t position) {
 
 int32_t Database::CurrentPosition(int process, int table) { return Cur(process, table).current; }
 
+int16_t Database::GotoNumber(int process, int table, int64_t number) {
+  if (!Table(table)) return kErrNoSuchTable;
+  const std::vector<int64_t>& sel = Cur(process, table).selection;
+  auto it = std::find(sel.begin(), sel.end(), number);
+  if (number <= 0 || it == sel.end()) return kErrNoCurrentRecord;
+  return Goto(process, table, static_cast<int32_t>(it - sel.begin()));
+}
+
 bool Database::IsLocked(int process, int table) {
   int64_t id = CurrentId(process, table);
   if (!id) return false;
@@ -437,8 +445,21 @@ int16_t Database::Delete(int process, int table) {
   Stmt s(db_, "DELETE FROM " + T(table) + " WHERE rowid=?");
   s.Bind(1, DbValue::Int(id));
   if (!s.ok() || s.Step() != SQLITE_DONE) return kErrDatabase;
-  for (auto& [k, c] : cursors_)
-    if (k.second == table) c.selection.erase(std::remove(c.selection.begin(), c.selection.end(), id), c.selection.end());
+  locks_.erase({table, id});
+  for (auto& [k, c] : cursors_) {
+    if (k.second != table) continue;
+    // Positions after the deleted record shift: a current record is found
+    // again by its id, so that no process goes on editing its neighbour.
+    int64_t current = c.current >= 0 && c.current < static_cast<int32_t>(c.selection.size()) ? c.selection[c.current] : 0;
+    c.selection.erase(std::remove(c.selection.begin(), c.selection.end(), id), c.selection.end());
+    if (!current) continue;
+    if (current == id) {
+      c.current = -1;
+      c.pending.clear();
+    } else {
+      c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), current) - c.selection.begin());
+    }
+  }
   return 0;
 }
 

@@ -95,6 +95,14 @@ class Database {
   // locked for the process unless another holds it.
   int16_t Goto(int process, int table, int32_t position);
   int32_t CurrentPosition(int process, int table);
+  // A record's number is its id: it names the record wherever the record
+  // stands in a selection, and no other record ever takes it.
+  // The number of the current record, 0 when there is none.
+  int64_t CurrentNumber(int process, int table) { return CurrentId(process, table); }
+  // The record with this number becomes current as Goto makes it, wherever
+  // it now stands in the process's selection; kErrNoCurrentRecord when it is
+  // not in the selection (deleted, or no longer selected).
+  int16_t GotoNumber(int process, int table, int64_t number);
   bool IsLocked(int process, int table);  // current record held by another process
   int16_t SetField(int process, int table, int field, const DbValue& v);
   int16_t Save(int process, int table);
@@ -109,7 +117,10 @@ class Database {
   // costs one indexed lookup, wherever it stands in the selection.
   bool ReadRows(int table, const int64_t* ids, size_t count, const std::vector<int>& fields,
                 std::vector<std::vector<DbValue>>* rows);
-  int16_t Delete(int process, int table);  // deletes the current record
+  // Deletes the current record. It leaves every selection; a process whose
+  // current record it was has none after it, and every other process keeps
+  // its current record (by identity, at its new position).
+  int16_t Delete(int process, int table);
 
   // Checks and converts a value for a field type (dates: "YYYY-MM-DD").
   static bool Coerce(int type, DbValue* v);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/graphics/quickdraw.h"
@@ -48,11 +49,10 @@ EventRecord Send(FormWindow& w, FormArea& a, uint16_t what, uint32_t message = 0
   Host& h = Host::Get();
   std::string outerError = std::move(h.pendingError);
   h.pendingError.clear();
-  Process* sender = h.Current();
   ++w.sending;
-  w.senders.push_back(sender ? sender->id : 0);
+  BeginFormCall(w);
   m->pack(a.grid ? 1 : 2, params, &m->data, &result);
-  w.senders.erase(std::find(w.senders.begin(), w.senders.end(), sender ? sender->id : 0));
+  EndFormCall(w);
   --w.sending;
   if (w.failure.empty()) w.failure = std::move(h.pendingError);
   h.pendingError = std::move(outerError);
@@ -183,6 +183,8 @@ void TakeWakeUps(FormWindow& w) {
 
 bool FormsAvailable() { return Gridora() != nullptr; }
 
+bool IsFormsModule(const Module& m) { return Gridora() == &m; }
+
 bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title) {
   int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   if (width < 1 || height < 1 || width > kMaxFormWindowSide || height > kMaxFormWindowSide) return false;
@@ -194,12 +196,36 @@ bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title)
   return w.window != nullptr;
 }
 
+namespace {
+int CurrentProcessId() {
+  Process* p = Host::Get().Current();
+  return p ? p->id : 0;
+}
+}  // namespace
+
+void BeginFormCall(FormWindow& w) { w.callers.push_back(CurrentProcessId()); }
+
+void EndFormCall(FormWindow& w) {
+  // The innermost call of this process ends (calls of one process nest).
+  auto it = std::find(w.callers.rbegin(), w.callers.rend(), CurrentProcessId());
+  if (it != w.callers.rend()) w.callers.erase(std::next(it).base());
+}
+
+FormWindow* FindAreaWindow(uint32_t ref) {
+  if (!ref) return nullptr;
+  for (FormWindow* w : OpenWindows())
+    if (FindFormArea(*w, ref)) return w;
+  return nullptr;
+}
+
 bool CloseFormWindow(FormWindow& w) {
   if (!w.window) return true;
-  if (w.sending) {
-    Process* p = Host::Get().Current();
-    if (std::count(w.senders.begin(), w.senders.end(), p ? p->id : 0)) return false;
+  if (FormInUse(w)) {
+    if (std::count(w.callers.begin(), w.callers.end(), CurrentProcessId())) return false;
+    // Closed for everyone but the calls under way: off the screen, so that
+    // it takes no input and no drag ends over it.
     w.closeRequested = true;
+    HideWindow(w.window);
     return true;
   }
   w.closeRequested = false;
@@ -217,7 +243,7 @@ bool CloseFormWindow(FormWindow& w) {
 }
 
 bool CloseDeferredFormWindow(FormWindow& w) {
-  if (!w.closeRequested || w.sending || !w.window) return false;
+  if (!w.closeRequested || FormInUse(w) || !w.window) return false;
   return CloseFormWindow(w);
 }
 

@@ -22,6 +22,8 @@
 
 namespace plughost {
 
+struct Module;
+
 // Event codes the host sends to areas besides the platform's mouseDown,
 // keyDown and updateEvt.
 enum FormEvent : uint16_t {
@@ -92,9 +94,12 @@ struct FormWindow {
   // runs may open another area in the same window.
   std::deque<FormArea> areas;
   int focus = -1;      // index of the area with the focus
-  int sending = 0;     // events under way (the window must not close then)
-  std::vector<int> senders;    // the host processes sending them (0: none)
-  bool closeRequested = false;  // closed by another process during an event
+  int sending = 0;     // events under way, nested (see kMaxFormEventDepth)
+  // The host processes (0: none) of the plug-in calls into the window's
+  // areas under way: events being sent and commands given one of its areas.
+  // While there is one the window must not close (see CloseFormWindow).
+  std::vector<int> callers;
+  bool closeRequested = false;  // closed by another process during a call
   bool hasEvent = false;
   int16_t lastEvent = 0;  // "GridoEvt" as read on the last wake-up
   // What the areas were sent (so a script or test sees that input arrived,
@@ -124,19 +129,34 @@ struct FormWindow {
 
 // True when the grid-area module is loaded and initialised.
 bool FormsAvailable();
+// Whether `m` is that module (the one whose areas the forms hold).
+bool IsFormsModule(const Module& m);
 
 // Makes the window (content rectangle in global coordinates); false when
 // either side is below 1 or above kMaxFormWindowSide.
 bool OpenFormWindow(FormWindow& w, const Rect& bounds, const std::string& title);
-// Destroys the areas and the window. While an event to the window is under
-// way, closing from a process that is sending one is refused (false,
-// nothing done); closing from another process (the sender sleeps or
-// yields) is deferred (true): the window is marked and closes when
-// CloseDeferredFormWindow is called with no event under way.
+// Destroys the areas and the window. While a plug-in call into the window's
+// areas is under way (an event, or a command given one of its areas, with
+// every method, hook and yield it runs), the window and its areas stay
+// alive: closing from a process that made one of those calls is refused
+// (false, nothing done); closing from another process (the caller sleeps
+// or yields) is deferred (true): the window leaves the screen at once (it
+// takes no input and no drop) and closes when CloseDeferredFormWindow is
+// called with no call under way.
 bool CloseFormWindow(FormWindow& w);
-// Closes the window if a close was deferred and no event is under way now;
-// whoever sends events calls it after each outermost one. True when closed.
+// Closes the window if a close was deferred and no call is under way now;
+// whoever makes calls into the areas calls it after each outermost one.
+// True when closed.
 bool CloseDeferredFormWindow(FormWindow& w);
+// A plug-in call into the window's areas begins and ends (EndFormCall does
+// not close a deferred close: CloseDeferredFormWindow does).
+void BeginFormCall(FormWindow& w);
+void EndFormCall(FormWindow& w);
+// Whether a call into the window's areas is under way.
+inline bool FormInUse(const FormWindow& w) { return !w.callers.empty(); }
+// The open window one of whose areas has the reference `ref` (its close
+// may be pending), or nullptr.
+FormWindow* FindAreaWindow(uint32_t ref);
 
 // Creates and shows an area; nullptr when the plug-in made none.
 FormArea* AddFormArea(FormWindow& w, const FormArea& area);

@@ -29,9 +29,7 @@ VarRecord* VarStore::Create(const std::string& name) {
 }
 
 void VarStore::Clear() {
-  auto& handedOff = Host::Get().handedOff;
-  for (auto& [n, v] : vars_)
-    if (!(IsArrayType(v->type()) && handedOff.count(ArrayData(*v)))) FreeValue(v.get());
+  for (auto& [n, v] : vars_) FreeValue(v.get());
   vars_.clear();
 }
 

@@ -76,7 +76,6 @@ class Host {
   int32_t hostVersion = 0x0700;
   std::string hostFolder = "plughost";
   std::map<int, int32_t> pendingDelay;  // process id -> ticks asked by selector 89
-  std::set<Handle> handedOff;           // window-array data handles the plug-ins own
   std::string pendingError;             // a host-side failure during a plug-in call
   // The command whose call is being handed to its plug-in (null between
   // calls): what the plug-in's check of its parameter kinds is compared with.

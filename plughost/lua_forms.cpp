@@ -84,23 +84,56 @@
 // win:snapshot and host.png_diff in lua_forms_png.cpp.
 #include "plughost/lua_forms.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "plughost/host.h"
 #include "plughost/live/live.h"
 #include "plughost/lua_util.h"
+#include "plughost/process.h"
 
 namespace plughost {
 
 namespace {
 constexpr const char* kWindowMeta = "plughost.window";
+// A registry table with weak values: each open window's Lua object by the
+// window's address, for the calls that must keep it alive.
+constexpr const char* kWindowObjects = "plughost.window_objects";
 }
+
+namespace {
+// A window whose close waits for calls under way is closed to scripts, but
+// for the processes of those calls (their methods go on with it until they
+// return).
+bool Closed(const FormWindow& w) {
+  if (!w.window) return true;
+  if (!w.closeRequested) return false;
+  const Process* p = Host::Get().Current();
+  return !std::count(w.callers.begin(), w.callers.end(), p ? p->id : 0);
+}
+}  // namespace
 
 FormWindow* CheckFormWindow(lua_State* L) {
   auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
-  if (!w->window) Fail("the window is closed");
+  if (Closed(*w)) Fail("the window is closed");
   return w;
+}
+
+FormCallHold::FormCallHold(lua_State* L, uint32_t areaRef) : L_(L), w_(FindAreaWindow(areaRef)) {
+  if (!w_) return;
+  lua_getfield(L, LUA_REGISTRYINDEX, kWindowObjects);
+  lua_rawgetp(L, -1, w_);
+  ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  BeginFormCall(*w_);
+}
+
+FormCallHold::~FormCallHold() {
+  if (!w_) return;
+  EndFormCall(*w_);
+  CloseDeferredFormWindow(*w_);
+  luaL_unref(L_, LUA_REGISTRYINDEX, ref_);
 }
 
 Rect CheckRect(lua_State* L, int index, const char* what) {
@@ -196,6 +229,10 @@ int NewFormWindow(lua_State* L) {
   w->design = design;
   luaL_setmetatable(L, kWindowMeta);
   if (!OpenFormWindow(*w, bounds, title)) Fail("host.window: the window could not be made");
+  lua_getfield(L, LUA_REGISTRYINDEX, kWindowObjects);
+  lua_pushvalue(L, -2);
+  lua_rawsetp(L, -2, w);
+  lua_pop(L, 1);
   if (live::ShowingAll()) live::Show(L, -1, LUA_NOREF);  // plughost --show
   return 1;
 }
@@ -399,7 +436,7 @@ int DragAcross(lua_State* L) {
   FormWindow* from = CheckFormWindow(L);
   Point start = CheckPoint(L, 2);
   auto* to = static_cast<FormWindow*>(CheckUdata(L, 4, kWindowMeta));
-  if (!to->window) Fail("host.drag: the second window is closed");
+  if (Closed(*to)) Fail("host.drag: the second window is closed");
   Point end = CheckPoint(L, 5);
   uint16_t mods = CheckModifiers(L, 7, "host.drag");
   lua_Integer steps = OptInteger(L, 8, 8);
@@ -502,16 +539,18 @@ int SendEvent(lua_State* L) {
 
 int Close(lua_State* L) {
   auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
-  if (!CloseFormWindow(*w)) Fail("win:close: the window is sending an event to its areas (from this process)");
+  if (!CloseFormWindow(*w))
+    Fail("win:close: the window is in use by a call of this process into its areas (an event or a grid command); "
+         "close it once that call has returned");
   return 0;
 }
 
-// A window is collected only once no event to it is under way (the sender
+// A window is collected only once no call into it is under way (the caller
 // holds it). The finished userdata loses its metatable, so that a second
 // call (a script calling __gc itself, then the collector) finds nothing.
 int Gc(lua_State* L) {
   auto* w = static_cast<FormWindow*>(luaL_testudata(L, 1, kWindowMeta));
-  if (!w || w->sending) return 0;
+  if (!w || FormInUse(*w)) return 0;
   CloseFormWindow(*w);
   w->~FormWindow();
   lua_pushnil(L);
@@ -610,6 +649,12 @@ constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMo
                kWheel[] = "wheel";
 
 void Install(lua_State* L) {
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushstring(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_setfield(L, LUA_REGISTRYINDEX, kWindowObjects);
   luaL_newmetatable(L, kWindowMeta);
   const luaL_Reg methods[] = {{"area", Guarded<Reporting<AddArea, kArea>>},
                               {"update", Guarded<Reporting<Update, kUpdate>>},

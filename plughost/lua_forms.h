@@ -23,6 +23,24 @@ uint32_t CheckKeyChar(lua_State* L, int index, const char* what);
 // Pushes {top, left, bottom, right}.
 void PushRect(lua_State* L, const Rect& r);
 
+// A plug-in command given `areaRef` (its first argument) while it runs: when
+// that is an area of an open window, the window and its areas stay alive
+// as during an event (see CloseFormWindow), and the window's Lua object is
+// kept from the collector. When the outermost call into the window ends, a
+// close another process asked for meanwhile takes place.
+class FormCallHold {
+ public:
+  FormCallHold(lua_State* L, uint32_t areaRef);
+  ~FormCallHold();
+  FormCallHold(const FormCallHold&) = delete;
+  FormCallHold& operator=(const FormCallHold&) = delete;
+
+ private:
+  lua_State* L_;
+  FormWindow* w_ = nullptr;
+  int ref_ = LUA_NOREF;
+};
+
 // Drawing into a window from a script (lua_forms_drawing.cpp):
 // win:rect, win:oval, win:line, win:text, win:textbox.
 extern const luaL_Reg kFormDrawingMethods[];

@@ -9,6 +9,7 @@
 
 #include "platform/memory/address_tokens.h"
 #include "plughost/host.h"
+#include "plughost/lua_forms.h"
 #include "plughost/lua_util.h"
 #include "plughost/lua_values.h"
 #include "plughost/process.h"
@@ -252,7 +253,13 @@ int CallCommand(lua_State* L) {
   h.pendingError.clear();
   h.commandInCall = &d;
   h.commandNumberInCall = number;
-  m->pack(number, params.data(), &m->data, result);
+  {
+    // A grid command given an area (its first argument) keeps the area's
+    // window alive while it runs, methods and yields included.
+    const bool areaFirst = IsFormsModule(*m) && !d.params.empty() && d.params[0].kind == 'L' && !d.params[0].isOut;
+    FormCallHold hold(L, areaFirst ? GetField<uint32_t>(slots[0]->buf, 0) : 0);
+    m->pack(number, params.data(), &m->data, result);
+  }
   h.commandInCall = nullptr;
   if (token) ReleaseAddressToken(token);
   std::string ownError = std::move(h.pendingError);

@@ -53,6 +53,9 @@ void SetRowCountCmd(const CommandCall& p) {
   int rows = p.Int(1);
   bool set = false;
   if (rows != -1 && !a->inEntryMethod) {
+    EntryGivesWay(a, false);  // an entry on a row that goes writes nothing
+    a = CurrentArea();
+    if (a->fieldModeInfo) return;
     int common = CommonArraySize(a);
     a = CurrentArea();
     a->rowCount = int16_t((rows == -2 || rows > common) ? common : std::max(rows, 0));
@@ -162,6 +165,8 @@ void SetResizableCmd(const CommandCall& p) {
 }
 
 void SetSortOrderCmd(const CommandCall& p) {
+  // An entry that refuses to end keeps the order as it was, unsorted.
+  if (!EntryGivesWay(CurrentArea(), true)) return;
   AreaRecord* a = CurrentArea();
   int16_t before[15];
   std::memcpy(before, a->sortOrder, sizeof before);

@@ -60,6 +60,7 @@ struct Accepted {
 };
 
 int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
+  EntryGivesWay(CurrentArea(), false);  // no entry outlives the column it edits
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return kAreaShowsFields;
   int total = TotalColumns(a);
@@ -161,6 +162,7 @@ int32_t SetArrays(const CommandCall& p, bool inserting, bool byName) {
 }
 
 void DeleteColumns(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
   AreaRecord* a = CurrentArea();
   if (a->fieldModeInfo) return;
   int total = TotalColumns(a);

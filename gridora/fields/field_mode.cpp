@@ -80,6 +80,23 @@ void ForEachElementHandle(Handle data, int32_t kind, F f) {
   HSetState(data, state);
 }
 
+// The grid's own copy of an array the host filled, with its own text and
+// picture handles (an element whose handle cannot be copied is left empty);
+// 0 when memory is short. The host's array stays the host's.
+Handle CopyWindowArray(Handle src, int32_t kind) {
+  Handle copy = DuplicateHandle(src);
+  if (!copy || (kind != kTypeTextArray && kind != kTypePictureArray)) return copy;
+  HLock(copy);
+  hostbridge::ArrayDescriptor d;
+  if (hostbridge::DescribeArray(copy, kind, &d)) {
+    int each = kind == kTypeTextArray ? 6 : 4, at = kind == kTypeTextArray ? 2 : 0;
+    for (int32_t off = 0; off + each <= d.bytes; off += each)
+      if (Handle e = GetField<uint32_t>(d.data, off + at)) PutField<uint32_t>(d.data, off + at, DuplicateHandle(e));
+  }
+  HUnlock(copy);
+  return copy;
+}
+
 // Disposes of a window array: the text or picture handles of its elements,
 // then its data.
 void ReleaseWindowArray(Handle data, int32_t kind) {
@@ -178,10 +195,11 @@ void ResizeRowState(AreaRecord* a) {
   ResizeCellAttributes(a);
 }
 
-void ApplyWindowArray(AreaRecord* a, int column, const hostbridge::VarRecord& rec, bool locked) {
+// Makes `window` (the grid's own array) a column's window.
+void ApplyWindowArray(AreaRecord* a, int column, Handle window, bool locked) {
   ColumnRecord& c = Columns(a)[column];
   ColumnArray& d = ColumnArrays(a)[column];
-  c.arrayRef = rec.arrayData();
+  c.arrayRef = window;
   ForEachElementHandle(c.arrayRef, d.kind, [](Handle e) { HNoPurge(e); });
   // A layout in progress reads the arrays through their descriptors.
   if (locked) {
@@ -204,12 +222,18 @@ int16_t FullLoad(AreaRecord* a) {
       if (i == 0) FieldInfoOf(a)->windowCapacity = 0;
       continue;
     }
+    Handle window = CopyWindowArray(rec.arrayData(), ColumnArrays(a)[i].kind);
+    a = CurrentArea();
+    if (!window) {
+      if (i == 0) FieldInfoOf(a)->windowCapacity = 0;
+      continue;
+    }
     if (i == 0) {
       FieldModeInfo* info = FieldInfoOf(a);
       info->windowCapacity = int16_t(std::clamp<int32_t>(rec.arrayCount(), 0, kMaxFieldRecords));
       info->windowStart = 0;
     }
-    ApplyWindowArray(a, i, rec, locked[size_t(i)]);
+    ApplyWindowArray(a, i, window, locked[size_t(i)]);
   }
   return 0;
 }
@@ -235,7 +259,6 @@ int16_t PartialLoad(AreaRecord* a, int delta) {
     int32_t kind = ColumnArrays(a)[i].kind;
     if (!ArrayMatches(rec, kind) || !c.arrayRef || rec.arrayCount() < count) {
       complete = false;
-      if (rec.arrayData() && rec.arrayData() != c.arrayRef) ReleaseWindowArray(rec.arrayData(), kind);
       continue;
     }
     Handle loaded = rec.arrayData();
@@ -256,8 +279,6 @@ int16_t PartialLoad(AreaRecord* a, int delta) {
     }
     HSetState(c.arrayRef, windowState);
     HSetState(loaded, loadedState);
-    // The loaded records now live in the window; their own array is ours to free.
-    ReleaseWindowArray(loaded, kind);
   }
   // A window that missed records is not trusted: its rows show empty and the
   // next load is a full one.
@@ -336,26 +357,32 @@ int32_t SetMainTable(int16_t table) {
 
 int32_t SetFieldColumns(int16_t table, int first, int count, const int16_t* fields, bool inserting) {
   AreaRecord* a = CurrentArea();
+  if (!a->fieldModeInfo && TotalColumns(a) > 0) return kFieldWrongMode;
+  if (HostVersion() < kFieldModeMinVersion) return kFieldHostTooOld;
+  // The declarations method runs once, when a first area enters field mode,
+  // and before this call looks at the area: it may run any command on it
+  // (its columns, rows and mode are read afresh below).
+  a = CurrentArea();
+  PluginGlobals* g = Globals();
+  if (!a->fieldModeInfo && g && !g->declarationsRun) {
+    g->declarationsRun = 1;
+    hostbridge::ExecuteStatement("Compiler_GRD");
+  }
+
+  a = CurrentArea();
+  // The window closed while the declarations ran: nothing is applied.
+  if (a->destroyPending) return kFieldWrongMode;
   int total = TotalColumns(a);
   if (!a->fieldModeInfo && total > 0) return kFieldWrongMode;
   int fieldCount = a->fieldModeInfo ? FieldInfoOf(a)->fieldCount : 0;
   first = std::clamp(first - 1, 0, fieldCount);
   count = std::clamp(count, 1, kMaxFieldsPerCall);
-  if (HostVersion() < kFieldModeMinVersion) return kFieldHostTooOld;
-
-  a = CurrentArea();
   bool entered = false;
   if (!a->fieldModeInfo) {
     Handle h = NewHandleClear(DescriptorSize(1));
     if (!h) return kFieldNoMemory;
     a->fieldModeInfo = h;
     entered = true;
-    PluginGlobals* g = Globals();
-    if (g && !g->declarationsRun) {
-      g->declarationsRun = 1;
-      hostbridge::ExecuteStatement("Compiler_GRD");
-      a = CurrentArea();
-    }
   }
 
   // The entries and the state they change are gathered first and applied
@@ -487,7 +514,7 @@ void DeleteFieldColumns(int first, int count) {
 
 void SetRecordRange(int32_t first, int32_t count) {
   AreaRecord* a = CurrentArea();
-  if (!a->fieldModeInfo || a->entryOpen) return;
+  if (!a->fieldModeInfo || EntryInUse(a)) return;
   int32_t n = hostbridge::CountRecordsInSelection(a->mainTable);
   a = CurrentArea();
   first = std::clamp(first, 0, std::max(n - 1, 0));
@@ -572,17 +599,33 @@ void RunSetFieldColumns(const CommandCall& p, bool inserting) {
 }
 }  // namespace
 
-void SetFieldColumnsCmd(const CommandCall& p) { RunSetFieldColumns(p, false); }
-void InsertFieldColumnsCmd(const CommandCall& p) { RunSetFieldColumns(p, true); }
+void SetFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  RunSetFieldColumns(p, false);
+}
+void InsertFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  RunSetFieldColumns(p, true);
+}
 
-void DeleteFieldColumnsCmd(const CommandCall& p) { DeleteFieldColumns(p.Int(1), p.Int(2)); }
+// Every command that changes the columns or the rows of a field-mode area
+// first lets an open entry end (or discards one a method holds).
+void DeleteFieldColumnsCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
+  DeleteFieldColumns(p.Int(1), p.Int(2));
+}
 
-void ReloadRecordsCmd(const CommandCall& p) { ReloadRecords(p.Int(1)); }
+void ReloadRecordsCmd(const CommandCall& p) {
+  if (p.Int(1) == 1 || p.Int(1) == 2) EntryGivesWay(CurrentArea(), false);
+  ReloadRecords(p.Int(1));
+}
 
 void SetRecordWindowCmd(const CommandCall& p) {
+  EntryGivesWay(CurrentArea(), false);
   AreaRecord* a = CurrentArea();
   if (!a->fieldModeInfo) return;
-  SetRecordRange(p.Long(1) - 1, p.Long(2));
+  // Any first record below 1 is the first (no arithmetic on the raw value).
+  SetRecordRange(std::max(p.Long(1), int32_t(1)) - 1, p.Long(2));
   a = CurrentArea();
   InvalidateGrown(a);
   a->layoutPending = 1;

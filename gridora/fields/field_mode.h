@@ -5,9 +5,12 @@
 // per field column, refilled from the host whenever the visible rows change.
 // The window is a ring: the element of the k-th visible row is
 // ((windowStart + k) mod windowCapacity) + 1, so a scroll by a few rows loads
-// only the records that came into view. The window arrays are interprocess
-// arrays with generated names ("aGRD", a type tag, a counter) that a compiled
-// database declares in its method "Compiler_GRD".
+// only the records that came into view. The host loads records into
+// interprocess arrays with generated names ("aGRD", a type tag, a counter)
+// that a compiled database declares in its method "Compiler_GRD"; those
+// arrays stay the host's, and the window arrays are the grid's own copies
+// of them (a full load copies the whole array, a partial load the records
+// that came into view), so neither side frees what the other refers to.
 #pragma once
 #include <cstdint>
 

@@ -93,9 +93,8 @@ void CreateArea(const AreaArgs& args, bool fromStored) {
   HUnlock(h);
 }
 
-void DestroyArea(const AreaArgs& args) {
-  Handle h = *args.cell;
-  if (!IsGridArea(h)) return;
+// Frees a grid area's record and everything it holds.
+void DisposeArea(Handle h) {
   HLock(h);
   SetCurrentArea(h);
   AreaRecord* a = CurrentArea();
@@ -122,8 +121,23 @@ void DestroyArea(const AreaArgs& args) {
   }
   if (window && !shared) RemoveWindowDragHandlers(window);
   DisposeHandle(h);
-  *args.cell = 0;
   gCurrentArea = {0, nullptr};
+}
+
+void DestroyArea(const AreaArgs& args) {
+  Handle h = *args.cell;
+  if (!IsGridArea(h)) return;
+  auto* a = reinterpret_cast<AreaRecord*>(DerefHandle(h));
+  if (a->callsUnderWay > 0) {
+    // A call into the area is still running: the host has lost the area,
+    // drags find it no more, and the record goes when that call returns.
+    a->destroyPending = 1;
+    SetAreaDisposer(DisposeArea);
+    UnregisterArea(h);
+  } else {
+    DisposeArea(h);
+  }
+  *args.cell = 0;
 }
 
 // ---- Platform events ------------------------------------------------------
@@ -185,17 +199,17 @@ void Update(AreaRecord* a, const AreaArgs& args) {
 void MouseDown(AreaRecord* a, EventRecord& ev) {
   Point p = ev.where;
   if (EntryTakesClick(a, ev)) return;
+  // A click that sorts, moves or resizes first ends the entry as any click
+  // elsewhere does; an entry that stays open (its value refused, or its exit
+  // method refusing) takes the click.
   if (a->userResizable && InGrowBox(a, p)) {
-    CommitEntry(a);
-    TrackGrowBox(a, ev);
+    if (EndEntry(a, kEntryClick)) TrackGrowBox(CurrentArea(), ev);
   } else if (Inside(p, a->headerRect) || Inside(p, a->upperRightBox)) {
-    CommitEntry(a);
-    HeaderClick(a, ev);
+    if (EndEntry(a, kEntryClick)) HeaderClick(CurrentArea(), ev);
   } else if (Inside(p, a->lowerRightBox)) {
     PixelWidthClick(a, ev);
   } else if (Inside(p, a->lockBox)) {
-    CommitEntry(a);
-    ColumnLockDrag(a, ev);
+    if (EndEntry(a, kEntryClick)) ColumnLockDrag(CurrentArea(), ev);
   } else {
     ListClick(a, ev);
   }
@@ -422,9 +436,11 @@ void GridAreaProc(const AreaArgs& args) {
   Handle columns = CurrentArea()->columnBlock;
   int8_t columnState = HGetState(columns);
   HLock(columns);
+  BeginAreaCall(h);
   RouteEvent(CurrentArea(), args);
   HSetState(columns, columnState);
   HSetState(h, areaState);
+  EndAreaCall(h);
 }
 
 // ---- Drop areas -----------------------------------------------------------

@@ -113,7 +113,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   GlobalsState outerGlobals = gGlobals;
   CurrentAreaState outerArea = gCurrentArea;
   gGlobals = {gh, reinterpret_cast<PluginGlobals*>(DerefHandle(gh))};
-  hostbridge::SetReentrySlot(&gCurrentArea, sizeof gCurrentArea);
+  hostbridge::SetReentrySlot(&gCurrentArea, sizeof gCurrentArea, RefindCurrentArea);
 
   Handle area = 0, columns = 0;
   int8_t areaState = 0, columnState = 0;
@@ -134,6 +134,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
     columns = CurrentArea()->columnBlock;
     columnState = HGetState(columns);
     HLock(columns);
+    BeginAreaCall(area);
   }
 
   PluginGlobals* g = Globals();
@@ -169,10 +170,12 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
   if (selector > 7) {
     HSetState(columns, columnState);
     HSetState(area, areaState);
+    EndAreaCall(area);
   }
   HSetState(gh, globalsState);
   gGlobals = outerGlobals;
   gCurrentArea = outerArea;
+  RefindCurrentArea();
 }
 
 }  // namespace gridora

@@ -336,6 +336,45 @@ TEST_F(Module, NestedCommandsLeaveLockStatesAsTheyWere) {
   other.send(1, 17);
 }
 
+// A method that has the host destroy the area whose event or command runs
+// it (its window closed from inside the method, under a host that allows
+// it): the host loses the area at once, the record lives until that call
+// returns, and the call goes no further.
+TEST_F(Module, AnAreaDestroyedDuringItsOwnCallGoesWhenTheCallReturns) {
+  Area a;
+  a.send(1, 16);
+  Handle h = a.cell;
+  auto destroy = [&] {
+    Area closer;  // the host's destroy event, with the same cell
+    closer.cell = a.cell;
+    closer.send(1, 17);
+    a.cell = closer.cell;
+    EXPECT_EQ(a.cell, 0u) << "the host loses the area";
+    EXPECT_TRUE(IsValidHandle(h)) << "the record lives while the call runs";
+  };
+  // The area entry method of an activate event.
+  std::memcpy(a.record()->onAreaEntryMethod, "\x06OnArea", 7);
+  a.record()->reinitPending = 0;
+  gOnStatement = destroy;
+  a.send(1, 21);
+  EXPECT_FALSE(IsValidHandle(h)) << "gone when the event returned";
+
+  // The declarations method of the first field column: nothing is applied.
+  a.cell = 0;
+  a.send(1, 16);
+  h = a.cell;
+  uint32_t ref = a.cell;
+  int16_t table = 1, first = 1, count = 1, fields[15] = {1};
+  void* params[19] = {&ref, &table, &first, &count};
+  for (int k = 0; k < 15; ++k) params[4 + k] = &fields[k];
+  int32_t result = -1;
+  gOnStatement = destroy;
+  gPack(87, params, &gData, &result);
+  EXPECT_EQ(result, 7);
+  EXPECT_FALSE(IsValidHandle(h)) << "gone when the command returned";
+  EXPECT_FALSE(HIsLocked(gData));
+}
+
 // A command gives the host the kinds it reads before reading any; when the
 // host passes others it reads nothing, not even the area.
 TEST_F(Module, CommandsReadNothingTheHostPassesOtherwise) {

@@ -12,6 +12,7 @@
 #include "gridora/input/picture_entry.h"
 #include "gridora/records/field_window.h"
 #include "gridora/records/cell_attributes.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"
@@ -197,6 +198,7 @@ void OpenEditor(AreaRecord* a, int reason) {
 // Repaints the cell in its ordinary look over where the editor was.
 void RepaintCell(AreaRecord* a, int column, int row, const Rect& where) {
   if (!a->window || row < a->firstRow || row > a->lastRow || row >= a->rowCount) return;
+  if (column < 0 || column >= a->columnCount) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(a->window);
@@ -215,6 +217,8 @@ void RepaintCell(AreaRecord* a, int column, int row, const Rect& where) {
 }
 
 void DisposeEditor(AreaRecord* a) {
+  ++a->entryGeneration;
+  a->entryRecord = 0;
   a->entryOpen = 0;
   a->lastEntryRow = a->entryRow;
   a->lastEntryColumn = a->entryColumn;
@@ -283,6 +287,7 @@ int EntryModeOf(const AreaRecord* a) {
 // A new area has entry mode 0: no entry by the pointer, single clicks
 // reported at once.
 void InitEntryState(AreaRecord* a) {
+  SetEntryChangeHandler(EndEntryForChange);
   SetEntryMode(a, 0);
   a->entryRow = a->entryColumn = -1;
   a->lastEntryRow = a->lastEntryColumn = -1;
@@ -342,6 +347,7 @@ bool NextEnterableCell(AreaRecord* a, int* column, int* row, int direction) {
 }
 
 int PrepareEntryCell(AreaRecord* a, int column, int row) {
+  ++a->entryGeneration;
   a->entryColumn = int16_t(column);
   a->entryRow = int16_t(row);
   if (FieldInfoOf(a)) return LoadEntryRecord(a, row) ? 1 : 0;
@@ -358,8 +364,17 @@ void BeginCellEntry(AreaRecord* a, int column, int row, int reason) {
     if (a->entryOpen || !IsCellEnterable(a, column, row)) return;
     const int loaded = PrepareEntryCell(a, column, row);
     a = CurrentArea();
+    const int32_t generation = a->entryGeneration;
     RunEntryMethod(a, reason, loaded);
     a = CurrentArea();
+    if (a->destroyPending) {  // the method closed the area's window: no entry, no go-to
+      a->gotoPending = a->skipRequested = a->cancelRequested = 0;
+      a->entryRow = a->entryColumn = -1;
+      return;
+    }
+    // The cell changed under the method (its column, its row, the records):
+    // the entry was discarded and opens nowhere.
+    if (a->entryGeneration != generation) return;
     if (loaded == 0) a->cancelRequested = 1;  // a record that did not load takes no entry
     if (a->gotoPending) {
       a->gotoPending = a->skipRequested = a->cancelRequested = 0;
@@ -409,11 +424,23 @@ void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how) {
 
 bool EndEntry(AreaRecord* a, int reason) {
   if (!a->entryOpen) return true;
-  if (a->inEntryMethod) return false;  // a method cannot close the entry under itself
+  // A method cannot close the entry under itself, nor a click under a pop-up.
+  if (a->inEntryMethod || a->entryHeld) return false;
+  const int32_t generation = a->entryGeneration;
   if (!CommitCellValue(a)) return false;
-  if (!ExitMethodAccepts(CurrentArea(), reason)) return false;
   a = CurrentArea();
-  CloseEntryEditor(a);
+  const bool accepted = ExitMethodAccepts(a, reason);
+  a = CurrentArea();
+  // The window closed while the exit method ran: the area goes with its
+  // entry, and nothing goes on.
+  if (a->destroyPending) return false;
+  // The exit method may have changed the columns or rows: the entry was then
+  // discarded under it. A record gone while the entry was open keeps no entry
+  // open, whatever the method answers.
+  if (a->entryGeneration == generation) {
+    if (!accepted && a->entryRecord >= 0) return false;
+    CloseEntryEditor(a);
+  }
   if (a->gotoPending) {
     a->gotoPending = 0;
     BeginCellEntry(a, a->gotoColumn, a->gotoRow, kEntryGoTo);
@@ -422,12 +449,13 @@ bool EndEntry(AreaRecord* a, int reason) {
   return true;
 }
 
-void CommitEntry(AreaRecord* a) { EndEntry(a, kEntryClick); }
-
 bool CommitCellValue(AreaRecord* a) {
   TEPtr te = EntryEditor(a);
   int column = a->entryColumn, row = a->entryRow;
-  if (row >= a->rowCount || (a->entryKind == kEntryText && !te)) return true;  // the row went away
+  // A cell that went away takes nothing (the change that removed it ended
+  // the entry first; this is the last guard).
+  if (row < 0 || row >= a->rowCount || column < 0 || column >= a->columnCount) return true;
+  if (a->entryKind == kEntryText && !te) return true;
   // In field mode the cell's record-window element takes the value first;
   // a row scrolled out of the window is brought back.
   if (EntryElement(a, row) <= 0) ScrollToCell(a, column, row);
@@ -649,6 +677,58 @@ void CloseEntryEditor(AreaRecord* a) {
   DisposeEditor(a);
   RepaintCell(a, column, row, where);
   a->skipRequested = a->cancelRequested = 0;
+  if (a->sortAfterEntry) {
+    // The re-sort a layout put off for the entry happens at the next one.
+    a->sortAfterEntry = 0;
+    a->layoutPending = 1;
+    if (a->window && !a->reinitPending) InvalidateRect(a, &a->areaRect);
+  }
+}
+
+void DiscardEntry(AreaRecord* a) {
+  if (!EntryInUse(a)) return;
+  ReleaseEntryRecord(a);
+  a = CurrentArea();
+  a->gotoPending = a->skipRequested = a->cancelRequested = 0;
+  if (a->entryOpen) {
+    CloseEntryEditor(a);
+    return;
+  }
+  ++a->entryGeneration;  // an entry being opened: its method's holder stops
+  a->entryRow = a->entryColumn = -1;
+  a->entryRecord = 0;
+}
+
+bool EndEntryForChange(AreaRecord* a, bool stoppable) {
+  if (!EntryInUse(a)) return true;
+  // A method, a hook or a pop-up holds the entry: its value goes nowhere,
+  // and the holder finds the entry gone when it gets control back.
+  if (!a->entryOpen || a->inEntryMethod || a->entryHeld) {
+    DiscardEntry(a);
+    return true;
+  }
+  // At rest: it ends as EndEntry ends it, while its cell is still there. A
+  // go-to names a cell by position, which the change makes stale.
+  const int32_t generation = a->entryGeneration;
+  a->gotoPending = 0;
+  const bool committed = CommitCellValue(a);
+  a = CurrentArea();
+  bool accepted = committed;
+  if (committed) {
+    accepted = ExitMethodAccepts(a, kEntryCommandEnd);
+    a = CurrentArea();
+  }
+  if (a->entryGeneration != generation) {  // ended under the exit method
+    a->gotoPending = 0;
+    return true;
+  }
+  if (!accepted && stoppable && a->entryRecord >= 0) return false;
+  // The change goes ahead: a value the cell took stays there; one it refused
+  // goes nowhere.
+  if (committed) CloseEntryEditor(a);
+  else DiscardEntry(a);
+  CurrentArea()->gotoPending = 0;
+  return true;
 }
 
 }  // namespace gridora

@@ -54,8 +54,17 @@ void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how);
 // (the exit method refused, the value was refused, or a pending go-to took
 // over and the caller must not go on).
 bool EndEntry(AreaRecord* a, int reason);
-// Ends the entry as a click elsewhere does.
-void CommitEntry(AreaRecord* a);
+// Closes the entry in use without writing anything (a field-mode record is
+// let go); a holder of it finds entryGeneration changed.
+void DiscardEntry(AreaRecord* a);
+// The entry's answer to a change of the columns, rows or records under it
+// (EntryGivesWay). At rest it ends as a command ends it (its value committed
+// to its own cell, the exit method run with reason kEntryCommandEnd); when
+// the cell refuses the value or the exit method refuses, a `stoppable`
+// change (a sort) is refused, any other goes ahead with the entry closed
+// (the value the cell took stays, a refused one goes nowhere). An entry
+// held by its entry or exit method or by a pop-up is discarded.
+bool EndEntryForChange(AreaRecord* a, bool stoppable);
 
 // Key handling while an entry is open; false when no entry is open.
 bool EntryTakesKey(AreaRecord* a, const EventRecord& ev);

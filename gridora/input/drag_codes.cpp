@@ -41,7 +41,7 @@ void StoreDragCodes(DragCodeTable& table, const unsigned char* const* codes, int
   std::memset(table, 0, sizeof table);
   for (int k = 0; k < std::min(count, kDragCodesPerSet); ++k) {
     const unsigned char* code = codes[k];
-    if (!code || code[0] == 0) break;
+    if (!code || code[0] == 0) continue;  // an empty slot, kept as one
     int n = std::min<int>(code[0], kDragCodeLength);
     table[k][0] = uint8_t(n);
     std::memcpy(table[k] + 1, code + 1, size_t(n));

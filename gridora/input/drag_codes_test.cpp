@@ -50,6 +50,16 @@ TEST(DragCodes, MatchIgnoresCaseButNotAccents) {
   EXPECT_FALSE(DragCodesMatch(empty, Offered({""}).slots, 1));
 }
 
+// Every slot is stored as given; matching stops at the first empty slot.
+TEST(DragCodes, EmptySlotIsKeptAndEndsTheMatch) {
+  DragCodeTable table;
+  Store(table, {"rows", "", "later"});
+  EXPECT_EQ(table[1][0], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(table[2]), 6), Counted("later"));
+  EXPECT_TRUE(DragCodesMatch(table, Offered({"ROWS"}).slots, 1));
+  EXPECT_FALSE(DragCodesMatch(table, Offered({"later"}).slots, 1));
+}
+
 TEST(DragCodes, CutTo15AndMatchedAsCut) {
   DragCodeTable table;
   Store(table, {"ABCDEFGHIJKLMNOPQRST"});

@@ -11,6 +11,7 @@
 #include "host/host_arrays.h"
 #include "host/host_records.h"
 #include "host/host_variables.h"
+#include "platform/events/events.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
 
@@ -101,12 +102,19 @@ int EntryElement(const AreaRecord* a, int row) {
 
 bool LoadEntryRecord(AreaRecord* a, int row) {
   int16_t table = a->mainTable;
+  a->entryRecord = 0;
   if (hostbridge::GotoRecord(table, RecordOf(a, row)) != 0) return false;
+  // The record is known by its number from now on: the selection may be
+  // sorted, or lose records, while the entry is open.
+  int32_t number = hostbridge::CurrentRecordNumber(table);
+  a = CurrentArea();
+  a->entryRecord = number;
   return !hostbridge::IsRecordLocked(table);
 }
 
 bool WriteEntryField(AreaRecord* a, int column, int row) {
   int16_t table = a->mainTable;
+  if (a->entryRecord < 0) return true;  // its record went earlier: nothing to write
   if (a->entryModified) {
     int16_t field = FieldEntries(a)[column].field;
     hostbridge::FieldValue value;
@@ -116,9 +124,23 @@ bool WriteEntryField(AreaRecord* a, int column, int row) {
       have = ElementValue(a, column, EntryElement(a, row), &value);
     }
     if (!have) return true;  // the row left the window: nothing to write
-    // The record is made current again: while the entry was open, other
-    // code of the process may have loaded another one.
-    int16_t error = hostbridge::GotoRecord(table, RecordOf(CurrentArea(), row));
+    // The record is made current again (other code of the process may have
+    // loaded another one meanwhile), by its number where the host has them:
+    // the position the entry opened at may hold another record by now.
+    const int32_t number = CurrentArea()->entryRecord;
+    const int32_t opened = RecordOf(CurrentArea(), row);
+    int32_t position = opened;
+    int16_t error = number > 0 ? hostbridge::GotoRecordNumber(table, number, &position)
+                               : hostbridge::GotoRecord(table, opened);
+    if (error && number > 0) {
+      // The record is gone (deleted, or no longer selected): the value goes
+      // nowhere, the user hears so, and the rows show what the records hold.
+      if (value.data) DisposeHandle(value.data);
+      CurrentArea()->entryRecord = -1;
+      SysBeep(2);
+      LoadVisibleRecords(CurrentArea());
+      return true;
+    }
     if (!error && hostbridge::IsRecordLocked(table)) error = kHostErrRecordLocked;
     if (!error) error = hostbridge::SetFieldValue(table, field, value);
     if (!error) error = hostbridge::SaveRecord(table);
@@ -127,9 +149,16 @@ bool WriteEntryField(AreaRecord* a, int column, int row) {
       ShowRefusal(error);
       return false;
     }
+    // The value went into the row's window element first; when the record
+    // stands elsewhere now, that row shows another record: reload.
+    if (position != opened) LoadVisibleRecords(CurrentArea());
   }
   ReleaseRecord(table);
   return true;
+}
+
+void ReleaseEntryRecord(AreaRecord* a) {
+  if (FieldInfoOf(a)) ReleaseRecord(a->mainTable);
 }
 
 void DropRefusedEntryValue(AreaRecord* a) {

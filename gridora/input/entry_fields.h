@@ -22,10 +22,15 @@ int EntryElement(const AreaRecord* a, int row);
 bool LoadEntryRecord(AreaRecord* a, int row);
 
 // After the cell's element took the new value: when the entry changed it,
-// the value is written into the record's field and the record saved; then
-// the record is released. False when the host refused (the error is shown in
-// an alert and the record stays as it was).
+// the value is written into the field of the record the entry opened on
+// (found again by its number, wherever it now stands), the record saved,
+// then released. False when the host refused (the error is shown in an alert
+// and the record stays as it was). A record that is gone takes nothing: the
+// host beeps, the rows are reloaded, entryRecord becomes -1 and the answer
+// is true (the entry may close).
 bool WriteEntryField(AreaRecord* a, int column, int row);
+// Lets go of the entry's record (field mode) when an entry is discarded.
+void ReleaseEntryRecord(AreaRecord* a);
 // A write the host refused when the entry closes anyway (a pop-up's
 // choice): the record is let go and the rows show what the records hold.
 void DropRefusedEntryValue(AreaRecord* a);

@@ -113,6 +113,8 @@ void MoveColumnByDrag(AreaRecord* a, int style, Point start, int column) {
 }
 
 bool MoveRowWithin(AreaRecord* a, int from, int to) {
+  EntryGivesWay(a, false);  // a drop can come while an entry is open
+  a = CurrentArea();
   SetPluginCursor(kWatchCursor);
   bool moved;
   {
@@ -126,6 +128,8 @@ bool MoveRowWithin(AreaRecord* a, int from, int to) {
 }
 
 void MoveColumnWithin(AreaRecord* a, int from, int to) {
+  EntryGivesWay(a, false);
+  a = CurrentArea();
   SetPluginCursor(kWatchCursor);
   if (a->cellSelectionMode == 1) {
     a->currentCellRow = a->currentCellColumn = -1;
@@ -155,6 +159,7 @@ void MoveColumnData(AreaRecord* a, int from, int to) {
   const int total = TotalColumns(a);
   ColumnRecord* cols = Columns(a);
   if (!cols || from < 0 || to < 0 || from >= total || to >= total || from == to) return;
+  ColumnsChanged(a);
   MoveItem(cols, from, to);
   MoveItem(ColumnArrays(a), from, to);
   if (FieldModeInfo* info = FieldInfoOf(a); info && from < info->fieldCount && to < info->fieldCount)

@@ -210,8 +210,10 @@ bool ChooseTimeText(Point global, const std::string& current, std::string* text)
 // skipped it.
 bool OpenForPopup(AreaRecord* a, int column, int row) {
   const int loaded = PrepareEntryCell(a, column, row);
+  const int32_t generation = CurrentArea()->entryGeneration;
   RunCellEntryMethod(CurrentArea(), kEntryPopupOpened, loaded);
   a = CurrentArea();
+  if (a->entryGeneration != generation) return false;  // the cell changed under the method
   // A record that did not load (another process holds it) takes no choice.
   if (loaded == 0 || a->cancelRequested || a->skipRequested) {
     a->cancelRequested = a->skipRequested = 0;
@@ -247,10 +249,15 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
   if (openedHere) {
     if (a->entryOpen || !OpenForPopup(a, column, row)) return;
   } else {
-    if (!a->entryOpen || a->entryColumn != column || a->entryRow != row) return;
+    if (!a->entryOpen || a->entryColumn != column || a->entryRow != row || a->entryHeld) return;
     RunCellEntryMethod(a, reason);
   }
   a = CurrentArea();
+  // The entry this pop-up serves: when it ends or is discarded while the
+  // methods or the menu's hooks run (its column or row changed), the pop-up
+  // writes nothing.
+  const int32_t generation = a->entryGeneration;
+  auto gone = [generation] { return !CurrentArea()->entryOpen || CurrentArea()->entryGeneration != generation; };
   if (!a->entryOpen) return;
 
   SetArrowCursor();
@@ -264,6 +271,7 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
   const ColumnRecord& c = Columns(a)[column];
   std::string current = EditorText(a), text;
   bool chosen = false;
+  a->entryHeld = 1;
   if (kind == kTypeDateArray) {
     chosen = ChooseDateText(global, current, &text);
   } else if (kind == kTypeLongintArray && IsTimeColumnFormat(c.format)) {
@@ -280,7 +288,8 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
     chosen = ChooseFromList(a, column, global, &text);
   }
   a = CurrentArea();
-  if (!a->entryOpen) return;  // the pop-up's hooks closed it
+  a->entryHeld = 0;
+  if (gone()) return;  // the pop-up's hooks closed it, or changed what it was for
   if (chosen) {
     // The editor of a cell the click opened stays hidden.
     GrafPtr port = nullptr;
@@ -307,7 +316,7 @@ void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHer
   a = CurrentArea();
   RunCellExitMethod(a, reason);
   a = CurrentArea();
-  if (!a->entryOpen) return;
+  if (gone()) return;
   CloseEntryEditor(a);
   // A value the host refused (it has said why) does not stay on screen.
   if (!stored && FieldInfoOf(CurrentArea())) DropRefusedEntryValue(CurrentArea());

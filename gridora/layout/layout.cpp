@@ -363,6 +363,8 @@ void ComputeLayout(AreaRecord* a, const LayoutSteps& steps) {
     if (a->sortOrder[0] == a->sortOrder[1] && k >= 1 && k <= a->columnCount) {
       a->sortOrder[1] = 0;
       a->sortIndicatorColumn = int16_t(k - 1);
+    } else if (EntryInUse(a)) {
+      a->sortAfterEntry = 1;  // no row moves under an open entry: the entry's end re-sorts
     } else {
       steps.sortRows(a);
       a = CurrentArea();

@@ -20,6 +20,21 @@ void SetCurrentArea(Handle area) {
   gCurrentArea.record = reinterpret_cast<AreaRecord*>(DerefHandle(area));
 }
 
+namespace {
+EntryChangeHandler gEntryChangeHandler = nullptr;
+}  // namespace
+
+void SetEntryChangeHandler(EntryChangeHandler handler) { gEntryChangeHandler = handler; }
+
+bool EntryGivesWay(AreaRecord* a, bool stoppable) {
+  if (!EntryInUse(a) || !gEntryChangeHandler) return true;
+  return gEntryChangeHandler(a, stoppable);
+}
+
+void RefindCurrentArea() {
+  if (gCurrentArea.handle && IsValidHandle(gCurrentArea.handle)) SetCurrentArea(gCurrentArea.handle);
+}
+
 ColumnRecord* Columns(const AreaRecord* a) {
   if (!a->columnBlock) return nullptr;
   return reinterpret_cast<ColumnRecord*>(DerefHandle(a->columnBlock));

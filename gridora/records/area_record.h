@@ -214,6 +214,21 @@ struct AreaRecord {
   int16_t useModernPopup;
   int16_t lastEntryRow, lastEntryColumn;
   int32_t pendingSelStart, pendingSelEnd;
+  // What code that runs a method, a hook or a pop-up over an entry checks
+  // afterwards: the generation changes whenever an entry is prepared, ends
+  // or is discarded, so a holder whose entry went meanwhile writes nothing.
+  int32_t entryGeneration;
+  // In field mode, the number of the record the entry edits (the host's
+  // record number, which names it wherever it moves in the selection); 0
+  // when none, -1 when the record went while the entry was open.
+  int32_t entryRecord;
+  // A pop-up is up over the entry.
+  int16_t entryHeld;
+  // A re-sort the layout put off while an entry was open.
+  int16_t sortAfterEntry;
+  // Changes whenever columns are added, removed, rebound or moved, so that a
+  // dialog holding column numbers can tell they are stale.
+  int32_t columnGeneration;
 
   // Cell selection.
   int16_t currentCellRow, currentCellColumn;
@@ -262,6 +277,11 @@ struct AreaRecord {
   Handle selectionBits;
   int16_t columnCount;
   int16_t rowCount;
+  // Plug-in calls into the area under way (its commands and events, nested
+  // in the methods they run), and a destruction the host asked for while
+  // one ran: the record lives until the outermost call returns.
+  int16_t callsUnderWay;
+  int16_t destroyPending;
   // The column-array descriptors follow the record (ColumnArrays).
 };
 
@@ -312,6 +332,25 @@ extern CurrentAreaState gCurrentArea;
 inline AreaRecord* CurrentArea() { return gCurrentArea.record; }
 // Makes a locked area block current.
 void SetCurrentArea(Handle area);
+// Takes the current area's record again from its handle: a call nested in
+// the current one (a command from a method it runs) may have resized the
+// block. Nothing changes when the handle is gone.
+void RefindCurrentArea();
+
+// An open entry (or one being opened) holds a cell by its column and row.
+inline bool EntryInUse(const AreaRecord* a) { return a->entryOpen || a->entryColumn >= 0; }
+// Called before the area's columns, rows or records change (a sort, columns
+// added, removed, rebound or moved, the row count, rows moved, the record
+// window): an entry in use first ends or is discarded, so that its value is
+// written to the cell it was typed for or nowhere. False when the change
+// must not happen: `stoppable` (a sort) and the entry refused to end. The
+// cell entry code handles it (SetEntryChangeHandler); with no handler every
+// change goes ahead. Takes CurrentArea() again afterwards: methods may run.
+using EntryChangeHandler = bool (*)(AreaRecord* a, bool stoppable);
+void SetEntryChangeHandler(EntryChangeHandler handler);
+bool EntryGivesWay(AreaRecord* a, bool stoppable);
+// The columns were added, removed, rebound or moved.
+inline void ColumnsChanged(AreaRecord* a) { ++a->columnGeneration; }
 
 // Disposes of the block *h when there is one and clears *h.
 void ReleaseHandle(Handle* h);

@@ -44,18 +44,36 @@ bool IsRegistered(Handle area) {
   return g && std::find(std::begin(g->areas), std::end(g->areas), area) != std::end(g->areas);
 }
 
+namespace {
+void (*gAreaDisposer)(Handle) = nullptr;
+}  // namespace
+
+void SetAreaDisposer(void (*dispose)(Handle h)) { gAreaDisposer = dispose; }
+
+void BeginAreaCall(Handle h) { ++reinterpret_cast<AreaRecord*>(DerefHandle(h))->callsUnderWay; }
+
+void EndAreaCall(Handle h) {
+  auto* a = reinterpret_cast<AreaRecord*>(DerefHandle(h));
+  if (--a->callsUnderWay > 0 || !a->destroyPending || !gAreaDisposer) return;
+  const CurrentAreaState outer = gCurrentArea;
+  gAreaDisposer(h);
+  gCurrentArea = outer.handle == h ? CurrentAreaState{0, nullptr} : outer;
+}
+
 AreaFocus::AreaFocus(Handle h) : outer_(gCurrentArea), area_(h), areaState_(HGetState(h)) {
   HLock(h);
   SetCurrentArea(h);
   columns_ = CurrentArea()->columnBlock;
   columnState_ = columns_ ? HGetState(columns_) : 0;
   if (columns_) HLock(columns_);
+  BeginAreaCall(h);
 }
 
 AreaFocus::~AreaFocus() {
   // The block may have been replaced while the area was current.
   if (columns_ && IsValidHandle(columns_)) HSetState(columns_, columnState_);
   HSetState(area_, areaState_);
+  EndAreaCall(area_);
   gCurrentArea = outer_;
   if (outer_.handle && IsValidHandle(outer_.handle)) SetCurrentArea(outer_.handle);
 }

@@ -31,6 +31,15 @@ bool RegisterArea(Handle area);
 void UnregisterArea(Handle area);
 bool IsRegistered(Handle area);
 
+// A command or an event of grid area h begins and ends. A destruction the
+// host asks for while one runs (a method it ran closed the window) takes the
+// area from the host at once, marks the record destroyPending, and frees it
+// (with the disposer the frame sets) when the outermost call ends; whoever
+// runs a method checks the mark afterwards and ends without going on.
+void BeginAreaCall(Handle h);
+void EndAreaCall(Handle h);
+void SetAreaDisposer(void (*dispose)(Handle h));
+
 // While it lives, grid area h is the current area with its record and its
 // column block locked; afterwards the locks and the area current before come
 // back. For work on another area than the one an event came to (a drop

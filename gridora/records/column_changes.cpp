@@ -52,6 +52,7 @@ AreaRecord* RemoveColumns(int first, int count) {
 // Hidden columns within 0..total-1 and the shown count from them, then the
 // redraw or the first display.
 void FinishColumnChange(AreaRecord* a, bool markReady) {
+  ColumnsChanged(a);
   int total = a->columnCount;  // the total while columns change
   a->hiddenColumns = int16_t(std::clamp<int>(a->hiddenColumns, 0, std::max(total - 1, 0)));
   a->columnCount = int16_t(total - a->hiddenColumns);

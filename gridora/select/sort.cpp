@@ -277,6 +277,10 @@ bool PermuteRows(AreaRecord* a, const std::vector<int32_t>& from) {
 }
 
 bool SortArea(AreaRecord* a) {
+  // An open entry first ends (its value into its own cell); one that
+  // refuses to end stops the sort.
+  if (!EntryGivesWay(a, true)) return false;
+  a = CurrentArea();
   int keys = NormaliseSortOrder(a);
   bool sorted = false;
   if (keys > 0 && a->fieldModeInfo) {

@@ -11,7 +11,8 @@ namespace gridora {
 // returns the number of keys.
 int NormaliseSortOrder(AreaRecord* a);
 // Sorts the rows by sortOrder; resets selection and scroll after a sort and
-// sets sortIndicatorColumn. Returns whether rows were sorted.
+// sets sortIndicatorColumn. Returns whether rows were sorted. An entry in use
+// gives way first (EntryGivesWay); when it refuses nothing is sorted.
 bool SortArea(AreaRecord* a);
 // SortArea with every column array locked for the sort (and given back as it
 // was); answers the current area record afterwards.

@@ -29,11 +29,12 @@ SortEditor* gEditor = nullptr;  // the editor that runs
 // closed window). Refreshes the area and answers whether it still exists.
 bool AreaAlive(SortEditor& e) {
   if (!e.areaGone && !IsValidHandle(e.areaHandle)) e.areaGone = true;
-  if (e.areaGone) return false;
+  if (e.areaGone || e.columnsChanged) return false;
   // A command may also have moved the record (more columns).
   SetCurrentArea(e.areaHandle);
   e.area = CurrentArea();
-  return true;
+  if (e.area->columnGeneration != e.columnGeneration) e.columnsChanged = true;
+  return !e.columnsChanged;
 }
 
 void DrawColumnListItem(DialogPtr, int16_t) {
@@ -256,8 +257,10 @@ void Close(SortEditor& e) {
   DisposeDialog(e.dialog);
 }
 
-// The keys as the area's sort order, then the sort.
-void Apply(const SortEditor& e) {
+// The keys as the area's sort order, then the sort. An open entry ends
+// first; one that refuses keeps the order as it was, unsorted.
+bool Apply(SortEditor& e) {
+  if (!EntryGivesWay(CurrentArea(), true) || !AreaAlive(e)) return false;
   AreaRecord* a = CurrentArea();
   for (int k = 0; k < kEditorMaxKeys; ++k) {
     if (k >= e.keyCount) {
@@ -268,6 +271,7 @@ void Apply(const SortEditor& e) {
     a->sortOrder[k] = e.keys[k].direction == 2 ? int16_t(-n) : n;
   }
   SortAreaLocked(a);
+  return true;
 }
 
 }  // namespace
@@ -286,6 +290,7 @@ int RunSortEditor(AreaRecord* a) {
   SortEditor e;
   e.area = a;
   e.areaHandle = gCurrentArea.handle;
+  e.columnGeneration = a->columnGeneration;
   gEditor = &e;
   if (Open(e)) {
     while (!e.done) {
@@ -307,7 +312,7 @@ int RunSortEditor(AreaRecord* a) {
           break;
       }
     }
-    if (e.accepted && AreaAlive(e)) Apply(e);
+    if (e.accepted && AreaAlive(e)) e.accepted = Apply(e);
     Close(e);
   }
   gEditor = nullptr;
@@ -316,7 +321,7 @@ int RunSortEditor(AreaRecord* a) {
   DisposeRgn(savedClip);
   SetPenState(&savedPen);
   if ((g = Globals())) g->sortEditorOpen = 0;
-  return e.accepted && !e.areaGone ? 1 : 0;
+  return e.accepted && !e.areaGone && !e.columnsChanged ? 1 : 0;
 }
 
 bool RunSortEditorDialog(AreaRecord* a) { return RunSortEditor(a) == 1; }

@@ -27,6 +27,11 @@ struct SortEditor {
   AreaRecord* area = nullptr;
   Handle areaHandle = 0;  // to notice an area destroyed while the dialog waited
   bool areaGone = false;
+  // The area's column generation when the editor opened: keys name columns
+  // by number, so columns changed meanwhile (a hook, another process) make
+  // them stale, and the editor then closes without sorting.
+  int32_t columnGeneration = 0;
+  bool columnsChanged = false;
   DialogPtr dialog = nullptr;
   Handle scrollBar = 0;
   Rect columnListRect{}, keyListRect{};  // the rows, inside the frames

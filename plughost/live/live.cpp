@@ -63,7 +63,7 @@ bool Owns(int process) {
   return false;
 }
 
-bool Idle(const LiveWindow& w) { return w.form && w.form->window && !w.form->sending; }
+bool Idle(const LiveWindow& w) { return w.form && w.form->window && !FormInUse(*w.form); }
 
 // After an event reached a window: a close another process asked for while
 // the event ran happens now, and a method's failure is reported.
@@ -412,7 +412,7 @@ void DeliverTo(int owner) {
         break;
     }
     if (!target || !target->form) continue;
-    if ((owner && target->owner != owner) || target->form->sending) {
+    if ((owner && target->owner != owner) || FormInUse(*target->form)) {
       later.push_back(ev);
       continue;
     }
@@ -430,7 +430,7 @@ int ShownCount() { return static_cast<int>(S().windows.size()); }
 void Shutdown() {
   LiveState& s = S();
   for (auto& w : s.windows) {
-    if (w->form && w->form->window && !w->form->sending) CloseFormWindow(*w->form);
+    if (w->form && w->form->window && !FormInUse(*w->form)) CloseFormWindow(*w->form);
     Release(*w);
   }
   s.windows.clear();

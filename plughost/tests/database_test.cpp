@@ -67,6 +67,42 @@ TEST_F(HostDatabase, LocksBetweenProcessesAndSaveOrder) {
   EXPECT_EQ(db.Goto(2, 1, 7), kErrNoCurrentRecord);
 }
 
+// A record deleted by another process leaves every selection; each process
+// keeps its own current record by identity (never the record that moved into
+// its old position), a process whose current record it was has none, and a
+// record found by its number is the same record wherever it now stands.
+TEST_F(HostDatabase, DeletesKeepEveryProcessOnItsOwnRecord) {
+  db.SelectAll(1, 1);
+  db.SelectAll(2, 1);
+  ASSERT_EQ(db.Goto(1, 1, 2), 0);  // process 1 edits Cy
+  int64_t cy = db.CurrentNumber(1, 1);
+  ASSERT_EQ(db.SetField(1, 1, 2, DbValue::Int(36)), 0);
+  ASSERT_EQ(db.Goto(2, 1, 0), 0);  // process 2 deletes Ann
+  ASSERT_EQ(db.Delete(2, 1), 0);
+  EXPECT_EQ(db.CurrentPosition(1, 1), 1);
+  EXPECT_EQ(db.CurrentNumber(1, 1), cy);
+  ASSERT_EQ(db.Save(1, 1), 0);
+  auto sel = db.Selection(1, 1);
+  ASSERT_EQ(sel.size(), 2u);
+  EXPECT_EQ(db.Get(sel[0], 1, 2)->i, 29);  // Bob untouched
+  EXPECT_EQ(db.Get(sel[1], 1, 2)->i, 36);
+  // Once process 1 lets Cy go, process 2 may delete it: its number then
+  // finds nothing.
+  db.Release(1, 1);
+  ASSERT_EQ(db.GotoNumber(2, 1, cy), 0);
+  EXPECT_EQ(db.CurrentPosition(2, 1), 1);
+  ASSERT_EQ(db.Delete(2, 1), 0);
+  EXPECT_EQ(db.GotoNumber(1, 1, cy), kErrNoCurrentRecord);
+  EXPECT_EQ(db.CurrentNumber(1, 1), 0);
+  EXPECT_EQ(db.Get(db.Selection(1, 1)[0], 1, 2)->i, 29);
+  ASSERT_EQ(db.Goto(1, 1, 0), 0);
+  ASSERT_EQ(db.Goto(2, 1, 0), 0);
+  ASSERT_EQ(db.Delete(1, 1), 0);  // process 2's current record goes too: nothing is left to save
+  EXPECT_EQ(db.CurrentNumber(2, 1), 0);
+  EXPECT_EQ(db.Save(2, 1), kErrNoCurrentRecord);
+  EXPECT_EQ(db.GotoNumber(2, 1, 0), kErrNoCurrentRecord);
+}
+
 TEST_F(HostDatabase, SchemaChecks) {
   std::string err;
   EXPECT_EQ(db.CreateTable({"Bad", {{"X", 12}}}, &err), 0);

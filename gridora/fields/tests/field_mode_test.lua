@@ -262,6 +262,30 @@ do
   grd.DeleteFieldColumns(g, 1, 2)
 end
 
+-- The arrays a load fills stay the host's: after a partial load (a scroll by
+-- fewer rows than the window) a script reads the records that load brought,
+-- and what it writes there changes nothing the grid shows.
+do
+  local g = newArea()
+  grd.SetFieldColumns(g, item, 1, 1, F.Code)
+  win:update()
+  grd.ScrollTo(g, 3, 0)
+  win:update()
+  local s = db.load_stats()
+  eq(s.last - s.first + 1, 2, "a partial load of the two rows that came into view")
+  local codes = host.get("<>aGRDLong1")
+  eq(#codes, 2, "the loaded array keeps its count")
+  eq(codes[1], db.records("Item")[s.first].Code, "and its values")
+  local shot = t.shots(out)
+  local before = shot(win, "field_mode_owned_before")
+  codes[1] = -5
+  codes:resize(40)
+  codes[40] = 7
+  win:update()
+  eq(host.png_diff(before, shot(win, "field_mode_owned_after")), 0, "the script's writes change nothing shown")
+  grd.DeleteFieldColumns(g, 1, 1)
+end
+
 -- The 32,750-row cap, and SetRecordWindow placing the rows in the selection.
 do
   db.table("Big", {{"N", "longint"}})
@@ -281,6 +305,20 @@ do
   bottomRow(g)
   eq(db.load_stats().last, 40000, "the record window ends at the selection's end")
   eq(host.get("<>aGRDLong1")[#host.get("<>aGRDLong1")], 40000, "last record's value")
+  -- The extreme longints: a first record below 1 is the first, a count
+  -- below 0 or past the end runs to the end (of at most 32,750 rows).
+  local low, high = -2147483648, 2147483647
+  for _, c in ipairs{{low, 5, 1, 5}, {low, low, 1, 32750}, {high, high, 40000, 40000}, {1, high, 1, 32750},
+                     {0, 3, 1, 3}} do
+    grd.SetRecordWindow(g, c[1], c[2])
+    grd.ScrollTo(g, 1, 1)
+    win:update()
+    local what = string.format("SetRecordWindow(%d, %d)", c[1], c[2])
+    eq(db.load_stats().first, c[3], what .. ": the first row's record")
+    grd.ScrollTo(g, 32767, 0)
+    win:update()
+    eq(db.load_stats().last, c[4], what .. ": the last row's record")
+  end
   -- An empty selection shows no rows.
   db.select("Big", "N", "<", 0)
   grd.ReloadRecords(g, 2)
@@ -296,6 +334,12 @@ end
 -- and with the area.
 do
   db.all("Item")
+  -- The arrays the loads fill are the host's variables: both counts are
+  -- taken with them emptied.
+  local function emptyLoaded()
+    for _, n in ipairs{"Alph1", "Text1", "Real1", "Pict1"} do host.array("<>aGRD" .. n, "longint", {}) end
+  end
+  emptyLoaded()
   local before = host.info().handles
   local w = host.window{title = "Release", rect = {40, 40, 300, 500}}
   local g = w:area{kind = "grid", name = "R", rect = {10, 10, 250, 450}}
@@ -308,6 +352,7 @@ do
   grd.ReloadRecords(g, 1)
   w:update()
   w:close()
+  emptyLoaded()
   eq(host.info().handles, before, "handles after the area is gone")
 end
 

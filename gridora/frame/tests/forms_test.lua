@@ -84,7 +84,7 @@ grd.SetAreaMethods(g1, "OnEnterGrid", "")
 win:update()
 win:activate()
 check(#opened == 20, "the method opened its areas")
-check(close_error and close_error:find("sending an event", 1, true), "no closing during an event")
+check(close_error and close_error:find("in use by a call of this process", 1, true), "no closing during an event")
 check(win:send(g1, 603) == 603 and win:send(opened[1], 603) == 603 and win:send(opened[2], 603) == 0,
       "old and new areas answer")
 win:deactivate()

@@ -23,8 +23,9 @@ local function table_bytes(codes)
   return table.concat(parts) .. string.rep("\0", 10 - #codes)
 end
 
--- Codes are cut to 15 characters; an empty code ends the table; each kind
--- has its own table, sources apart from destinations.
+-- Codes are cut to 15 characters; all ten slots are stored as given, an
+-- empty one included; each kind has its own table, sources apart from
+-- destinations.
 do
   grd.SetSourceDragCodes(g, 1, "ABCDEFGHIJKLMNOPQRST", "Row")
   local b = blob()
@@ -32,8 +33,7 @@ do
   check(not has(b, "ABCDEFGHIJKLMNOP"), "no 16th character kept")
   grd.SetDestinationDragCodes(g, 3, "cell-in", "", "lost")
   b = blob()
-  check(has(b, table_bytes{"cell-in"}), "an empty code ends the table")
-  check(not has(b, "lost"), "codes after an empty one are not kept")
+  check(has(b, table_bytes{"cell-in", "", "lost"}), "codes after an empty one are kept in their slots")
   grd.SetSourceDragCodes(g, 1, "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10")
   check(has(blob(), "\2a1\2a2\2a3\2a4\2a5\2a6\2a7\2a8\2a9\3a10"), "ten codes kept")
   grd.SetSourceDragCodes(g, 1, "short")

@@ -289,6 +289,29 @@ do
   eq(f.w1:last_event(f.A), 1, "closed window: only the click is reported")
   f.w1:close()
 
+  -- The source window itself closed by another process while a row is
+  -- dragged within its area: the window leaves the screen at once, the drop
+  -- lands nowhere, nothing moves, and the window closes when the drag ends.
+  f = form(function(f)
+    rowCodes(f)
+    grd.SetDestinationDragCodes(f.A, 1, "rows")
+  end)
+  local sourceClosed = false
+  host.process("source closer", function()
+    while not sourceClosed do
+      if grd.GetDropKind(f.A) == 1 then
+        f.w1:close()
+        sourceClosed = true
+      end
+      host.yield()
+    end
+  end)
+  f.w1:drag(50, ROW(1), 50, GAP(4), nil, 20)
+  check(sourceClosed, "closed source: closed during the drag")
+  eq(values(f.a) .. "|" .. values(f.n), "a1,a2,a3,a4|1,2,3,4", "closed source: nothing moved")
+  eq(f.w1:received().destroys, 3, "closed source: its areas went when the drag ended")
+  close(f)
+
   -- Two interprocess arrays; the other process shortens the second while a
   -- row of the first is dragged within the area.
   local names = host.array("<>dragNames", "string", {"s1", "s2", "s3", "s4"}, 16)

@@ -65,6 +65,17 @@ local plain = area()
 local defaults = area(block({}))
 same(settings(defaults), settings(plain), "a block of defaults: a plain area")
 
+-- Drag codes: a block stores each of its slots, an empty one included, as the
+-- commands store all ten they are given.
+do
+  local codes = block({cs_row_src_drag_code1 = "rows", cs_row_src_drag_code3 = "more",
+                       cs_cell_dest_drag_code2 = "cell"})
+  local byCommands = area()
+  grd.SetSourceDragCodes(byCommands, 1, "rows", "", "more")
+  grd.SetDestinationDragCodes(byCommands, 3, "", "cell")
+  same(settings(area(codes)), settings(byCommands), "drag codes after an empty slot, from a block and by commands")
+end
+
 local columns = {"", "pNum", "pName", "pFlag"}
 local stored = block({
   grd_column_arrays = {"text", columns},
