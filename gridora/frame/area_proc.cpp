@@ -23,7 +23,6 @@
 #include "gridora/select/row_selection.h"
 #include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"
-#include "gridora/layout/field_mode.h"
 #include "host/host_bridge.h"
 #include "host/host_dialogs.h"
 #include "host/host_variables.h"
