@@ -35,14 +35,31 @@ std::optional<CommandDecl> ParseDeclaration(const std::string& text, std::string
       }
       if (i < text.size() && text[i] == '{') {
         size_t close = text.find('}', i);
-        if (close == std::string::npos || close == i + 1 || close - i > 4) return fail("bad repeat count");
+        if (close == std::string::npos) return fail("bad repeat count");
+        const size_t at = text.find('@', i);
+        const size_t end = at < close ? at : close;
+        if (end == i + 1 || end - i > 4) return fail("bad repeat count");
         int n = 0;
-        for (size_t k = i + 1; k < close; k++) {
+        for (size_t k = i + 1; k < end; k++) {
           if (!std::isdigit(static_cast<unsigned char>(text[k]))) return fail("bad repeat count");
           n = n * 10 + (text[k] - '0');
         }
         if (n < 1 || n > 255) return fail("repeat count out of 1..255");
         p.repeat = n;
+        if (at < close) {
+          // "{N@K}": parameter K (an earlier integer parameter, from 1) says
+          // how many of the N out values come back.
+          int k = 0;
+          for (size_t j = at + 1; j < close; j++) {
+            if (!std::isdigit(static_cast<unsigned char>(text[j])) || close - at > 4) return fail("bad count parameter");
+            k = k * 10 + (text[j] - '0');
+          }
+          if (!p.isOut || k < 1 || k > static_cast<int>(d.params.size()) ||
+              (d.params[size_t(k - 1)].kind != 'I' && d.params[size_t(k - 1)].kind != 'L') ||
+              d.params[size_t(k - 1)].repeat != 1 || d.params[size_t(k - 1)].isOut)
+            return fail("\"@\" must name an earlier integer parameter, after an out parameter");
+          p.countParam = k;
+        }
         i = close + 1;
       }
       d.params.push_back(p);

@@ -9,7 +9,9 @@
 // Suffixes: "*" var (passed in, written back, returned after the result),
 // ">" out (not passed from Lua, returned after the result), "{N}" the
 // parameter repeats N times (storage for all N is always supplied; the caller
-// may give fewer values). The result kind follows ":" (I, L, R, S, T, B, P);
+// may give fewer values); "{N@K}" on an out parameter: as many of the N
+// values come back as parameter K (an earlier integer) asks for, held within
+// 0..N. The result kind follows ":" (I, L, R, S, T, B, P);
 // no ":" means no result.
 #pragma once
 #include <optional>
@@ -23,6 +25,7 @@ struct ParamDecl {
   bool isVar = false;  // in and out
   bool isOut = false;  // out only
   int repeat = 1;
+  int countParam = 0;  // "{N@K}": parameter K (from 1) says how many out values come back
 };
 
 struct CommandDecl {

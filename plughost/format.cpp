@@ -120,6 +120,9 @@ std::string FormatDate(int d, int m, int y, int format) {
   char buf[96];
   bool null = d == 0 && m == 0 && y == 0;
   bool valid = m >= 1 && m <= 12 && d >= 1 && d <= 31;
+  // The null date names no day, so no format's shape applies: every format
+  // shows the host's null form (a column format ending in "-" shows nothing).
+  if (null) return "00/00/00";
   if (format == 7) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
     return buf;

@@ -411,9 +411,11 @@ bool EndPress(FormWindow& w, Point where) {
   return true;
 }
 
-uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers) {
+uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers, bool* reached) {
   UseManualClock(true);
+  if (reached) *reached = true;
   if (KeyModal(ch, modifiers)) return ch;
+  if (reached) *reached = w.focus >= 0 && w.areas[static_cast<size_t>(w.focus)].cell;
   return KeyToFocus(w, keyDown, ch, modifiers, 0);
 }
 
@@ -449,11 +451,14 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
   }
 }
 
-void TypeForm(FormWindow& w, const std::string& text, uint32_t gap) {
+bool TypeForm(FormWindow& w, const std::string& text, uint32_t gap) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (i > 0) AdvanceHostTicks(gap);
-    KeyForm(w, static_cast<unsigned char>(text[i]), 0);
+    bool reached = true;
+    KeyForm(w, static_cast<unsigned char>(text[i]), 0, &reached);
+    if (!reached) return false;
   }
+  return true;
 }
 
 bool KeyCodeForName(const std::string& name, uint32_t* ch) {

@@ -202,12 +202,15 @@ bool EndPress(FormWindow& w, Point where);
 // (CurrentCursorId: 0 the arrow, 1 the text cursor).
 int16_t CursorForm(FormWindow& w, Point where);
 
-// A key to the area with the focus; returns the area's answer (the key
-// itself when no area has the focus).
-uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers);
+// A key to the modal dialog that is up, else to the area with the focus;
+// returns the area's answer (the key itself when nothing took it), and
+// *reached says whether a dialog or an area took it (no area has the focus
+// before the window is activated or an area is clicked).
+uint32_t KeyForm(FormWindow& w, uint32_t ch, uint16_t modifiers, bool* reached = nullptr);
 // Types each byte of `text` as a key, the host clock advanced by `gap`
-// ticks between characters.
-void TypeForm(FormWindow& w, const std::string& text, uint32_t gap);
+// ticks between characters. False, at the first key, when it reached
+// nothing.
+bool TypeForm(FormWindow& w, const std::string& text, uint32_t gap);
 
 // Key names and the character codes the areas receive: up 30, down 31, left
 // 28, right 29, home 1, end 4, pageup 11, pagedown 12, tab 9, return 13,

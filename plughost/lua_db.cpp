@@ -45,6 +45,21 @@ int FieldType(const char* n) {
   return -1;
 }
 
+// What a host database error means, and what to do about it.
+std::string DbError(int16_t e, int table) {
+  const std::string name = Db().Table(table) ? Db().Table(table)->name : "?";
+  switch (e) {
+    case kErrNoSuchField: return "error 4001: no such field";
+    case kErrNoSuchTable: return "error 4003: no such table";
+    case kErrNoCurrentRecord:
+      return "error 4004: " + name + " has no current record (make one current with db.load or db.insert first)";
+    case kErrRecordLocked: return "error 4005: the current record of " + name + " is locked by another process";
+    case kErrBadValue: return "error 4006: a value of the wrong kind for the field";
+    case kErrDatabase: return "error 4010: the database refused the change";
+    default: return "error " + std::to_string(e);
+  }
+}
+
 DbValue ToDb(lua_State* L, int idx, int type) {
   switch (lua_type(L, idx)) {
     case LUA_TNIL: return DbValue{};
@@ -121,7 +136,12 @@ int DbTable(lua_State* L) {
     lua_rawgeti(L, -2, 2);
     if (lua_isinteger(L, -1)) f.type = static_cast<int>(lua_tointeger(L, -1));
     else f.type = FieldType(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
-    if (f.type < 0) Fail("db.table(\"%s\"): field %s has an unknown type", def.name.c_str(), f.name.c_str());
+    if (f.type < 0) {
+      const std::string given = lua_isnil(L, -1) ? "none" : "\"" + std::string(luaL_tolstring(L, -1, nullptr)) + "\"";
+      Fail("db.table(\"%s\"): field %s has the unknown type %s (accepted: alpha real text picture date boolean "
+           "subtable integer longint time, or their numbers 0 to 11)",
+           def.name.c_str(), f.name.c_str(), given.c_str());
+    }
     lua_rawgeti(L, -3, 3);
     f.length = static_cast<int>(lua_tointeger(L, -1));
     if (f.type == kFieldAlpha && f.length <= 0) f.length = 80;
@@ -251,19 +271,21 @@ int DbSet(lua_State* L) {
   int t = CheckTable(L, 1);
   int f = CheckField(L, t, 2);
   int16_t e = Db().SetField(Pid(), t, f, ToDb(L, 3, Db().Table(t)->fields[f - 1].type));
-  if (e) Fail("db.set: error %d", e);
+  if (e) Fail("db.set: %s", DbError(e, t).c_str());
   return 0;
 }
 
 int DbSave(lua_State* L) {
-  int16_t e = Db().Save(Pid(), CheckTable(L, 1));
-  if (e) Fail("db.save: error %d", e);
+  const int t = CheckTable(L, 1);
+  int16_t e = Db().Save(Pid(), t);
+  if (e) Fail("db.save: %s", DbError(e, t).c_str());
   return 0;
 }
 
 int DbDelete(lua_State* L) {
-  int16_t e = Db().Delete(Pid(), CheckTable(L, 1));
-  if (e) Fail("db.delete: error %d", e);
+  const int t = CheckTable(L, 1);
+  int16_t e = Db().Delete(Pid(), t);
+  if (e) Fail("db.delete: %s", DbError(e, t).c_str());
   return 0;
 }
 

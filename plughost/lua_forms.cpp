@@ -398,10 +398,16 @@ int Hold(lua_State* L) {
   return 0;
 }
 
+constexpr const char* kNoKeyTarget =
+    "no area of the window has the focus, so the key went nowhere (call win:activate() or click an area first)";
+
 int Key(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
   uint32_t ch = CheckKeyChar(L, 2, "win:key");
-  lua_pushinteger(L, KeyForm(*w, ch, CheckModifiers(L, 3, "win:key")));
+  bool reached = true;
+  const uint32_t answer = KeyForm(*w, ch, CheckModifiers(L, 3, "win:key"), &reached);
+  if (!reached) Fail("win:key: %s", kNoKeyTarget);
+  lua_pushinteger(L, answer);
   return 1;
 }
 
@@ -411,7 +417,7 @@ int Type(lua_State* L) {
   const char* text = CheckLString(L, 2, &n);
   lua_Integer gap = OptInteger(L, 3, 1);
   if (gap < 0 || gap > 100000) Fail("win:type: gapTicks must be 0..100000");
-  TypeForm(*w, std::string(text, n), static_cast<uint32_t>(gap));
+  if (!TypeForm(*w, std::string(text, n), static_cast<uint32_t>(gap))) Fail("win:type: %s", kNoKeyTarget);
   return 0;
 }
 

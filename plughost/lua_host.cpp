@@ -79,11 +79,20 @@ bool FillArray(lua_State* L, int list, VarRecord* rec, uint8_t rowKind, int16_t 
   return true;
 }
 
-// host.array(name, kind, values-or-count [, size-or-row-kind [, row size]])
+// host.array(name, kind, values-or-count [, size-or-row-kind [, row size]]),
+// or host.array(name): the array of that name, as it is
 int HostArray(lua_State* L) {
   std::string name = CheckString(L, 1), base;
   bool inter = SplitInterprocess(name, &base);
   if (base.empty()) return ArgError(L, 1, "empty array name");
+  if (lua_gettop(L) == 1) {
+    const VarRecord* v = Host::Get().FindVariable(base, inter);
+    if (!v)
+      Fail("host.array(\"%s\"): no array of that name (make one with host.array(name, kind, values))", name.c_str());
+    if (!IsArrayType(v->type())) Fail("host.array(\"%s\"): the variable is not an array", name.c_str());
+    PushArrayRef(L, ArrayRef{Scope(inter), base, 0});
+    return 1;
+  }
   const char* kindName = CheckString(L, 2);
   uint8_t kind = ArrayKindFromName(kindName);
   if (!kind)

@@ -41,6 +41,8 @@ int64_t CheckInt(lua_State* L, int idx, const Module& m, const CommandDecl& d, i
   if (lua_isboolean(L, idx)) return lua_toboolean(L, idx);
   int ok = 0;
   lua_Integer v = lua_tointegerx(L, idx, &ok);
+  if (!ok && luaL_testudata(L, idx, "plughost.window"))
+    ArgError(L, m, d, n, "a window where an integer belongs (for an area, pass the value win:area{...} returned)");
   if (!ok) ArgError(L, m, d, n, std::string("an integer expected, got ") + luaL_typename(L, idx));
   if (v < lo || v > hi) ArgError(L, m, d, n, "value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
@@ -115,9 +117,24 @@ int CallCommand(lua_State* L) {
   std::vector<char> kinds;
   std::vector<bool> returned;
   std::vector<void*> params;
+  // For a "{N@K}" out parameter: each slot's place in its group, and how
+  // many of the group come back (-1: all).
+  std::vector<int> slotIndex, slotCap;
+  std::vector<int64_t> firstSlotValue;  // the value given for each declared parameter
   int arg = 1, n = 0;
   for (const ParamDecl& p : d.params) {
+    int cap = -1;
+    if (p.countParam > 0) {
+      const int64_t want = firstSlotValue[size_t(p.countParam - 1)];
+      cap = static_cast<int>(want < 0 ? 0 : want > p.repeat ? p.repeat : want);
+    }
+    firstSlotValue.push_back(!p.isOut && p.repeat == 1 && (p.kind == 'I' || p.kind == 'L') && arg <= lua_gettop(L)
+                                 ? (p.kind == 'I' ? int64_t(int16_t(CheckInt(L, arg, *m, d, n + 1, -32768, 65535)))
+                                                  : CheckInt(L, arg, *m, d, n + 1, INT32_MIN, UINT32_MAX))
+                                 : 0);
     for (int r = 0; r < p.repeat; r++) {
+      slotIndex.push_back(r);
+      slotCap.push_back(cap);
       n++;
       auto s = std::make_unique<Slot>();
       s->kind = p.kind;
@@ -188,8 +205,19 @@ int CallCommand(lua_State* L) {
             } else {
               std::string err;
               if (!LuaToRecord(L, idx, &s->temp, &err)) ArgError(L, *m, d, n, "cannot pass " + err);
-              s->tempOwned = true;
-              s->ref = &s->temp;
+              if (IsArrayType(s->temp.type())) {
+                // A list becomes an array of the process that lives as long
+                // as the process does: a command may keep it (a grid column
+                // shows it), so it cannot go when the call returns.
+                static int lists = 0;
+                VarRecord* kept = h.CreateVariable("(list " + std::to_string(++lists) + ")", false);
+                *kept = s->temp;
+                s->temp = VarRecord{};
+                s->ref = kept;
+              } else {
+                s->tempOwned = true;
+                s->ref = &s->temp;
+              }
             }
           }
         }
@@ -259,7 +287,7 @@ int CallCommand(lua_State* L) {
     default: break;
   }
   for (size_t i = 0; i < slots.size(); i++) {
-    if (returned[i]) {
+    if (returned[i] && !(slotCap[i] >= 0 && slotIndex[i] >= slotCap[i])) {
       PushSlot(L, kinds[i], *slots[i]);
       nret++;
     }

@@ -1,7 +1,9 @@
 // host.alerts(), host.beeps(), host.clipboard(): what the plug-ins showed.
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/alerts/alerts.h"
 #include "platform/clipboard/scrap.h"
@@ -23,6 +25,41 @@ int Alerts(lua_State* L) {
     lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
   }
   if (clear) ClearAlertHistory();
+  return 1;
+}
+
+// host.strict([on]) -> whether it was on. While on, an alert a plug-in shows
+// during a command (an invalid area, a refused value) is still written on
+// standard error, and the command then raises a Lua error naming it and the
+// alert's text, so that a script or a test stops at the first one.
+bool strict = false;
+
+void StrictAlert(const AlertRequest& r) {
+  std::string line = r.text;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  std::fprintf(stderr, "alert %d: %s\n", r.alertID, line.c_str());
+  Host& h = Host::Get();
+  if (!h.commandInCall) return;
+  if (!h.pendingError.empty()) h.pendingError += "; ";
+  h.pendingError += "alert: " + line;
+}
+
+int Strict(lua_State* L) {
+  const bool was = strict;
+  if (lua_gettop(L) >= 1) {
+    CheckType(L, 1, LUA_TBOOLEAN);
+    strict = lua_toboolean(L, 1);
+    if (strict) {
+      SetAlertHook([](const AlertRequest& r) -> int16_t {
+        StrictAlert(r);
+        return 0;  // the alert's default item
+      });
+    } else {
+      SetAlertHook(nullptr);
+    }
+  }
+  lua_pushboolean(L, was);
   return 1;
 }
 
@@ -61,7 +98,8 @@ int Clipboard(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>}, {"beeps", Guarded<Beeps>}, {"clipboard", Guarded<Clipboard>}, {nullptr, nullptr}};
+  const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>}, {"beeps", Guarded<Beeps>}, {"clipboard", Guarded<Clipboard>},
+                          {"strict", Guarded<Strict>}, {nullptr, nullptr}};
   AddHostFunctions(L, fns);
 }
 

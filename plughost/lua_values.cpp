@@ -51,6 +51,87 @@ void PushDate(lua_State* L, Date d) {
   lua_setfield(L, -2, "year");
 }
 
+namespace {
+// The kind of array a Lua value would be an element of: 0 for a value no
+// array holds.
+uint8_t ElementKind(lua_State* L, int index, const char** what) {
+  switch (lua_type(L, index)) {
+    case LUA_TNUMBER:
+      *what = "numbers";
+      return lua_isinteger(L, index) && lua_tointeger(L, index) >= INT32_MIN && lua_tointeger(L, index) <= INT32_MAX
+                 ? kTypeLongintArray
+                 : kTypeRealArray;
+    case LUA_TSTRING: *what = "strings"; return kTypeTextArray;
+    case LUA_TBOOLEAN: *what = "booleans"; return kTypeBooleanArray;
+    case LUA_TTABLE: {
+      Date d;
+      *what = "dates";
+      if (lua_rawlen(L, index) == 0 && LuaToDate(L, index, &d)) return kTypeDateArray;
+      *what = "tables";
+      return 0;
+    }
+    default: *what = luaL_typename(L, index); return 0;
+  }
+}
+}  // namespace
+
+bool LuaListToArray(lua_State* L, int index, VarRecord* rec, std::string* error) {
+  index = lua_absindex(L, index);
+  const int32_t count = static_cast<int32_t>(lua_rawlen(L, index));
+  uint8_t kind = 0;
+  const char* first = "";
+  for (int32_t i = 1; i <= count; i++) {
+    lua_rawgeti(L, index, i);
+    const char* what = "";
+    uint8_t k = ElementKind(L, -1, &what);
+    lua_pop(L, 1);
+    if (k == 0) {
+      *error = "a list holding " + std::string(what) + " (element " + std::to_string(i) +
+               "): a list passed as an array holds numbers, strings, booleans or dates";
+      return false;
+    }
+    // Integers and other numbers together make a real array.
+    const bool numbers = (k == kTypeLongintArray || k == kTypeRealArray) &&
+                         (kind == kTypeLongintArray || kind == kTypeRealArray);
+    if (kind == 0) {
+      kind = k;
+      first = what;
+    } else if (numbers) {
+      if (k == kTypeRealArray) kind = kTypeRealArray;
+    } else if (k != kind) {
+      *error = "a list mixing " + std::string(first) + " and " + what + " (element " + std::to_string(i) +
+               "): the elements of an array are of one kind";
+      return false;
+    }
+  }
+  // Whole numbers that all fit 16 bits make an integer array (what the
+  // plug-ins take for row and cell lists), larger ones a longint array.
+  if (kind == kTypeLongintArray) {
+    kind = kTypeIntegerArray;
+    for (int32_t i = 1; i <= count && kind == kTypeIntegerArray; i++) {
+      lua_rawgeti(L, index, i);
+      const lua_Integer v = lua_tointeger(L, -1);
+      if (v < INT16_MIN || v > INT16_MAX) kind = kTypeLongintArray;
+      lua_pop(L, 1);
+    }
+  }
+  if (!NewArray(rec, kind, count)) {
+    *error = "a list too large for memory";
+    return false;
+  }
+  for (int32_t i = 1; i <= count; i++) {
+    lua_rawgeti(L, index, i);
+    const bool ok = SetElement(L, -1, rec, i, error);
+    lua_pop(L, 1);
+    if (!ok) {
+      FreeValue(rec);
+      *error = "element " + std::to_string(i) + ": " + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool LuaToRecord(lua_State* L, int index, VarRecord* rec, std::string* error) {
   *rec = VarRecord{};
   switch (lua_type(L, index)) {
@@ -80,8 +161,9 @@ bool LuaToRecord(lua_State* L, int index, VarRecord* rec, std::string* error) {
     }
     case LUA_TTABLE: {
       Date d;
+      if (lua_rawlen(L, index) > 0) return LuaListToArray(L, index, rec, error);
       if (!LuaToDate(L, index, &d)) {
-        *error = "a table that is not a date {day=, month=, year=}";
+        *error = "a table that is neither a date {day=, month=, year=} nor a list of values";
         return false;
       }
       rec->b[0] = kTypeDate;

@@ -12,6 +12,12 @@ struct lua_State;
 namespace plughost {
 
 bool LuaToRecord(lua_State* L, int index, VarRecord* rec, std::string* error);
+// A Lua list as a new host array (the record owns it): whole numbers make
+// an integer array when all fit 16 bits, else a longint array; other numbers
+// a real array; strings a text array, booleans a
+// boolean array and dates a date array; a list that mixes kinds, or holds
+// anything else, is refused with an error naming what it holds.
+bool LuaListToArray(lua_State* L, int index, VarRecord* rec, std::string* error);
 // Scalars become Lua values, arrays a table of their elements 1..count.
 void PushRecord(lua_State* L, const VarRecord& rec);
 bool LuaToDate(lua_State* L, int index, Date* d);  // nil is the null date

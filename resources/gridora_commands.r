@@ -10,7 +10,8 @@
 # reference (its 12-byte variable record).
 # After a kind: "*" a var parameter (passed in, written back), ">" an out
 # parameter (written only), "{N}" the parameter repeats N times (storage for
-# all N is always passed; a script may give fewer values).
+# all N is always passed; a script may give fewer values); "{N@K}" on an out
+# parameter: as many of the N values come back as parameter K asks for.
 # ":K" gives the result kind (I, L, R, S, T, B, P); without it, no result.
 # An empty entry is a number without a command.
 resource 'STR#' 20001 "Command names" {
@@ -49,7 +50,7 @@ resource 'STR#' 20001 "Command names" {
     "SetDividers(L;S;S;I;S;S;I)"
     "SetSortOptions(L;I;I;I;S;I;I)"
     "SetSortOrder(L;I{15})"
-    "GetColumnWidths(L;I;I;I>{255})"
+    "GetColumnWidths(L;I;I;I>{255@3})"
     "GetScrollPosition(L;I>;I>)"
     "GetCurrentRow(L):L"
     "GetSelectedRows(L;V):L"

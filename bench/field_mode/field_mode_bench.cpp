@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/select/layout_steps.h"
 #include "host/host_bridge.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/address_tokens.h"
@@ -177,7 +178,7 @@ struct Setup {
     a->vScrollValue = 0;
     LoadVisibleRecords(a);
     LockColumnArrays(a);
-    ComputeLayout(a);
+    ComputeLayout(a, SelectionLayoutSteps());
     UnlockColumnArrays(CurrentArea());
   }
 };

@@ -29,10 +29,11 @@
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
-#include "gridora/layout/row_attributes.h"
-#include "gridora/model/cell_attributes.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/row_attributes.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/select/layout_steps.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
 #include "host/host_bridge.h"
@@ -176,7 +177,7 @@ struct Grid {
     a->areaRect = bounds;
     a->areaReady = 1;
     LockColumnArrays(a);
-    ComputeLayout(a);
+    ComputeLayout(a, SelectionLayoutSteps());
     a->reinitPending = 0;
   }
 };

@@ -1,9 +1,9 @@
 // A grid area made without a host for the blob readers to work on: the area
 // block, its columns at their defaults and a few rows, current and locked.
 #pragma once
-#include "gridora/model/area_record.h"
-#include "gridora/model/cell_attributes.h"
-#include "gridora/layout/row_attributes.h"
+#include "gridora/records/area_record.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/row_attributes.h"
 #include "platform/memory/handles.h"
 
 inline Handle NewFuzzArea(int columns) {

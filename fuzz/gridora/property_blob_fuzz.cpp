@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz/gridora/fuzz_area.h"
-#include "gridora/layout/property_blob.h"
+#include "gridora/state/property_blob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gridora;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/gridora/fuzz_area.h"
-#include "gridora/layout/settings_blob.h"
+#include "gridora/state/settings_blob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gridora;

@@ -1,27 +1,31 @@
 #include "gridora/frame/area_proc.h"
+#include "gridora/frame/drag_handlers.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/reports.h"
+#include "gridora/records/area_registry.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/clicks.h"
-#include "gridora/input/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/header_clicks.h"
 #include "gridora/input/keyboard.h"
-#include "gridora/input/scroll_bars.h"
-#include "gridora/layout/design_placeholder.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/paint/scroll_bar_controls.h"
+#include "gridora/paint/design_placeholder.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/layout/row_attributes.h"
-#include "gridora/model/cell_attributes.h"
-#include "gridora/model/copy_rows.h"
-#include "gridora/model/properties_dialog.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/row_attributes.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/commands/copy_rows.h"
+#include "gridora/select/layout_steps.h"
+#include "gridora/state/properties_dialog.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
-#include "gridora/frame/drag_binding.h"
 #include "gridora/frame/frame.h"
 #include "host/host_bridge.h"
 #include "host/host_dialogs.h"
@@ -41,20 +45,9 @@ struct AreaArgs {
 };
 
 const unsigned char kEmptyName[1] = {0};
-const unsigned char kEventVariable[] = "\x08GridoEvt";
-const char kEventDialogVariable[] = "GridoEvt";
 
 }  // namespace
 
-bool IsGridArea(Handle h) {
-  if (!h || !IsValidHandle(h) || GetHandleSize(h) < AreaBlockSize(0)) return false;
-  return GetField<OSType>(DerefHandle(h), 0) == kAreaTag;
-}
-
-bool IsDropArea(Handle h) {
-  if (!h || !IsValidHandle(h) || GetHandleSize(h) < Size(sizeof(DropAreaRecord))) return false;
-  return GetField<OSType>(DerefHandle(h), 0) == kDropAreaTag;
-}
 
 namespace {
 
@@ -167,7 +160,7 @@ void Update(AreaRecord* a, const AreaArgs& args) {
       a->areaRect.right = int16_t(portWidth + 1);
       a->areaRect.bottom = portHeight;
     }
-    RunLayoutPass(a);
+    RunLayoutPass(a, SelectionLayoutSteps());
     a = CurrentArea();
     if (a->userResizable) {
       a->areaRect.right = int16_t(a->areaRect.right - 1);
@@ -515,77 +508,7 @@ void RunAreaProcedure(int32_t selector, void* params) {
   DisposeRgn(savedClip);
 }
 
-bool RegisterArea(Handle area) {
-  PluginGlobals* g = Globals();
-  if (!g) return false;
-  for (Handle& slot : g->areas)
-    if (!slot) {
-      slot = area;
-      return true;
-    }
-  return false;
-}
 
-void UnregisterArea(Handle area) {
-  PluginGlobals* g = Globals();
-  if (!g) return;
-  for (Handle& slot : g->areas)
-    if (slot == area) {
-      slot = 0;
-      return;
-    }
-}
-
-bool IsRegistered(Handle area) {
-  PluginGlobals* g = Globals();
-  return g && std::find(std::begin(g->areas), std::end(g->areas), area) != std::end(g->areas);
-}
-
-AreaFocus::AreaFocus(Handle h) : outer_(gCurrentArea), area_(h), areaState_(HGetState(h)) {
-  HLock(h);
-  SetCurrentArea(h);
-  columns_ = CurrentArea()->columnBlock;
-  columnState_ = columns_ ? HGetState(columns_) : 0;
-  if (columns_) HLock(columns_);
-}
-
-AreaFocus::~AreaFocus() {
-  // The block may have been replaced while the area was current.
-  if (columns_ && IsValidHandle(columns_)) HSetState(columns_, columnState_);
-  HSetState(area_, areaState_);
-  gCurrentArea = outer_;
-  if (outer_.handle && IsValidHandle(outer_.handle)) SetCurrentArea(outer_.handle);
-}
-
-void PostCommandKey(AreaRecord* a) {
-  EventRecord ev;
-  ev.what = keyDown;
-  ev.message = a->commandKey;
-  ev.modifiers = cmdKey;
-  ev.when = TickCount();
-  PostEventRecord(ev);
-}
-
-void ReportUserEvent(AreaRecord* a, int16_t event) {
-  a->pendingEvent = event;
-  PostCommandKey(a);
-}
-
-void ReportAfterClick(AreaRecord* a, int16_t event) {
-  const bool clickPosted = a->pendingEvent == kPendingSingleClick && a->clickReporting == 1 && a->entryTrigger == 0;
-  a->pendingEvent = event;
-  if (!clickPosted) PostCommandKey(a);
-}
-
-void ReportAreaEvent(AreaRecord* a) {
-  int16_t code = a->pendingEvent;
-  a->pendingEvent = kPendingNone;
-  // While the properties dialog runs, its own variable of that name takes it.
-  if (const PluginGlobals* g = Globals(); g && g->dialogContext)
-    hostbridge::SetDialogLong(g->dialogContext, kEventDialogVariable, code);
-  else
-    hostbridge::AssignInteger(kEventVariable, code);
-}
 
 // The platform's desktop has no size of its own; a port opened on it covers
 // the desktop this host lays its windows out on.

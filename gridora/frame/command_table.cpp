@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "gridora/frame/drag_binding.h"
+#include "gridora/commands/attribute_commands.h"
+#include "gridora/frame/drag_handlers.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/moves.h"
-#include "gridora/layout/field_mode.h"
-#include "gridora/layout/row_attributes.h"
-#include "gridora/layout/settings_blob.h"
-#include "gridora/model/area_commands.h"
-#include "gridora/model/cell_attributes.h"
-#include "gridora/model/properties_dialog.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/state/settings_blob.h"
+#include "gridora/commands/area_commands.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/state/properties_dialog.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "host/host_bridge.h"

@@ -51,11 +51,14 @@ TEST(CommandTable, MatchesTheDeclarations) {
     ASSERT_NE(e, nullptr) << number << " " << declaration << " has no entry";
     EXPECT_EQ(e->number, number);
     // Name(kinds): the entry's kinds are the declared ones without var and
-    // out marks.
+    // out marks, nor the "@K" that tells the host how many out values to
+    // give back (the storage is the same).
     size_t open = declaration.find('('), close = declaration.find(')');
     EXPECT_EQ(declaration.substr(0, open), e->name) << number;
     std::string kinds = declaration.substr(open + 1, close - open - 1);
     std::erase_if(kinds, [](char c) { return c == '*' || c == '>'; });
+    for (size_t at = kinds.find('@'); at != std::string::npos; at = kinds.find('@'))
+      kinds.erase(at, kinds.find('}', at) - at);
     EXPECT_EQ(kinds, e->params) << number << " " << e->name;
   }
   int previous = 0;

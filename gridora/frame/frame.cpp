@@ -1,12 +1,15 @@
 #include "gridora/frame/frame.h"
+#include "gridora/frame/drag_handlers.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/area_registry.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/command_table.h"
-#include "gridora/frame/drag_binding.h"
-#include "gridora/model/area_record.h"
+#include "gridora/drag_library/drag_library.h"
+#include "gridora/records/area_record.h"
 #include "host/host_bridge.h"
 #include "platform/alerts/alerts.h"
 #include "platform/graphics/quickdraw.h"
@@ -72,26 +75,7 @@ Route RouteForSelector(int32_t s) {
   return Route::kNone;  // 0, 7 and below -6
 }
 
-AreaCheckResult CheckArea(uint32_t ref) {
-  if (ref == 0) return kAreaNotABlock;
-  HGetState(ref);
-  if (MemError() != noErr) return kAreaNotABlock;
-  Size size = GetHandleSize(ref);
-  const char* p = DerefHandle(ref);
-  if (!p || size < Size(sizeof(OSType))) return kAreaNotAGrid;
-  OSType tag = GetField<OSType>(p, 0);
-  if (tag == kAreaTag) {
-    // A block too short for the record cannot be one, whatever it starts with.
-    return size >= AreaBlockSize(0) ? kAreaValid : kAreaNotAGrid;
-  }
-  return tag == kSiblingAreaTag ? kAreaSibling : kAreaNotAGrid;
-}
 
-void ShowPluginAlert(const unsigned char* message) {
-  static const unsigned char kEmpty[1] = {0};
-  ParamText(message, kEmpty, kEmpty, kEmpty);
-  Alert(LookupBundleId(FourCC("ALRT"), 1));
-}
 
 void ReportCommandError(int32_t selector, int16_t code) {
   Str255 message = {0};

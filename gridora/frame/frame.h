@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/plugin_globals.h"
+#include "gridora/records/plugin_globals.h"
 #include "host/plugin_abi.h"
 #include "platform/core/mactypes.h"
 
@@ -32,19 +32,8 @@ enum class Route {
 };
 Route RouteForSelector(int32_t selector);
 
-// Results of the area-argument check.
-enum AreaCheckResult : int16_t {
-  kAreaValid = 0,
-  kAreaNotABlock = 2,
-  kAreaNotAGrid = 3,
-  kAreaSibling = 4,
-};
-AreaCheckResult CheckArea(uint32_t ref);
-
 // Shows the alert of a rejected command: its name (up to "(") and the text of
 // the error code.
 void ReportCommandError(int32_t selector, int16_t code);
-// Shows the plug-in's alert with one message text.
-void ShowPluginAlert(const unsigned char* message);
 
 }  // namespace gridora

@@ -12,9 +12,10 @@
 
 #include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/drag_binding.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/reports.h"
 #include "gridora/frame/frame.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
 #include "platform/controls/controls.h"
@@ -620,18 +621,6 @@ TEST(MeasuringCursor, ArrowAndThreeDigits) {
   EXPECT_EQ(MeasuredHeight(&a), 20 + 3 * 17 + 20 + 15);
   a.currentRow = 10;
   EXPECT_EQ(MeasuredHeight(&a), 0);
-}
-
-TEST(DragLibraryPath, FlagChoosesTheFolderAndTheNameStaysOneFolder) {
-  char buf[4096];
-  ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-  EXPECT_EQ(DragLibraryPath(0, reinterpret_cast<const unsigned char*>("\x01X")),
-            std::string(buf) + "/WIN4DX/W4D_DRAG.DLL");
-  SetDragSystemFolder("/sys");
-  EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")),
-            "/sys/ACI/X/W4D_DRAG.DLL");
-  for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04" "a/..", "\x03" "a\0b"})
-    EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>(bad)), "") << bad + 1;
 }
 
 }  // namespace

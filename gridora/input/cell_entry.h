@@ -12,7 +12,7 @@
 #pragma once
 #include <string>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 #include "platform/text/textedit.h"
@@ -56,9 +56,6 @@ void OpenEntryAt(AreaRecord* a, int row, int column, const EventRecord& how);
 bool EndEntry(AreaRecord* a, int reason);
 // Ends the entry as a click elsewhere does.
 void CommitEntry(AreaRecord* a);
-// Writes the editor's value into the cell; false when the text is not a
-// valid value of the column (the cell is left as it was).
-bool CommitCellValue(AreaRecord* a);
 
 // Key handling while an entry is open; false when no entry is open.
 bool EntryTakesKey(AreaRecord* a, const EventRecord& ev);
@@ -73,22 +70,6 @@ void ResumePendingEntry(AreaRecord* a);
 bool EntrySetsCursor(AreaRecord* a, Point where);
 // The area moved by (dh, dv): the editor goes with it.
 void EntryFollowArea(AreaRecord* a, int16_t dh, int16_t dv);
-
-// The pop-up choice's way into and out of an entry: the methods (the exit
-// method's answer), an editor opened without being shown (entryColumn and
-// entryRow set), the editor's whole text replaced as an edit, and the
-// editor closed with the cell repainted.
-// Makes (column, row) the entry's cell and gives the entry its value: in
-// field mode the row's record is loaded, else the element is copied to
-// element 0. Returns -1 outside field mode, else whether the record loaded.
-// May move blocks: the caller takes CurrentArea() again.
-int PrepareEntryCell(AreaRecord* a, int column, int row);
-// `loaded`: -1 outside field mode, else whether the row's record is loaded.
-void RunCellEntryMethod(AreaRecord* a, int reason, int loaded = -1);
-bool RunCellExitMethod(AreaRecord* a, int reason);
-void OpenHiddenEditor(AreaRecord* a);
-void ReplaceEntryText(AreaRecord* a, const std::string& text);
-void CloseEntryEditor(AreaRecord* a);
 
 // Commands 65 to 75.
 void SetEntryFilterCmd(const CommandCall& p);

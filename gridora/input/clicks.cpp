@@ -2,21 +2,41 @@
 
 #include <cstdlib>
 
-#include "gridora/frame/area_proc.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/keyboard.h"
 #include "gridora/input/popup_choice.h"
+#include "gridora/input/entry_popup.h"
 #include "gridora/input/moves.h"
 #include "gridora/input/scroll_bars.h"
-#include "gridora/layout/layout.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/paint/paint.h"
+#include "gridora/paint/tracking.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "platform/controls/controls.h"
 
 namespace gridora {
 namespace {
+
+// A click on a cell in modes 1 and 2, followed while the button stays down;
+// a press on a selected cell may start dragging the cells instead.
+void CellClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
+  if (a->cellSelectionMode == 2 && !SyncCellSelection(a)) return;
+  a = CurrentArea();
+  PaintScope scope;  // keeps the colours
+  ClipRect(&a->listRect);
+  BeginCellClick(a, column, row, ev.modifiers);
+  if (CellDragClick(a, column, row, ev)) return;
+  a = CurrentArea();
+  while (StillDown()) {
+    int c = 0, r = 0;
+    CellUnderPointer(a, MouseInPort(), &c, &r);
+    a = CurrentArea();
+    ClipRect(&a->listRect);
+    DragCellSelectionTo(a, c, r);
+  }
+}
 
 constexpr int kDoubleClickSlop = 4;
 

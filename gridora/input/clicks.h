@@ -2,7 +2,7 @@
 // corner boxes: header_clicks.h; the window's grow box: grow_box.h).
 #pragma once
 #include "gridora/input/grow_box.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

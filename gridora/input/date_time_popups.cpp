@@ -2,7 +2,7 @@
 // the date and time pop-ups over a cell.
 #include "gridora/input/date_time_popups.h"
 
-#include "gridora/layout/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "host/host_arrays.h"
 #include "platform/bits/bits.h"
 #include "platform/memory/address_tokens.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/datetime.h"
 #include "platform/menus/menus.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/memory/handles.h"
 #include "platform/strings/macroman.h"
+#include "gridora/records/area_registry.h"
 
 namespace gridora {
 namespace {

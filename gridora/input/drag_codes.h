@@ -3,8 +3,7 @@
 // accepts, the options of a drag, and the commands that set them and read
 // where the last drag and drop went.
 #pragma once
-#include "gridora/frame/area_proc.h"
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 
 namespace gridora {

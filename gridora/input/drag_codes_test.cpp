@@ -1,4 +1,5 @@
 #include "gridora/input/drag_codes.h"
+#include "gridora/records/area_registry.h"
 
 #include <gtest/gtest.h>
 

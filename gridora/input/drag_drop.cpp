@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/area_proc.h"
-#include "gridora/frame/drag_binding.h"
+#include "gridora/drag_library/drag_library.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/gap_marks.h"
 #include "gridora/input/moves.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
 #include "platform/graphics/quickdraw.h"

@@ -5,7 +5,7 @@
 // both report an area event; only rows or a column dropped inside their own
 // area are moved here.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

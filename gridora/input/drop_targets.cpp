@@ -4,15 +4,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "gridora/frame/area_proc.h"
-#include "gridora/frame/frame.h"
+#include "gridora/records/area_registry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/gap_marks.h"
-#include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
 #include "platform/graphics/quickdraw.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

@@ -5,7 +5,7 @@
 
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/picture_entry.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "platform/bits/bits.h"
 #include "platform/memory/handles.h"
 

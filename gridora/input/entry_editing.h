@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

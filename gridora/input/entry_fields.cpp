@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gridora/frame/frame.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/plugin_globals.h"
 #include "host/host_arrays.h"
 #include "host/host_records.h"
 #include "host/host_variables.h"

@@ -4,7 +4,7 @@
 // holds, a value the field does not take) keeps the entry open and shows the
 // host's error.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

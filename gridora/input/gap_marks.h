@@ -5,7 +5,7 @@
 // in one region that is painted exclusive-or with the grey pattern (painted
 // again, it is gone).
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/graphics/quickdraw.h"
 
 namespace gridora {

@@ -2,7 +2,7 @@
 // the user picks a new window size there, which the host applies when it
 // handles the area event.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

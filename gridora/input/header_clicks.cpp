@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gridora/frame/area_proc.h"
-#include "gridora/input/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/moves.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/area_window.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
 #include "gridora/select/sort_editor.h"

@@ -2,7 +2,7 @@
 // (or through the sort editor), resizing a column by its divider, and the
 // pixel-width button.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

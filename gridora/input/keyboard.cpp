@@ -1,6 +1,6 @@
 #include "gridora/input/keyboard.h"
 
-#include "gridora/layout/layout.h"
+#include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/type_ahead.h"
 

@@ -1,7 +1,7 @@
 // Keys typed in the area: an open entry takes them first (KeyboardTakesKey);
 // the rest move through the list (HandleListKey).
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

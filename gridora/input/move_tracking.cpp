@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "gridora/frame/area_proc.h"
+#include "gridora/records/area_registry.h"
 #include "gridora/input/gap_marks.h"
-#include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "platform/events/events.h"

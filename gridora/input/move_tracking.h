@@ -4,7 +4,7 @@
 // moved row or column when it leaves its area, the highlight of a drop area,
 // and the scrolling of the list under the pointer.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

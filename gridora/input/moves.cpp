@@ -5,14 +5,14 @@
 #include <numeric>
 #include <vector>
 
-#include "gridora/frame/area_proc.h"
-#include "gridora/input/cursors.h"
+#include "gridora/records/cursors.h"
 #include "gridora/input/move_tracking.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/records/field_window.h"
 #include "gridora/layout/layout.h"
-#include "gridora/model/cell_attributes.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"

@@ -3,7 +3,7 @@
 // area of the same window (only recorded and reported), and where the last
 // ones went.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 

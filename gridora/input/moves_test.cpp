@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/memory/handles.h"
 
 using namespace gridora;

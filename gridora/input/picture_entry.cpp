@@ -2,7 +2,7 @@
 
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/entry_fields.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "host/host_arrays.h"
 #include "platform/clipboard/scrap.h"

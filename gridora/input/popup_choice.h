@@ -4,7 +4,7 @@
 // hierarchical menu set. The choice replaces the entry's text and is
 // committed as typing would be.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 
@@ -13,12 +13,5 @@ constexpr int kPopupZoneWidth = 20;
 
 // Whether a click at h in column's cells falls in its pop-up zone.
 bool InPopupZone(AreaRecord* a, int column, int16_t h);
-
-// The pop-up for (column, row) at `point` (local to the area's window).
-// openedHere: the click opened no entry yet (the entry method runs with
-// reason 10 and an editor is made for the choice); otherwise the open
-// entry's method runs with reason 11. Either way the entry closes after the
-// choice (or the cancel, which leaves the value as it was).
-void PopupChoice(AreaRecord* a, int column, int row, Point point, bool openedHere);
 
 }  // namespace gridora

@@ -3,33 +3,11 @@
 #include <algorithm>
 
 #include "gridora/input/cell_entry.h"
-#include "gridora/layout/layout.h"
+#include "gridora/paint/paint.h"
 #include "platform/controls/controls.h"
 #include "platform/windows/windows.h"
 
 namespace gridora {
-
-void InvalidateControlWindow(Handle control) {
-  WindowPtr w = GetControlOwner(control);
-  if (w) InvalidateNativeWindow(GetNativeWindow(w));
-}
-void DrawScrollBars(AreaRecord* a) {
-  for (Handle c : {a->vScrollBar, a->hScrollBar})
-    if (c && IsValidControlHandle(c)) {
-      Draw1Control(c);
-      InvalidateControlWindow(c);
-    }
-}
-void ShowScrollBars(AreaRecord* a) {
-  for (Handle c : {a->vScrollBar, a->hScrollBar})
-    if (c && IsValidControlHandle(c)) ShowControl(c);
-}
-void DisposeScrollBars(AreaRecord* a) {
-  for (Handle* c : {&a->vScrollBar, &a->hScrollBar}) {
-    if (*c && IsValidControlHandle(*c)) DisposeControl(*c);
-    *c = 0;
-  }
-}
 
 int VerticalStep(const AreaRecord* a, int16_t part) {
   int page = a->visibleRows - 1;

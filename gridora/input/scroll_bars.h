@@ -1,17 +1,11 @@
-// The area's two scroll bars as controls: drawing, showing, disposing, and
-// what a click in them does. The vertical bar scrolls by rows, the
-// horizontal one by whole columns (the locked columns stay in place).
+// What a click in the area's two scroll bars does. The vertical bar scrolls
+// by rows, the horizontal one by whole columns (the locked columns stay in
+// place).
 #pragma once
 #include <cstdint>
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
-
-void DrawScrollBars(AreaRecord* a);
-void ShowScrollBars(AreaRecord* a);
-void DisposeScrollBars(AreaRecord* a);
-// Invalidates the whole platform window of a control, without erasing.
-void InvalidateControlWindow(Handle control);
 
 // A mouse-down (local point) in one of the area's bars: ends any entry
 // (a refusal ignores the click), then tracks the thumb, or the arrow or page

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/layout/field_mode.h"
-#include "gridora/paint/paint.h"
-#include "gridora/select/cell_selection.h"
-#include "gridora/select/sort.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/field_window.h"
+#include "gridora/records/column_formats.h"
 #include "host/host_bridge.h"
 #include "host/host_calls.h"
 #include "platform/controls/controls.h"
@@ -153,19 +152,6 @@ void SetScrollValue(AreaRecord* a, bool vertical, int16_t n) {
   (vertical ? a->vScrollValue : a->hScrollValue) = n;
 }
 
-void ScrollBy(AreaRecord* a, int columns, int rows) {
-  if (columns) {
-    int shift = ScrollColumns(a, columns);
-    Rect r = a->listRect;
-    r.left = a->columnEdge[a->firstScrollColumn];
-    ScrollAndRepaint(a, r, shift, 0);
-  }
-  if (rows) {
-    ScrollRows(a, rows);
-    ScrollAndRepaint(a, a->listRect, 0, -rows * a->rowHeight);
-  }
-}
-
 int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
   ColumnRecord& c = Columns(a)[column];
   const ColumnArray& d = ColumnArrays(a)[column];
@@ -279,7 +265,7 @@ int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
   return Clamp16(std::max({w, header, footer}));
 }
 
-void ComputeLayout(AreaRecord* a) {
+void ComputeLayout(AreaRecord* a, const LayoutSteps& steps) {
   // Form page and last indexes.
   if (a->reinitPending) {
     int16_t page = hostbridge::GetFormPage();
@@ -378,7 +364,7 @@ void ComputeLayout(AreaRecord* a) {
       a->sortOrder[1] = 0;
       a->sortIndicatorColumn = int16_t(k - 1);
     } else {
-      SortArea(a);
+      steps.sortRows(a);
       a = CurrentArea();
     }
   }
@@ -491,7 +477,7 @@ void ComputeLayout(AreaRecord* a) {
   // Selection: kept, cleared, or the pending current row. The cell
   // selection is rebuilt (empty) when the column or row count changed.
   if (a->cellSelectionMode == 2) {
-    SyncCellSelection(a);
+    steps.syncCellSelection(a);
     a = CurrentArea();
   }
   if (a->rowSelectionMode) {
@@ -516,9 +502,9 @@ void ComputeLayout(AreaRecord* a) {
   if (!a->displayPixelWidth) a->pixelWidthShown = 0;
 }
 
-void RunLayoutPass(AreaRecord* a) {
+void RunLayoutPass(AreaRecord* a, const LayoutSteps& steps) {
   if (a->window) SetPort(a->window);
-  ComputeLayout(a);
+  ComputeLayout(a, steps);
 }
 
 void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {

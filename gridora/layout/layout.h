@@ -3,11 +3,20 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 
-void ComputeLayout(AreaRecord* a);
+// The steps of the pass that reorder the rows (when the sort order asks for
+// it) and rebuild the cell selection (in cell-selection mode 2) belong to
+// the selection layer above; the caller of the pass hands them in
+// (SelectionLayoutSteps in gridora/select/layout_steps.h).
+struct LayoutSteps {
+  bool (*sortRows)(AreaRecord* a);
+  bool (*syncCellSelection)(AreaRecord* a);
+};
+
+void ComputeLayout(AreaRecord* a, const LayoutSteps& steps);
 int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan);
 int16_t DefaultListJustification(int32_t kind);
 int LastVisibleColumn(const AreaRecord* a);
@@ -19,10 +28,10 @@ int ScrollColumns(AreaRecord* a, int delta);
 void ScrollRows(AreaRecord* a, int delta);
 void SetScrollMax(AreaRecord* a, bool vertical, int16_t n);
 void SetScrollValue(AreaRecord* a, bool vertical, int16_t n);
-// Scrolls by whole columns and rows and repaints what the scroll exposes.
-void ScrollBy(AreaRecord* a, int columns, int rows);
 // Lays the area out in its window's port.
-void RunLayoutPass(AreaRecord* a);
+void RunLayoutPass(AreaRecord* a, const LayoutSteps& steps);
+// Line height (ascent + descent + leading) and ascent of a font.
+void FontLine(int16_t font, int16_t size, int16_t style, int* height, int* ascent);
 // Moves the area's rectangles and column edges by (dh, dv).
 void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv);
 

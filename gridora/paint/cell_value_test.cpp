@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gridora/paint/paint.h"
+#include "gridora/records/column_formats.h"
 
 using namespace gridora;
 

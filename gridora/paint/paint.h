@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/text/text.h"
 
 namespace gridora {
@@ -56,6 +56,8 @@ Rect RowBounds(const AreaRecord* a, int row);
 // none), the caller's port given back after.
 void RepaintRowsNow(AreaRecord* a);
 void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv);
+// Scrolls by whole columns and rows and repaints what the scroll exposes.
+void ScrollBy(AreaRecord* a, int columns, int rows);
 void HighlightRow(AreaRecord* a, int row);
 void HighlightCell(AreaRecord* a, int column, int row);
 void SelectCellAttributes(AreaRecord* a, int column, int row);
@@ -64,17 +66,10 @@ void SelectCellAttributes(AreaRecord* a, int column, int row);
 void DrawCellValue(AreaRecord* a, int row, int column, const Rect& cell);
 void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline,
                    int inset, int lines);
-// Fills the format's '#' placeholders from the value, right to left; `out`
-// has room for 256 bytes.
-void ApplyPlaceholderFormat(ConstStringPtr value, ConstStringPtr format, unsigned char* out);
 void DrawPictureInCell(Handle picture, const Rect& r, ConstStringPtr format);
 // Where a picture of frame size pw x ph lands in r for a display mode.
 Rect PictureDestination(int mode, int pw, int ph, const Rect& r);
 void DrawPopupArrow(AreaRecord* a, const Rect& cell);
-void DefaultColumnFormat(AreaRecord* a, int column);
-
-// Line height (ascent + descent + leading) and ascent of a font.
-void FontLine(int16_t font, int16_t size, int16_t style, int* height, int* ascent);
 
 // Fixed colours of the painting.
 constexpr RGBColor kBlackColor = {0, 0, 0};

@@ -2,9 +2,9 @@
 // and focus frame, headers with the sort marks, footers and corner boxes.
 #include <algorithm>
 
-#include "gridora/input/scroll_bars.h"
-#include "gridora/paint/area_window.h"
-#include "gridora/model/color_lookup.h"
+#include "gridora/paint/scroll_bar_controls.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"

@@ -2,8 +2,9 @@
 // scrolled content, the lock line, and row and cell highlighting.
 #include <algorithm>
 
-#include "gridora/model/color_lookup.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/paint/cell_look.h"
+#include "gridora/layout/layout.h"
 #include "gridora/paint/paint.h"
 #include "platform/bits/bits.h"
 #include "platform/graphics/quickdraw.h"
@@ -103,6 +104,19 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
     PaintFooters(a);
   }
   PaintRows(a, false);
+}
+
+void ScrollBy(AreaRecord* a, int columns, int rows) {
+  if (columns) {
+    int shift = ScrollColumns(a, columns);
+    Rect r = a->listRect;
+    r.left = a->columnEdge[a->firstScrollColumn];
+    ScrollAndRepaint(a, r, shift, 0);
+  }
+  if (rows) {
+    ScrollRows(a, rows);
+    ScrollAndRepaint(a, a->listRect, 0, -rows * a->rowHeight);
+  }
 }
 
 void RepaintRowsNow(AreaRecord* a) {

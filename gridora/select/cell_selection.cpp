@@ -1,15 +1,12 @@
-// Cell selection: clicks and drags in modes 1 and 2, the bit block of mode 2
+// Cell selection: the steps of clicks and drags in modes 1 and 2, the bit block of mode 2
 // and commands 52 to 54.
 #include "gridora/select/cell_selection.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/frame/frame.h"
-#include "gridora/input/drag_drop.h"
-#include "gridora/layout/layout.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
@@ -79,79 +76,6 @@ void MoveCurrentCell(AreaRecord* a, int column, int row) {
   a->currentCellColumn = int16_t(column);
   a->currentCellRow = int16_t(row);
   HighlightCell(a, column, row);
-}
-
-void InitialClick(AreaRecord* a, int column, int row, uint16_t mods) {
-  if (a->cellSelectionMode == 1) {
-    if (column == a->currentCellColumn && row == a->currentCellRow) {
-      if (mods & cmdKey) {
-        HighlightCell(a, column, row);
-        a->currentCellColumn = a->currentCellRow = -1;
-      }
-    } else {
-      MoveCurrentCell(a, column, row);
-    }
-    return;
-  }
-  if (mods & cmdKey) {
-    FlipCell(a, column, row);
-  } else if ((mods & shiftKey) && AnyCellSelected(a)) {
-    ExtendTo(a, column, row);
-    return;
-  } else {
-    ClearCellSelection(a, true);
-    FlipCell(a, column, row);
-  }
-  a->anchorCellColumn = a->currentCellColumn = int16_t(column);
-  a->anchorCellRow = a->currentCellRow = int16_t(row);
-}
-
-void DragTo(AreaRecord* a, int column, int row) {
-  if (a->cellSelectionMode == 1) {
-    if (a->currentCellColumn >= 0 && (column != a->currentCellColumn || row != a->currentCellRow))
-      MoveCurrentCell(a, column, row);
-  } else if (column != a->currentCellColumn || row != a->currentCellRow) {
-    ExtendTo(a, column, row);
-  }
-}
-
-// The cell under the pointer during a drag, scrolling one row or column when
-// the pointer is beyond an edge of the list.
-void CellUnderPointer(AreaRecord* a, Point p, int* column, int* row) {
-  int r = RowAtPoint(a, p.v);
-  if (r == kBelowList) {
-    if (a->lastRow < a->lastRowIndex) ScrollBy(a, 0, 1);
-    r = a->lastRow;
-  } else if (r == kAboveList) {
-    if (a->firstRow > 0) ScrollBy(a, 0, -1);
-    r = a->firstRow;
-  }
-  int c = ColumnAtPoint(a, p.h);
-  if (c == kRightOfList) {
-    if (a->hScrollValue < a->hScrollMax) {
-      c = std::min<int>(a->lastColumn + 1, a->lastColumnIndex);
-      ScrollBy(a, 1, 0);
-    } else {
-      c = a->lastColumnIndex;
-    }
-  } else if (c == kLeftOfList) {
-    if (a->hScrollValue > 0) {
-      c = a->firstScrollColumn - 1;
-      ScrollBy(a, -1, 0);
-    } else {
-      c = 0;
-    }
-  } else if (c < a->lockedColumns && a->hScrollValue > 0) {
-    ScrollBy(a, -1, 0);
-  } else if (a->cellSelectionMode == 2 && c >= a->lockedColumns && a->hScrollValue > 0 &&
-             a->anchorCellColumn < a->lockedColumns && a->currentCellColumn < a->lockedColumns) {
-    // From the locked columns into the scrolling ones: back to the start, so
-    // that the rectangle shows whole.
-    ScrollBy(a, -a->hScrollValue, 0);
-    c = ColumnAtPoint(a, p.h);
-  }
-  *column = std::clamp<int>(c, 0, std::max<int>(a->lastColumnIndex, 0));
-  *row = std::clamp<int>(r, 0, std::max<int>(a->lastRowIndex, 0));
 }
 
 // A two-dimensional array of two integer arrays of equal length: columns
@@ -241,6 +165,77 @@ void SelectAllCells(AreaRecord* a) {
   for (int b = bits / 8 * 8; b < bits; ++b) BitSet(p, b);
 }
 
+void BeginCellClick(AreaRecord* a, int column, int row, uint16_t mods) {
+  if (a->cellSelectionMode == 1) {
+    if (column == a->currentCellColumn && row == a->currentCellRow) {
+      if (mods & cmdKey) {
+        HighlightCell(a, column, row);
+        a->currentCellColumn = a->currentCellRow = -1;
+      }
+    } else {
+      MoveCurrentCell(a, column, row);
+    }
+    return;
+  }
+  if (mods & cmdKey) {
+    FlipCell(a, column, row);
+  } else if ((mods & shiftKey) && AnyCellSelected(a)) {
+    ExtendTo(a, column, row);
+    return;
+  } else {
+    ClearCellSelection(a, true);
+    FlipCell(a, column, row);
+  }
+  a->anchorCellColumn = a->currentCellColumn = int16_t(column);
+  a->anchorCellRow = a->currentCellRow = int16_t(row);
+}
+
+void DragCellSelectionTo(AreaRecord* a, int column, int row) {
+  if (a->cellSelectionMode == 1) {
+    if (a->currentCellColumn >= 0 && (column != a->currentCellColumn || row != a->currentCellRow))
+      MoveCurrentCell(a, column, row);
+  } else if (column != a->currentCellColumn || row != a->currentCellRow) {
+    ExtendTo(a, column, row);
+  }
+}
+
+void CellUnderPointer(AreaRecord* a, Point p, int* column, int* row) {
+  int r = RowAtPoint(a, p.v);
+  if (r == kBelowList) {
+    if (a->lastRow < a->lastRowIndex) ScrollBy(a, 0, 1);
+    r = a->lastRow;
+  } else if (r == kAboveList) {
+    if (a->firstRow > 0) ScrollBy(a, 0, -1);
+    r = a->firstRow;
+  }
+  int c = ColumnAtPoint(a, p.h);
+  if (c == kRightOfList) {
+    if (a->hScrollValue < a->hScrollMax) {
+      c = std::min<int>(a->lastColumn + 1, a->lastColumnIndex);
+      ScrollBy(a, 1, 0);
+    } else {
+      c = a->lastColumnIndex;
+    }
+  } else if (c == kLeftOfList) {
+    if (a->hScrollValue > 0) {
+      c = a->firstScrollColumn - 1;
+      ScrollBy(a, -1, 0);
+    } else {
+      c = 0;
+    }
+  } else if (c < a->lockedColumns && a->hScrollValue > 0) {
+    ScrollBy(a, -1, 0);
+  } else if (a->cellSelectionMode == 2 && c >= a->lockedColumns && a->hScrollValue > 0 &&
+             a->anchorCellColumn < a->lockedColumns && a->currentCellColumn < a->lockedColumns) {
+    // From the locked columns into the scrolling ones: back to the start, so
+    // that the rectangle shows whole.
+    ScrollBy(a, -a->hScrollValue, 0);
+    c = ColumnAtPoint(a, p.h);
+  }
+  *column = std::clamp<int>(c, 0, std::max<int>(a->lastColumnIndex, 0));
+  *row = std::clamp<int>(r, 0, std::max<int>(a->lastRowIndex, 0));
+}
+
 bool SyncCellSelection(AreaRecord* a) {
   if (a->cellSelectionMode != 2) {
     ReleaseHandle(&a->cellSelectionBits);
@@ -261,23 +256,6 @@ bool SyncCellSelection(AreaRecord* a) {
   CurrentArea()->anchorCellColumn = CurrentArea()->anchorCellRow = 0;
   CurrentArea()->currentCellColumn = CurrentArea()->currentCellRow = -1;
   return true;
-}
-
-void CellClick(AreaRecord* a, int column, int row, const EventRecord& ev) {
-  if (a->cellSelectionMode == 2 && !SyncCellSelection(a)) return;
-  a = CurrentArea();
-  PaintScope scope;  // keeps the colours
-  ClipRect(&a->listRect);
-  InitialClick(a, column, row, ev.modifiers);
-  if (CellDragClick(a, column, row, ev)) return;
-  a = CurrentArea();
-  while (StillDown()) {
-    int c = 0, r = 0;
-    CellUnderPointer(a, MouseInPort(), &c, &r);
-    a = CurrentArea();
-    ClipRect(&a->listRect);
-    DragTo(a, c, r);
-  }
 }
 
 void SetCellSelectionCmd(const CommandCall& p) {

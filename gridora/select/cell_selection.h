@@ -3,15 +3,21 @@
 // significant bit of byte 0 first), by clicks, drags with auto-scroll and
 // modifiers, and by commands 52 to 54.
 #pragma once
-#include "gridora/model/area_record.h"
+#include <cstdint>
+
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
-#include "platform/events/events.h"
+#include "platform/core/mactypes.h"
 
 namespace gridora {
 
-// A click on a cell (0-based) in modes 1 and 2, followed while the button
-// stays down.
-void CellClick(AreaRecord* a, int column, int row, const EventRecord& ev);
+// The steps of a click on a cell (0-based) in modes 1 and 2 (gridora/input
+// follows the button): the press with its modifiers, the cell under the
+// pointer while it moves (scrolling one row or column when the pointer is
+// beyond an edge of the list), and the selection dragged to that cell.
+void BeginCellClick(AreaRecord* a, int column, int row, uint16_t mods);
+void CellUnderPointer(AreaRecord* a, Point p, int* column, int* row);
+void DragCellSelectionTo(AreaRecord* a, int column, int row);
 // Clears every bit; with redraw, first un-highlights the visible ones.
 void ClearCellSelection(AreaRecord* a, bool redraw);
 void SelectAllCells(AreaRecord* a);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gridora/frame/area_proc.h"
 #include "gridora/layout/layout.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/area_window.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"

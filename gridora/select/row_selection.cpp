@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/layout/layout.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
 #include "gridora/select/cell_selection.h"
 #include "host/plugin_abi.h"

@@ -6,7 +6,7 @@
 // exactly the rows whose state changed; rows that scroll into view are drawn
 // from the bit set.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "host/command_args.h"
 #include "platform/events/events.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "gridora/input/cursors.h"
-#include "gridora/layout/field_mode.h"
+#include "gridora/records/cursors.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

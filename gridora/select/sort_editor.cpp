@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/input/cursors.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/select/sort.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"

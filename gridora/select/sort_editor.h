@@ -2,7 +2,7 @@
 // their directions on the right; OK stores the keys as the sort order and
 // sorts the area.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 
 namespace gridora {
 

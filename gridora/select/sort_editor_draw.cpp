@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "gridora/layout/field_mode.h"
-#include "gridora/model/plugin_globals.h"
-#include "gridora/paint/area_window.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/records/field_window.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"

@@ -2,7 +2,7 @@
 // of each other form one burst, and the search finds the first row of the
 // (ascending) column whose value starts with the burst or sorts after it.
 #pragma once
-#include "gridora/model/area_record.h"
+#include "gridora/records/area_record.h"
 #include "platform/events/events.h"
 
 namespace gridora {

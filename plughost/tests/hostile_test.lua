@@ -39,7 +39,7 @@ for _, row in ipairs(rows) do n = n + #row end
 assert(n == 3, "ipairs over a 2d array and its rows")
 
 -- Argument errors name the function, with or without a call site name.
-expect_error("bad argument #2 to 'host.array' (string expected, got no value)", host.array, "aName")
+expect_error("bad argument #2 to 'host.array' (string expected, got nil)", host.array, "aName", nil)
 expect_error("bad argument #1 to 'host.set' (string expected, got table)", function() host.set({}, 1) end)
 expect_error("bad argument #1 to 'resize' (number expected, got string)", function() a:resize("x") end)
 expect_error("bad argument #1 to 'db.load'", db.load, nil, 1)
@@ -62,7 +62,7 @@ expect_error("host.info: formpage must be an integer", host.info, {version = 0x8
 assert(host.info().version == 0x720, "a refused host.info changes nothing")
 expect_error('db.table("T"): unknown key "idx" in a field entry', db.table, "T", {{"Code", "alpha", 10, idx = true}})
 expect_error("unknown key 4 in a field entry", db.table, "T", {{"Code", "alpha", 10, 5}})
-expect_error("a table that is not a date", host.set, "vDay", {dya = 1, month = 2, year = 2003})
+expect_error("a table that is neither a date", host.set, "vDay", {dya = 1, month = 2, year = 2003})
 
 -- Record numbers beyond the 32-bit range are not wrapped onto others.
 db.table("Hostile", {{"Code", "alpha", 10}})

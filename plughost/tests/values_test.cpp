@@ -106,8 +106,19 @@ TEST(HostDeclarations, ParsesKindsModifiersAndRepeats) {
   EXPECT_EQ(SlotCount(*d), 16);
   EXPECT_EQ(d->result, 0);
   ASSERT_TRUE(ParseDeclaration("TimerNow():L", &err));
+  // "{N@K}": parameter K says how many of the N out values come back; the
+  // storage is that of "{N}".
+  d = ParseDeclaration("GetColumnWidths(L;I;I;I>{255@3})", &err);
+  ASSERT_TRUE(d) << err;
+  EXPECT_EQ(d->params[3].repeat, 255);
+  EXPECT_EQ(d->params[3].countParam, 3);
+  EXPECT_EQ(ParameterText(*d), "L;I;I;I{255}");
   for (const char* bad : {"", "(L)", "Name", "Name(L", "Name(X)", "Name(L;)", "Name(L):Q", "Name(L{0})",
-                          "Name(L{999})", "Name(L):LL", "Name(L{3)"})
+                          "Name(L{999})", "Name(L):LL", "Name(L{3)",
+                          "Name(L;I{5@1})",       // not an out parameter
+                          "Name(S;I>{5@1})",      // the count is not an integer
+                          "Name(L;I>{5@3})",      // not an earlier parameter
+                          "Name(L;I>{5@})", "Name(L;I>{5@x})"})
     EXPECT_FALSE(ParseDeclaration(bad, &err)) << bad;
 }
 
