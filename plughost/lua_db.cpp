@@ -230,7 +230,7 @@ int DbRecords(lua_State* L) {
   lua_createtable(L, static_cast<int>(sel.size()), 0);
   for (size_t i = 0; i < sel.size(); i++) {
     PushRecordTable(L, t, sel[i]);
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
   }
   return 1;
 }

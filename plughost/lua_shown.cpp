@@ -22,7 +22,7 @@ int Alerts(lua_State* L) {
   lua_createtable(L, static_cast<int>(history.size()), 0);
   for (size_t i = 0; i < history.size(); i++) {
     lua_pushlstring(L, history[i].data(), history[i].size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
   }
   if (clear) ClearAlertHistory();
   return 1;

@@ -28,7 +28,6 @@
 #include "gridora/paint/paint.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/frame/frame.h"
-#include "gridora/fields/field_mode.h"
 #include "host/host_bridge.h"
 #include "host/host_dialogs.h"
 #include "host/host_variables.h"

@@ -54,13 +54,16 @@ class EntryDrawing {
   int16_t font_ = 0, size_ = 0, face_ = 0;
 };
 
+// The entry's handle holds the editing record's address itself, not the record.
+constexpr Size kEditorPointerSize = sizeof(TEPtr);  // NOLINT(bugprone-sizeof-expression): the pointer is the datum
+
 void StoreEditor(AreaRecord* a, TEPtr te) {
   ReleaseHandle(&a->entryText);
   if (!te) return;
-  Handle h = NewHandle(Size(sizeof te));
+  Handle h = NewHandle(kEditorPointerSize);
   a = CurrentArea();
   if (!h) return TEDispose(te);
-  std::memcpy(DerefHandle(h), &te, sizeof te);
+  std::memcpy(DerefHandle(h), &te, kEditorPointerSize);
   a->entryText = h;
 }
 
@@ -305,9 +308,9 @@ void ReleaseEntryState(AreaRecord* a) {
 }
 
 TEPtr EntryEditor(const AreaRecord* a) {
-  if (!a->entryText || GetHandleSize(a->entryText) < Size(sizeof(TEPtr))) return nullptr;
+  if (!a->entryText || GetHandleSize(a->entryText) < kEditorPointerSize) return nullptr;
   TEPtr te = nullptr;
-  std::memcpy(&te, DerefHandle(a->entryText), sizeof te);
+  std::memcpy(&te, DerefHandle(a->entryText), kEditorPointerSize);
   return te;
 }
 

@@ -182,7 +182,7 @@ void ResizeCellAttributes(AreaRecord* a) {
     return;
   }
   if (rows > old)
-    std::memset(DerefHandle(a->cellAttributes) + (old + 1) * kSlotBytes, 0, size_t((rows - old) * kSlotBytes));
+    std::memset(DerefHandle(a->cellAttributes) + (old + 1) * kSlotBytes, 0, size_t(rows - old) * kSlotBytes);
   if (TableEmpty(a)) FreeCellAttributes(a);
 }
 

@@ -141,7 +141,7 @@ void ResizeRowAttributes(AreaRecord* a) {
     return;
   }
   if (rows > old)
-    std::memset(DerefHandle(a->rowAttrIndex) + (old + 1) * kSlotBytes, 0, size_t((rows - old) * kSlotBytes));
+    std::memset(DerefHandle(a->rowAttrIndex) + (old + 1) * kSlotBytes, 0, size_t(rows - old) * kSlotBytes);
   else if (rows < old)
     CompactRecords(a);
 }

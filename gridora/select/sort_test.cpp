@@ -220,7 +220,7 @@ TEST_F(Sorting, NaNHasOnePlaceAndRowsStayWhole) {
 // exactly equal key-1 values by key 2, and so on, every row whole.
 TEST_F(Sorting, ThreeKeysFollowTheHostOrderings) {
   std::mt19937 rnd(5);
-  const char* words[] = {"apple", "Apple", "\x8a" "pple", "APPLE ", "apple pie", "b", "B", "", "Zebra",
+  const char* words[] = {"apple", "Apple", "\x8apple", "APPLE ", "apple pie", "b", "B", "", "Zebra",
                          "apples and pears", "appl"};
   const int rows = 600;
   std::vector<std::string> text{"spare"};

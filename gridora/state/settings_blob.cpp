@@ -14,7 +14,6 @@ namespace {
 constexpr int kOffsetEntries = 255;     // format 6 and later
 constexpr int kOldOffsetEntries = 100;  // earlier formats
 constexpr uint8_t kFormat[4] = {6, 0, 128, 0};
-constexpr Size kHeaderSize = 10 + 4 * kOffsetEntries;
 constexpr int kMethodMax = 31;
 constexpr int kPromptMax = 81;
 constexpr int kTextMax = 81;
