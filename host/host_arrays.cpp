@@ -60,8 +60,7 @@ void CopyHandleElement(char* s, char* t, int at, bool withLength) {
 
 }  // namespace
 
-void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescriptor& dst,
-                      int32_t ti) {
+void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescriptor& dst, int32_t ti) {
   if (src.kind != dst.kind || !HasElement(src, si) || !HasElement(dst, ti)) return;
   if (src.kind == kTypeBooleanArray) {
     SetBooleanElement(dst.data, ti, BooleanElement(src.data, si));
@@ -72,12 +71,8 @@ void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescrip
   char* t = dst.data + int64_t(ti) * te;
   if (s == t) return;  // an element copied onto itself stays as it is
   switch (src.kind) {
-    case kTypeTextArray:
-      CopyHandleElement(s, t, 2, true);
-      return;
-    case kTypePictureArray:
-      CopyHandleElement(s, t, 0, false);
-      return;
+    case kTypeTextArray: CopyHandleElement(s, t, 2, true); return;
+    case kTypePictureArray: CopyHandleElement(s, t, 0, false); return;
     case kTypeStringArray: {
       // The counted string, cut to what the target element holds.
       int n = uint8_t(s[0]);
@@ -91,11 +86,8 @@ void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescrip
     case kKindReal8:
     case kTypeIntegerArray:
     case kTypeLongintArray:
-    case kTypeDateArray:
-      std::memmove(t, s, size_t(se));
-      return;
-    default:
-      return;
+    case kTypeDateArray: std::memmove(t, s, size_t(se)); return;
+    default: return;
   }
 }
 

@@ -71,7 +71,6 @@ char* ElementAt(const ArrayDescriptor& d, int32_t index);
 // same kind; other pairs, and elements outside the data, are left alone. Text
 // and picture elements get their own copy of the source's handle; when that
 // copy cannot be made the target element is left empty.
-void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescriptor& dst,
-                      int32_t ti);
+void CopyArrayElement(const ArrayDescriptor& src, int32_t si, const ArrayDescriptor& dst, int32_t ti);
 
 }  // namespace hostbridge

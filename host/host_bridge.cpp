@@ -54,9 +54,7 @@ HostInfo GetHostInfo() {
   return info;
 }
 
-uint16_t NormalizedHostVersion(uint16_t version) {
-  return version < 0x600 ? uint16_t(version - 0x200) : version;
-}
+uint16_t NormalizedHostVersion(uint16_t version) { return version < 0x600 ? uint16_t(version - 0x200) : version; }
 
 int32_t GetTypeSize(OSType type) {
   CallBlock b;
@@ -69,8 +67,7 @@ int32_t GetTypeSize(OSType type) {
 int16_t GetHostParameter91() {
   HostInfo info = GetHostInfo();
   // Versions below 0x200 wrap to large values when normalised; treat them as old.
-  if (info.error != 0 || info.version < 0x200 || NormalizedHostVersion(info.version) < 0x300)
-    return 1;
+  if (info.error != 0 || info.version < 0x200 || NormalizedHostVersion(info.version) < 0x300) return 1;
   CallBlock b;
   CallHost(kHostParameter91, b.data());
   return int16_t(b.get<uint32_t>(hcb::arg1) & 0xFFFF);

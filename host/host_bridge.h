@@ -17,8 +17,14 @@ namespace hostbridge {
 struct CallBlock {
   alignas(8) unsigned char bytes[hcb::kSize] = {};
   unsigned char* data() { return bytes; }
-  template <class T> T get(int offset) const { return GetField<T>(bytes, offset); }
-  template <class T> void put(int offset, T v) { PutField<T>(bytes, offset, v); }
+  template <class T>
+  T get(int offset) const {
+    return GetField<T>(bytes, offset);
+  }
+  template <class T>
+  void put(int offset, T v) {
+    PutField<T>(bytes, offset, v);
+  }
   int16_t error() const { return get<int16_t>(hcb::error); }
   // The counted string at `offset` (name or text), cut to `room` - 1 bytes.
   void putString(int offset, const unsigned char* pstr, int room);
@@ -40,7 +46,7 @@ void CallHost(int16_t selector, void* block);
 struct HostInfo {
   int16_t error = -1;
   uint32_t flags = 0;
-  uint16_t version = 0;       // low 16 bits as the host reports them
+  uint16_t version = 0;            // low 16 bits as the host reports them
   unsigned char folder[256] = {};  // counted
 };
 HostInfo GetHostInfo();  // selector 56

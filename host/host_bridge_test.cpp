@@ -1,10 +1,11 @@
+#include "host/host_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/host_arrays.h"
-#include "host/host_bridge.h"
 #include "host/host_variables.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
@@ -18,9 +19,9 @@ struct Call {
   std::string name;
 };
 std::vector<Call> gCalls;
-VarRecord gAnswer;        // what selector 19/125 fills in
-std::string gStatement;   // last text of selector 30
-int gSlot = 0;            // reentry slot the fake host scribbles on
+VarRecord gAnswer;       // what selector 19/125 fills in
+std::string gStatement;  // last text of selector 30
+int gSlot = 0;           // reentry slot the fake host scribbles on
 
 std::string Pstr(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -88,7 +89,9 @@ TEST_F(HostBridge, NamesPickTheSelectorAndLoseOnlyTheirPrefix) {
     std::string sent;
   } cases[] = {
       {"vCount", 19, "vCount"},
-      {"\xD7" "vShared", 125, "vShared"},
+      {"\xD7"
+       "vShared",
+       125, "vShared"},
       {"\xD7", 19, "\xD7"},  // a lone prefix byte is a name
       {"<>v", 125, "v"},
       {"<>", 19, "<>"},
@@ -125,9 +128,8 @@ TEST_F(HostBridge, IndexedNamesTakeAnElementOfATwoDimensionalArray) {
     int16_t value;
     size_t calls;
   } cases[] = {
-      {"a2{2}", kTypeInteger, 22, 1},  {"a2{1}", kTypeInteger, 11, 1},
-      {"a2{3}", kTypeUndefined, 0, 1}, {"a2{0}", kTypeUndefined, 0, 0},
-      {"a2{-1}", kTypeUndefined, 0, 0}, {"a2{x}", kTypeUndefined, 0, 0},
+      {"a2{2}", kTypeInteger, 22, 1},   {"a2{1}", kTypeInteger, 11, 1},   {"a2{3}", kTypeUndefined, 0, 1},
+      {"a2{0}", kTypeUndefined, 0, 0},  {"a2{-1}", kTypeUndefined, 0, 0}, {"a2{x}", kTypeUndefined, 0, 0},
       {"<>a2{2}", kTypeInteger, 22, 1},
   };
   for (const auto& c : cases) {
@@ -195,8 +197,8 @@ TEST_F(HostBridge, ScalarElementsCopyByKind) {
   struct Case {
     int32_t kind;
     int bytes;
-  } cases[] = {{kTypeRealArray, 8}, {kKindReal8, 8}, {kTypeIntegerArray, 2},
-               {kTypeLongintArray, 4}, {kTypeDateArray, 6}};
+  } cases[] = {
+      {kTypeRealArray, 8}, {kKindReal8, 8}, {kTypeIntegerArray, 2}, {kTypeLongintArray, 4}, {kTypeDateArray, 6}};
   for (const auto& c : cases) {
     Array s(c.kind, 3 * c.bytes), t(c.kind, 3 * c.bytes);
     for (int i = 0; i < c.bytes; ++i) s.d.data[2 * c.bytes + i] = char(i + 1);

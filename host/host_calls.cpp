@@ -20,7 +20,10 @@ void ValueToText(int kind, const void* value, ConstStringPtr format, int dateFor
       CallHost(kHostRealToHost, b.data());
       break;
     }
-    case kTypeDate: std::memcpy(b.data() + hcb::date, value, 6); b.put<int32_t>(hcb::arg2, dateFormat); break;
+    case kTypeDate:
+      std::memcpy(b.data() + hcb::date, value, 6);
+      b.put<int32_t>(hcb::arg2, dateFormat);
+      break;
     case kTypeInteger: b.put<int16_t>(hcb::shortValue, GetField<int16_t>(value, 0)); break;
     case kTypeLongint: b.put<int32_t>(hcb::longValue, GetField<int32_t>(value, 0)); break;
     default: out[0] = 0; return;

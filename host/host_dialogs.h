@@ -19,11 +19,11 @@ bool DialogStep(uint32_t dialog, bool* cancelled);
 void CloseDialog(uint32_t dialog);
 
 // Dialog variables by name (C strings), through the context.
-int32_t GetDialogLong(uint32_t context, const char* name);                 // 207
-void SetDialogLong(uint32_t context, const char* name, int32_t value);     // 208
-void GetDialogText(uint32_t context, const char* name, unsigned char* out);  // 211, counted
+int32_t GetDialogLong(uint32_t context, const char* name);                           // 207
+void SetDialogLong(uint32_t context, const char* name, int32_t value);               // 208
+void GetDialogText(uint32_t context, const char* name, unsigned char* out);          // 211, counted
 void SetDialogText(uint32_t context, const char* name, const unsigned char* value);  // 212
-VarRecord GetDialogArray(uint32_t context, const char* name);              // 205
-void SetDialogArray(uint32_t context, const char* name, const VarRecord& value);  // 206
+VarRecord GetDialogArray(uint32_t context, const char* name);                        // 205
+void SetDialogArray(uint32_t context, const char* name, const VarRecord& value);     // 206
 
 }  // namespace hostbridge

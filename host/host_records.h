@@ -15,8 +15,8 @@ constexpr int16_t kHostErrNoSuchTable = 4003;
 
 struct FieldInfo {
   int16_t error = -1;
-  int32_t type = 0;     // host field type 0..11
-  int32_t length = 0;   // alphanumeric fields
+  int32_t type = 0;    // host field type 0..11
+  int32_t length = 0;  // alphanumeric fields
   uint8_t indexed = 0;
 };
 FieldInfo GetFieldInfo(int16_t table, int16_t field);  // selector 12

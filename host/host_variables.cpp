@@ -120,8 +120,7 @@ Handle NewMethodCallText(const unsigned char* method, const unsigned char* area)
   return TextHandle(Text(method) + "(" + Text(area) + ")");
 }
 
-Handle NewCellEntryCallText(const unsigned char* method, const unsigned char* area, int reason,
-                            int loaded) {
+Handle NewCellEntryCallText(const unsigned char* method, const unsigned char* area, int reason, int loaded) {
   std::string s = Text(method) + "(" + Text(area) + ";" + std::to_string(reason);
   if (loaded >= 0) s += loaded ? ";1" : ";0";
   return TextHandle(s + ")");

@@ -36,10 +36,8 @@ int16_t AssignInteger(const unsigned char* name, int16_t value);
 Handle NewMethodCallText(const unsigned char* method, const unsigned char* area);
 // reason 1..11; loaded < 0 outside field mode, else 1 when the row's record is
 // loaded and 0 when not.
-Handle NewCellEntryCallText(const unsigned char* method, const unsigned char* area,
-                            int reason, int loaded);
-Handle NewCellExitCallText(const unsigned char* method, const unsigned char* area,
-                           int reason);
+Handle NewCellEntryCallText(const unsigned char* method, const unsigned char* area, int reason, int loaded);
+Handle NewCellExitCallText(const unsigned char* method, const unsigned char* area, int reason);
 // command([table])
 Handle NewReleaseRecordText(const unsigned char* command, const unsigned char* table);
 

@@ -107,9 +107,9 @@ enum HostType : uint8_t {
   kTypeStringArray = 21,
   kTypeBooleanArray = 22,
 };
-constexpr int kVarArrayCount = 2;     // 32-bit element count (arrays)
-constexpr int kVarArrayHandle = 6;    // 32-bit data handle (arrays)
-constexpr int kVarArraySelected = 10; // 16-bit selected element (1-D arrays)
+constexpr int kVarArrayCount = 2;      // 32-bit element count (arrays)
+constexpr int kVarArrayHandle = 6;     // 32-bit data handle (arrays)
+constexpr int kVarArraySelected = 10;  // 16-bit selected element (1-D arrays)
 
 // TextBlock: the host's text argument, 16-bit length then 32-bit handle, packed.
 constexpr int kTextBlockSize = 6;

@@ -86,8 +86,7 @@ bool RunSelection(const std::string& text, std::string* error) {
     *error = "\"" + text + "\": only an element number can be assigned";
   else if (!v || !IsArrayType(v->type()) || v->type() == kType2DArray)
     *error = "\"" + text + "\": " + name + " is not a one-dimensional array";
-  else
-    PutField<int16_t>(v->b, kVarArraySelected, int16_t(n));
+  else PutField<int16_t>(v->b, kVarArraySelected, int16_t(n));
   return true;
 }
 
@@ -187,9 +186,7 @@ void LoadRecordRange(B b) {
   int16_t err = plughost::LoadRecordRange(
       *h.db, ProcessId(), list, FieldListEntrySize(h.hostVersion), GetField<int32_t>(b, hcb::arg1),
       GetField<int32_t>(b, hcb::arg2), GetField<int32_t>(b, hcb::arg3),
-      [&h](const std::string& name, const VarRecord& array) {
-        *h.interprocess.Create(name) = array;
-      });
+      [&h](const std::string& name, const VarRecord& array) { *h.interprocess.Create(name) = array; });
   SetError(b, err);
 }
 
@@ -233,8 +230,8 @@ void CheckParameters(B b) {
   std::string reads(reinterpret_cast<const char*>(b + hcb::name + 1), b[hcb::name]);
   auto wanted = ParseDeclaration("X(" + reads + ")", nullptr);
   if (wanted && SameSlots(*wanted, *passed)) return SetError(b, 0);
-  h.ReportError("the plug-in reads parameters (" + reads + ") but the declaration passes (" +
-                ParameterText(*passed) + ")");
+  h.ReportError("the plug-in reads parameters (" + reads + ") but the declaration passes (" + ParameterText(*passed) +
+                ")");
   SetError(b, -1);
 }
 
@@ -294,9 +291,7 @@ extern "C" void HostCallback(int16_t selector, void* block) {
       PutCounted(b + hcb::name, h.hostFolder);
       return SetError(b, 0);
     case kHostSetOption: h.hostOption57 = GetField<int32_t>(b, hcb::arg1); return;
-    case kHostFormPage:
-      PutField<int32_t>(b, hcb::arg1, h.formPage);
-      return SetError(b, 0);
+    case kHostFormPage: PutField<int32_t>(b, hcb::arg1, h.formPage); return SetError(b, 0);
     case kHostSetDelay: {
       Process* p = Scheduler::Get().Current();
       int32_t ticks = GetField<int32_t>(b, hcb::arg2);
@@ -316,7 +311,11 @@ extern "C" void HostCallback(int16_t selector, void* block) {
     }
     case kHostTypeSize: {
       uint32_t t = GetField<uint32_t>(b, hcb::longValue);
-      int16_t size = t == FourCC("real") ? 8 : t == FourCC("long") ? 4 : t == FourCC("shor") ? 2 : t == FourCC("date") ? 6 : 0;
+      int16_t size = t == FourCC("real")   ? 8
+                     : t == FourCC("long") ? 4
+                     : t == FourCC("shor") ? 2
+                     : t == FourCC("date") ? 6
+                                           : 0;
       PutField<int16_t>(b, hcb::shortValue, size);
       return SetError(b, size ? 0 : -1);
     }

@@ -140,7 +140,8 @@ int Database::CreateTable(const TableDef& def, std::string* error) {
       *error = "field \"" + f.name + "\" of table " + def.name + ": the type must be a host type 0..11";
       return 0;
     }
-    if (std::count_if(def.fields.begin(), def.fields.end(), [&](const FieldDef& g) { return g.name == f.name; }) > 1) {
+    if (std::count_if(def.fields.begin(), def.fields.end(), [&](const FieldDef& g) { return g.name == f.name; }) >
+        1) {
       *error = "field \"" + f.name + "\" appears twice in table " + def.name;
       return 0;
     }
@@ -199,8 +200,7 @@ bool Database::Coerce(int type, DbValue* v) {
     case kFieldPicture:
     case 5:
     case kFieldSubtable:
-    case 10:
-      return v->kind == DbValue::kBytes;
+    case 10: return v->kind == DbValue::kBytes;
     case kFieldReal:
       if (v->kind == DbValue::kInt) *v = DbValue::Real(static_cast<double>(v->i));
       return v->kind == DbValue::kReal;
@@ -215,13 +215,14 @@ bool Database::Coerce(int type, DbValue* v) {
       v->s = buf;
       return true;
     }
-    case kFieldBoolean:
-      return v->kind == DbValue::kInt && (v->i == 0 || v->i == 1);
+    case kFieldBoolean: return v->kind == DbValue::kInt && (v->i == 0 || v->i == 1);
     case kFieldInteger:
-      if (v->kind == DbValue::kReal && v->r == static_cast<double>(static_cast<int64_t>(v->r))) *v = DbValue::Int(static_cast<int64_t>(v->r));
+      if (v->kind == DbValue::kReal && v->r == static_cast<double>(static_cast<int64_t>(v->r)))
+        *v = DbValue::Int(static_cast<int64_t>(v->r));
       return v->kind == DbValue::kInt && v->i >= -32768 && v->i <= 32767;
     default:  // longint, time
-      if (v->kind == DbValue::kReal && v->r == static_cast<double>(static_cast<int64_t>(v->r))) *v = DbValue::Int(static_cast<int64_t>(v->r));
+      if (v->kind == DbValue::kReal && v->r == static_cast<double>(static_cast<int64_t>(v->r)))
+        *v = DbValue::Int(static_cast<int64_t>(v->r));
       return v->kind == DbValue::kInt && v->i >= INT32_MIN && v->i <= INT32_MAX;
   }
 }
@@ -274,10 +275,16 @@ bool Database::Select(int process, int table, int field, const std::string& op, 
     *error = d ? "no such field" : "no such table";
     return false;
   }
-  static const std::map<std::string, std::string> kOps = {
-      {"=", "f = ?"},  {"==", "f = ?"}, {"!=", "f <> ?"}, {"#", "f <> ?"}, {"<", "f < ?"},
-      {"<=", "f <= ?"}, {">", "f > ?"}, {">=", "f >= ?"}, {"begins", "instr(f, ?) = 1"},
-      {"contains", "instr(f, ?) > 0"}};
+  static const std::map<std::string, std::string> kOps = {{"=", "f = ?"},
+                                                          {"==", "f = ?"},
+                                                          {"!=", "f <> ?"},
+                                                          {"#", "f <> ?"},
+                                                          {"<", "f < ?"},
+                                                          {"<=", "f <= ?"},
+                                                          {">", "f > ?"},
+                                                          {">=", "f >= ?"},
+                                                          {"begins", "instr(f, ?) = 1"},
+                                                          {"contains", "instr(f, ?) > 0"}};
   auto it = kOps.find(op);
   if (it == kOps.end()) {
     *error = "unknown operator \"" + op + "\" (use = != # < <= > >= begins contains)";
@@ -347,7 +354,8 @@ bool Database::Sort(int process, int table, const std::vector<std::pair<int, boo
   }
   int64_t cur = CurrentId(process, table);
   std::stable_sort(c.selection.begin(), c.selection.end(), [&](int64_t a, int64_t b) { return rank[a] < rank[b]; });
-  if (cur) c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), cur) - c.selection.begin());
+  if (cur)
+    c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), cur) - c.selection.begin());
   return true;
 }
 
@@ -434,7 +442,8 @@ void Database::Release(int process, int table) {
 
 void Database::ReleaseAll(int process) {
   for (auto it = locks_.begin(); it != locks_.end();) it = it->second == process ? locks_.erase(it) : std::next(it);
-  for (auto it = cursors_.begin(); it != cursors_.end();) it = it->first.first == process ? cursors_.erase(it) : std::next(it);
+  for (auto it = cursors_.begin(); it != cursors_.end();)
+    it = it->first.first == process ? cursors_.erase(it) : std::next(it);
 }
 
 int16_t Database::Delete(int process, int table) {
@@ -450,14 +459,16 @@ int16_t Database::Delete(int process, int table) {
     if (k.second != table) continue;
     // Positions after the deleted record shift: a current record is found
     // again by its id, so that no process goes on editing its neighbour.
-    int64_t current = c.current >= 0 && c.current < static_cast<int32_t>(c.selection.size()) ? c.selection[c.current] : 0;
+    int64_t current = c.current >= 0 && c.current < static_cast<int32_t>(c.selection.size()) ? c.selection[c.current]
+                                                                                             : 0;
     c.selection.erase(std::remove(c.selection.begin(), c.selection.end(), id), c.selection.end());
     if (!current) continue;
     if (current == id) {
       c.current = -1;
       c.pending.clear();
     } else {
-      c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), current) - c.selection.begin());
+      c.current = static_cast<int32_t>(std::find(c.selection.begin(), c.selection.end(), current) -
+                                       c.selection.begin());
     }
   }
   return 0;

@@ -47,9 +47,24 @@ struct DbValue {
   int64_t i = 0;
   double r = 0;
   std::string s;  // texts, pictures, blobs; dates as "YYYY-MM-DD"
-  static DbValue Int(int64_t v) { DbValue d; d.kind = kInt; d.i = v; return d; }
-  static DbValue Real(double v) { DbValue d; d.kind = kReal; d.r = v; return d; }
-  static DbValue Bytes(std::string v) { DbValue d; d.kind = kBytes; d.s = std::move(v); return d; }
+  static DbValue Int(int64_t v) {
+    DbValue d;
+    d.kind = kInt;
+    d.i = v;
+    return d;
+  }
+  static DbValue Real(double v) {
+    DbValue d;
+    d.kind = kReal;
+    d.r = v;
+    return d;
+  }
+  static DbValue Bytes(std::string v) {
+    DbValue d;
+    d.kind = kBytes;
+    d.s = std::move(v);
+    return d;
+  }
 };
 
 struct FieldDef {
@@ -73,7 +88,7 @@ class Database {
 
   // Creates a table (or returns the number of an identical existing one).
   int CreateTable(const TableDef& def, std::string* error);
-  int TableNumber(const std::string& name) const;  // 0 when unknown
+  int TableNumber(const std::string& name) const;             // 0 when unknown
   int FieldNumber(int table, const std::string& name) const;  // 0 when unknown
   const TableDef* Table(int table) const;
   int TableCount() const { return static_cast<int>(tables_.size()); }

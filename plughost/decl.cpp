@@ -51,7 +51,8 @@ std::optional<CommandDecl> ParseDeclaration(const std::string& text, std::string
           // how many of the N out values come back.
           int k = 0;
           for (size_t j = at + 1; j < close; j++) {
-            if (!std::isdigit(static_cast<unsigned char>(text[j])) || close - at > 4) return fail("bad count parameter");
+            if (!std::isdigit(static_cast<unsigned char>(text[j])) || close - at > 4)
+              return fail("bad count parameter");
             k = k * 10 + (text[j] - '0');
           }
           if (!p.isOut || k < 1 || k > static_cast<int>(d.params.size()) ||

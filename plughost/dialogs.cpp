@@ -2,11 +2,10 @@
 
 #include <lua.hpp>
 
-#include "plughost/database.h"
-
 #include <cstring>
 
 #include "platform/memory/address_tokens.h"
+#include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/lua_util.h"
 #include "plughost/lua_values.h"
@@ -131,7 +130,8 @@ void Step(Dialog& d, uint8_t* b) {
       d.ended = d.cancelled = true;
     } else if (!lua_isnil(L, -1)) {
       d.ended = true;
-      d.cancelled = !lua_toboolean(L, -1) || (lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), "cancel") == 0);
+      d.cancelled = !lua_toboolean(L, -1) ||
+                    (lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), "cancel") == 0);
     }
   }
   lua_settop(L, top);

@@ -11,10 +11,8 @@ namespace {
 std::vector<std::string> Sections(const std::string& f) {
   std::vector<std::string> out(1);
   for (char c : f) {
-    if (c == ';')
-      out.emplace_back();
-    else
-      out.back() += c;
+    if (c == ';') out.emplace_back();
+    else out.back() += c;
   }
   return out;
 }
@@ -82,10 +80,8 @@ std::string FormatNumber(double v, const std::string& format) {
   if (std::isnan(v)) return "NaN";
   if (format.empty()) {
     char buf[64];
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-      std::snprintf(buf, sizeof buf, "%.0f", v);
-    else
-      std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else std::snprintf(buf, sizeof buf, "%.15g", v);
     return buf;
   }
   auto s = Sections(format);
@@ -129,10 +125,8 @@ std::string FormatDate(int d, int m, int y, int format) {
   }
   if (null || !valid || format < 2 || format > 6) {
     if (null) return "00/00/00";
-    if (format == 4)
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", m, d, ((y % 100) + 100) % 100);
-    else
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", m, d, y);
+    if (format == 4) std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", m, d, ((y % 100) + 100) % 100);
+    else std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", m, d, y);
     return buf;
   }
   std::string month = kMonths[m - 1], day = kDays[Weekday(d, m, y)];

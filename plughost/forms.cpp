@@ -529,9 +529,7 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
       break;
     }
     case keyDown:
-    case autoKey:
-      KeyToFocus(w, ev.what, ev.message, ev.modifiers, ev.when);
-      break;
+    case autoKey: KeyToFocus(w, ev.what, ev.message, ev.modifiers, ev.when); break;
     case updateEvt: {
       SendToAllAreas(w, updateEvt);
       // The areas drew everything they show; what they invalidated while
@@ -548,20 +546,19 @@ void DeliverFormEvent(FormWindow& w, const EventRecord& ev) {
       break;
     }
     case activateEvt:
-      if (ev.modifiers & activeFlag)
-        ActivateForm(w);
-      else
-        SendToAllAreas(w, kFormDeactivate);
+      if (ev.modifiers & activeFlag) ActivateForm(w);
+      else SendToAllAreas(w, kFormDeactivate);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 bool WheelForm(FormWindow& w, Point where, int rows, int columns) {
   for (auto& a : w.areas) {
     if (!a.cell || !a.grid || !PtInRect(where, &a.rect)) continue;
-    const auto clamp16 = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767))); };
+    const auto clamp16 = [](int v) {
+      return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767)));
+    };
     Send(w, a, kFormWheel, static_cast<uint32_t>(clamp16(rows)) << 16 | clamp16(columns), where);
     TakeWakeUps(w);
     return true;
@@ -583,9 +580,9 @@ bool KeyCodeForName(const std::string& name, uint32_t* ch) {
   static const struct {
     const char* name;
     uint32_t code;
-  } kKeys[] = {{"up", 30},     {"down", 31},      {"left", 28}, {"right", 29},  {"home", 1},
-               {"end", 4},     {"pageup", 11},    {"pagedown", 12}, {"tab", 9}, {"return", 13},
-               {"enter", 3},   {"escape", 27},    {"backspace", 8}, {"delete", 127}};
+  } kKeys[] = {{"up", 30},   {"down", 31},   {"left", 28},     {"right", 29},  {"home", 1},
+               {"end", 4},   {"pageup", 11}, {"pagedown", 12}, {"tab", 9},     {"return", 13},
+               {"enter", 3}, {"escape", 27}, {"backspace", 8}, {"delete", 127}};
   for (const auto& k : kKeys)
     if (name == k.name) {
       *ch = k.code;
@@ -598,8 +595,8 @@ bool ModifiersFromNames(const std::string& names, uint16_t* modifiers, std::stri
   static const struct {
     const char* name;
     uint16_t bit;
-  } kMods[] = {{"shift", shiftKey},     {"cmd", cmdKey},         {"command", cmdKey}, {"option", optionKey},
-               {"alt", optionKey},      {"control", controlKey}, {"ctrl", controlKey}, {"capslock", alphaLock}};
+  } kMods[] = {{"shift", shiftKey}, {"cmd", cmdKey},         {"command", cmdKey},  {"option", optionKey},
+               {"alt", optionKey},  {"control", controlKey}, {"ctrl", controlKey}, {"capslock", alphaLock}};
   uint16_t m = 0;
   size_t start = 0;
   while (start <= names.size()) {

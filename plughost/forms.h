@@ -27,26 +27,26 @@ struct Module;
 // Event codes the host sends to areas besides the platform's mouseDown,
 // keyDown and updateEvt.
 enum FormEvent : uint16_t {
-  kFormIdle = 0,         // host idle time
-  kFormCreate = 16,      // the area is made; the plug-in fills in the cell
-  kFormDestroy = 17,     // the area goes away with its window
-  kFormShow = 20,        // first display
-  kFormActivate = 21,    // the window comes to the front
-  kFormDeactivate = 22,  // the window goes to the back
-  kFormCursor = 18,      // set the cursor for the pointer at a point
-  kFormMoved = 25,       // the area is moved or resized
-  kFormDesignDraw = 26,  // draw the form editor's placeholder
-  kFormUndo = 30,        // Edit menu: undo
-  kFormCut = 31,         // Edit menu: cut
-  kFormCopy = 32,        // Edit menu: copy
-  kFormPaste = 33,       // Edit menu: paste
-  kFormClear = 34,       // Edit menu: clear
-  kFormSelectAll = 35,   // Edit menu: select all
-  kFormMenuUpdate = 43,  // set the Edit menu's enable flags before it shows
-  kFormWheel = 80,       // the mouse wheel over a grid area (see WheelForm)
-  kFormPropertiesDialog = 600,  // the form editor's advanced-properties dialog
-  kFormReleaseProperties = 601, // release a property block the plug-in made
-  kFormCreateStored = 602,      // the area is made from stored properties
+  kFormIdle = 0,                 // host idle time
+  kFormCreate = 16,              // the area is made; the plug-in fills in the cell
+  kFormDestroy = 17,             // the area goes away with its window
+  kFormShow = 20,                // first display
+  kFormActivate = 21,            // the window comes to the front
+  kFormDeactivate = 22,          // the window goes to the back
+  kFormCursor = 18,              // set the cursor for the pointer at a point
+  kFormMoved = 25,               // the area is moved or resized
+  kFormDesignDraw = 26,          // draw the form editor's placeholder
+  kFormUndo = 30,                // Edit menu: undo
+  kFormCut = 31,                 // Edit menu: cut
+  kFormCopy = 32,                // Edit menu: copy
+  kFormPaste = 33,               // Edit menu: paste
+  kFormClear = 34,               // Edit menu: clear
+  kFormSelectAll = 35,           // Edit menu: select all
+  kFormMenuUpdate = 43,          // set the Edit menu's enable flags before it shows
+  kFormWheel = 80,               // the mouse wheel over a grid area (see WheelForm)
+  kFormPropertiesDialog = 600,   // the form editor's advanced-properties dialog
+  kFormReleaseProperties = 601,  // release a property block the plug-in made
+  kFormCreateStored = 602,       // the area is made from stored properties
 };
 
 // A grid area's answer to its own wake-up key: the host reads "GridoEvt".
@@ -71,17 +71,17 @@ constexpr int kMaxFormEventDepth = 8;
 
 // One step of a press's path (see PressForm).
 struct PointerStep {
-  Point where{};        // local to the window
+  Point where{};  // local to the window
   bool down = true;
-  uint32_t ticks = 1;   // the host clock advances this much when it is read
+  uint32_t ticks = 1;  // the host clock advances this much when it is read
 };
 
 struct FormArea {
-  bool grid = true;              // a grid area, else a drop area
-  unsigned char name[32] = {};   // the area's name, a Pascal string
-  Rect rect{};                   // local to the window
-  uint32_t cell = 0;             // the area reference, set by the plug-in
-  int16_t lastEvent = 0;         // the last non-zero "GridoEvt" it reported
+  bool grid = true;             // a grid area, else a drop area
+  unsigned char name[32] = {};  // the area's name, a Pascal string
+  Rect rect{};                  // local to the window
+  uint32_t cell = 0;            // the area reference, set by the plug-in
+  int16_t lastEvent = 0;        // the last non-zero "GridoEvt" it reported
   // The host method run after each event the area reports, as a form
   // object's method: name(areaName, event); empty for none.
   std::string eventMethod;
@@ -93,8 +93,8 @@ struct FormWindow {
   // plug-in holds pointers to its rectangle, name and cell, and a method it
   // runs may open another area in the same window.
   std::deque<FormArea> areas;
-  int focus = -1;      // index of the area with the focus
-  int sending = 0;     // events under way, nested (see kMaxFormEventDepth)
+  int focus = -1;   // index of the area with the focus
+  int sending = 0;  // events under way, nested (see kMaxFormEventDepth)
   // The host processes (0: none) of the plug-in calls into the window's
   // areas under way: events being sent and commands given one of its areas.
   // While there is one the window must not close (see CloseFormWindow).

@@ -1,11 +1,10 @@
 #include "plughost/host.h"
 
-#include "plughost/database.h"
-
 #include <lua.hpp>
 
 #include <cstdio>
 
+#include "plughost/database.h"
 #include "plughost/lua_values.h"
 #include "plughost/process.h"
 #include "plughost/statement.h"
@@ -21,10 +20,8 @@ VarRecord* VarStore::Find(const std::string& name) {
 
 VarRecord* VarStore::Create(const std::string& name) {
   auto& slot = vars_[name];
-  if (slot)
-    FreeValue(slot.get());
-  else
-    slot = std::make_unique<VarRecord>();
+  if (slot) FreeValue(slot.get());
+  else slot = std::make_unique<VarRecord>();
   return slot.get();
 }
 
@@ -112,8 +109,7 @@ bool CallMethod(const std::string& name, const std::vector<StatementArg>& args, 
     if (a.kind == StatementArg::kNumber) {
       if (a.number == static_cast<double>(static_cast<lua_Integer>(a.number)))
         lua_pushinteger(L, static_cast<lua_Integer>(a.number));
-      else
-        lua_pushnumber(L, a.number);
+      else lua_pushnumber(L, a.number);
     } else {
       lua_pushlstring(L, a.text.data(), a.text.size());
     }

@@ -63,7 +63,7 @@ class Host {
   std::vector<std::unique_ptr<Module>> modules;
   std::map<std::string, std::string> loadErrors;  // plug-in name -> why it did not load
   std::unique_ptr<Database> db;
-  lua_State* L = nullptr;  // the main Lua state
+  lua_State* L = nullptr;                // the main Lua state
   std::vector<std::string> alertsShown;  // alerts shown through the host itself
   int32_t hostOption57 = 1;
   int32_t option57AtSort = -1;  // option 57 while the last record sort ran

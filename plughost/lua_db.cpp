@@ -36,10 +36,11 @@ int CheckField(lua_State* L, int t, int arg) {
 }
 
 int FieldType(const char* n) {
-  static const std::pair<const char*, int> types[] = {
-      {"alpha", kFieldAlpha},     {"real", kFieldReal},       {"text", kFieldText},   {"picture", kFieldPicture},
-      {"date", kFieldDate},       {"boolean", kFieldBoolean}, {"subtable", kFieldSubtable},
-      {"integer", kFieldInteger}, {"longint", kFieldLongint}, {"time", kFieldTime}};
+  static const std::pair<const char*, int> types[] = {{"alpha", kFieldAlpha},       {"real", kFieldReal},
+                                                      {"text", kFieldText},         {"picture", kFieldPicture},
+                                                      {"date", kFieldDate},         {"boolean", kFieldBoolean},
+                                                      {"subtable", kFieldSubtable}, {"integer", kFieldInteger},
+                                                      {"longint", kFieldLongint},   {"time", kFieldTime}};
   for (auto& [name, t] : types)
     if (std::string(name) == n) return t;
   return -1;
@@ -110,8 +111,9 @@ void CheckFieldEntryKeys(lua_State* L, const std::string& table) {
   lua_pushnil(L);
   while (lua_next(L, -2)) {
     lua_pop(L, 1);
-    bool ok = lua_type(L, -1) == LUA_TSTRING ? std::strcmp(lua_tostring(L, -1), "indexed") == 0
-                                             : lua_isinteger(L, -1) && lua_tointeger(L, -1) >= 1 && lua_tointeger(L, -1) <= 3;
+    bool ok = lua_type(L, -1) == LUA_TSTRING
+                  ? std::strcmp(lua_tostring(L, -1), "indexed") == 0
+                  : lua_isinteger(L, -1) && lua_tointeger(L, -1) >= 1 && lua_tointeger(L, -1) <= 3;
     if (!ok) {
       std::string key = lua_type(L, -1) == LUA_TSTRING ? "\"" + std::string(lua_tostring(L, -1)) + "\""
                                                        : luaL_tolstring(L, -1, nullptr);
@@ -128,7 +130,8 @@ int DbTable(lua_State* L) {
   CheckType(L, 2, LUA_TTABLE);
   for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); i++) {
     lua_rawgeti(L, 2, i);
-    if (!lua_istable(L, -1)) Fail("db.table(\"%s\"): field %d must be {name, type [, length]}", def.name.c_str(), int(i));
+    if (!lua_istable(L, -1))
+      Fail("db.table(\"%s\"): field %d must be {name, type [, length]}", def.name.c_str(), int(i));
     CheckFieldEntryKeys(L, def.name);
     FieldDef f;
     lua_rawgeti(L, -1, 1);
@@ -138,14 +141,16 @@ int DbTable(lua_State* L) {
     else f.type = FieldType(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
     if (f.type < 0) {
       const std::string given = lua_isnil(L, -1) ? "none" : "\"" + std::string(luaL_tolstring(L, -1, nullptr)) + "\"";
-      Fail("db.table(\"%s\"): field %s has the unknown type %s (accepted: alpha real text picture date boolean "
-           "subtable integer longint time, or their numbers 0 to 11)",
-           def.name.c_str(), f.name.c_str(), given.c_str());
+      Fail(
+          "db.table(\"%s\"): field %s has the unknown type %s (accepted: alpha real text picture date boolean "
+          "subtable integer longint time, or their numbers 0 to 11)",
+          def.name.c_str(), f.name.c_str(), given.c_str());
     }
     lua_rawgeti(L, -3, 3);
     f.length = static_cast<int>(lua_tointeger(L, -1));
     if (f.type == kFieldAlpha && f.length <= 0) f.length = 80;
-    if (f.length < 0 || f.length > 255) Fail("db.table(\"%s\"): field %s: length must be 1..255", def.name.c_str(), f.name.c_str());
+    if (f.length < 0 || f.length > 255)
+      Fail("db.table(\"%s\"): field %s: length must be 1..255", def.name.c_str(), f.name.c_str());
     lua_getfield(L, -4, "indexed");
     f.indexed = lua_toboolean(L, -1);
     lua_pop(L, 5);
@@ -183,7 +188,8 @@ int DbSelect(lua_State* L) {
   int f = CheckField(L, t, 2);
   const char* op = CheckString(L, 3);
   std::string err;
-  if (!Db().Select(Pid(), t, f, op, ToDb(L, 4, Db().Table(t)->fields[f - 1].type), &err)) Fail("db.select: %s", err.c_str());
+  if (!Db().Select(Pid(), t, f, op, ToDb(L, 4, Db().Table(t)->fields[f - 1].type), &err))
+    Fail("db.select: %s", err.c_str());
   lua_pushinteger(L, Db().Count(Pid(), t));
   return 1;
 }
@@ -204,7 +210,8 @@ int DbCount(lua_State* L) {
 int DbSort(lua_State* L) {
   int t = CheckTable(L, 1);
   std::vector<std::pair<int, bool>> levels;
-  for (int a = 2; a <= lua_gettop(L); a += 2) levels.push_back({CheckField(L, t, a), lua_isnone(L, a + 1) || lua_toboolean(L, a + 1)});
+  for (int a = 2; a <= lua_gettop(L); a += 2)
+    levels.push_back({CheckField(L, t, a), lua_isnone(L, a + 1) || lua_toboolean(L, a + 1)});
   std::string err;
   if (!Db().Sort(Pid(), t, levels, &err)) Fail("db.sort: %s", err.c_str());
   return 0;
@@ -317,14 +324,22 @@ int DbLoadStats(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  const luaL_Reg fns[] = {{"table", Guarded<DbTable>},     {"insert", Guarded<DbInsert>},
-                          {"select", Guarded<DbSelect>},   {"all", Guarded<DbAll>},
-                          {"count", Guarded<DbCount>},     {"sort", Guarded<DbSort>},
-                          {"records", Guarded<DbRecords>}, {"load", Guarded<DbGoto>},
-                          {"current", Guarded<DbCurrent>}, {"locked", Guarded<DbLocked>},
-                          {"release", Guarded<DbRelease>}, {"set", Guarded<DbSet>},
-                          {"save", Guarded<DbSave>},       {"delete", Guarded<DbDelete>},
-                          {"numbers", Guarded<DbNumbers>}, {"load_stats", Guarded<DbLoadStats>},
+  const luaL_Reg fns[] = {{"table", Guarded<DbTable>},
+                          {"insert", Guarded<DbInsert>},
+                          {"select", Guarded<DbSelect>},
+                          {"all", Guarded<DbAll>},
+                          {"count", Guarded<DbCount>},
+                          {"sort", Guarded<DbSort>},
+                          {"records", Guarded<DbRecords>},
+                          {"load", Guarded<DbGoto>},
+                          {"current", Guarded<DbCurrent>},
+                          {"locked", Guarded<DbLocked>},
+                          {"release", Guarded<DbRelease>},
+                          {"set", Guarded<DbSet>},
+                          {"save", Guarded<DbSave>},
+                          {"delete", Guarded<DbDelete>},
+                          {"numbers", Guarded<DbNumbers>},
+                          {"load_stats", Guarded<DbLoadStats>},
                           {nullptr, nullptr}};
   luaL_newlib(L, fns);
   lua_setglobal(L, "db");

@@ -100,7 +100,7 @@ constexpr const char* kWindowMeta = "plughost.window";
 // A registry table with weak values: each open window's Lua object by the
 // window's address, for the calls that must keep it alive.
 constexpr const char* kWindowObjects = "plughost.window_objects";
-}
+}  // namespace
 
 namespace {
 // A window whose close waits for calls under way is closed to scripts, but
@@ -159,8 +159,7 @@ int16_t CheckCoord(lua_State* L, int index) {
 uint16_t CheckModifiers(lua_State* L, int index, const char* what) {
   switch (lua_type(L, index)) {
     case LUA_TNONE:
-    case LUA_TNIL:
-      return 0;
+    case LUA_TNIL: return 0;
     case LUA_TSTRING: {
       uint16_t m = 0;
       std::string bad;
@@ -279,10 +278,8 @@ int AddArea(lua_State* L) {
   a.rect = CheckRect(L, -1, "win:area");
   lua_pop(L, 1);
   const int onEvent = lua_getfield(L, 2, "on_event");
-  if (onEvent == LUA_TSTRING)
-    a.eventMethod = lua_tostring(L, -1);
-  else if (onEvent != LUA_TNIL)
-    Fail("win:area: on_event must be the name of a host method (a string)");
+  if (onEvent == LUA_TSTRING) a.eventMethod = lua_tostring(L, -1);
+  else if (onEvent != LUA_TNIL) Fail("win:area: on_event must be the name of a host method (a string)");
   if (onEvent == LUA_TSTRING && (a.eventMethod.empty() || !a.grid))
     Fail("win:area: on_event needs a grid area and a method name");
   lua_pop(L, 1);
@@ -309,10 +306,8 @@ int SendAll(lua_State* L) {
 // placeholder.
 int Update(lua_State* L) {
   FormWindow* w = CheckFormWindow(L);
-  if (w->design)
-    DrawFormDesign(*w);
-  else
-    SendToAllAreas(*w, updateEvt);
+  if (w->design) DrawFormDesign(*w);
+  else SendToAllAreas(*w, updateEvt);
   return 0;
 }
 
@@ -475,7 +470,8 @@ int Wheel(lua_State* L) {
     if (k == 1 && lua_isnoneornil(L, index)) break;
     if (!lua_isinteger(L, index)) Fail("win:wheel: %s must be an integer, not %s", names[k], luaL_typename(L, index));
     lua_Integer n = lua_tointeger(L, index);
-    if (n < -10000 || n > 10000) Fail("win:wheel: %s %lld is out of range -10000..10000", names[k], static_cast<long long>(n));
+    if (n < -10000 || n > 10000)
+      Fail("win:wheel: %s %lld is out of range -10000..10000", names[k], static_cast<long long>(n));
     counts[k] = static_cast<int>(n);
   }
   NeedGridora();
@@ -540,8 +536,9 @@ int SendEvent(lua_State* L) {
 int Close(lua_State* L) {
   auto* w = static_cast<FormWindow*>(CheckUdata(L, 1, kWindowMeta));
   if (!CloseFormWindow(*w))
-    Fail("win:close: the window is in use by a call of this process into its areas (an event or a grid command); "
-         "close it once that call has returned");
+    Fail(
+        "win:close: the window is in use by a call of this process into its areas (an event or a grid command); "
+        "close it once that call has returned");
   return 0;
 }
 
@@ -642,8 +639,7 @@ int Reporting(lua_State* L) {
 
 constexpr char kArea[] = "area", kUpdate[] = "update", kIdle[] = "idle", kClick[] = "click", kKey[] = "key",
                kActivate[] = "activate", kDeactivate[] = "deactivate", kMoveArea[] = "move_area", kSend[] = "send",
-               kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state",
-               kProperties[] = "properties";
+               kClose[] = "close", kMenu[] = "menu", kMenuState[] = "menu_state", kProperties[] = "properties";
 constexpr char kDoubleClick[] = "double_click", kMouseDown[] = "mouse_down", kMouseMove[] = "mouse_move",
                kMouseUp[] = "mouse_up", kCursor[] = "cursor", kDrag[] = "drag", kHold[] = "hold", kType[] = "type",
                kWheel[] = "wheel";
@@ -692,8 +688,8 @@ void Install(lua_State* L) {
   lua_pop(L, 1);
 
   const luaL_Reg fns[] = {{"window", Guarded<NewFormWindow>}, {"png_diff", Guarded<PngDiff>},
-                          {"ticks", Guarded<HostTicksLua>},     {"advance", Guarded<HostAdvance>},
-                          {"drag", Guarded<DragAcross>},        {nullptr, nullptr}};
+                          {"ticks", Guarded<HostTicksLua>},   {"advance", Guarded<HostAdvance>},
+                          {"drag", Guarded<DragAcross>},      {nullptr, nullptr}};
   AddHostFunctions(L, fns);
 }
 

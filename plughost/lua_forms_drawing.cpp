@@ -30,10 +30,8 @@ struct DrawScope {
   DrawScope(lua_State* L, FormWindow* w, int styleIndex, const char* what, bool textBox = false) {
     if (!lua_isnoneornil(L, styleIndex)) {
       if (!lua_istable(L, styleIndex)) Fail("%s: the style must be a table", what);
-      if (textBox)
-        CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style", "just"});
-      else
-        CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style"});
+      if (textBox) CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style", "just"});
+      else CheckOptionKeys(L, styleIndex, what, {"color", "pen", "mode", "font", "size", "style"});
     }
     GetPort(&saved);
     w_ = w->window;
@@ -74,7 +72,8 @@ struct DrawScope {
       PenSize(n, n);
     }
     lua_pop(L, 1);
-    if (Field(L, styleIndex, what, "mode", LUA_TNUMBER) == LUA_TNUMBER) PenMode(static_cast<int16_t>(lua_tointeger(L, -1)));
+    if (Field(L, styleIndex, what, "mode", LUA_TNUMBER) == LUA_TNUMBER)
+      PenMode(static_cast<int16_t>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
     if (Field(L, styleIndex, what, "font", LUA_TSTRING) == LUA_TSTRING) {
       int16_t id = 0;
@@ -82,9 +81,11 @@ struct DrawScope {
       TextFont(id);
     }
     lua_pop(L, 1);
-    if (Field(L, styleIndex, what, "size", LUA_TNUMBER) == LUA_TNUMBER) TextSize(static_cast<int16_t>(lua_tointeger(L, -1)));
+    if (Field(L, styleIndex, what, "size", LUA_TNUMBER) == LUA_TNUMBER)
+      TextSize(static_cast<int16_t>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
-    if (Field(L, styleIndex, what, "style", LUA_TNUMBER) == LUA_TNUMBER) TextFace(static_cast<int16_t>(lua_tointeger(L, -1) & 0x7F));
+    if (Field(L, styleIndex, what, "style", LUA_TNUMBER) == LUA_TNUMBER)
+      TextFace(static_cast<int16_t>(lua_tointeger(L, -1) & 0x7F));
     lua_pop(L, 1);
   }
   ~DrawScope() { Restore(); }
@@ -157,8 +158,8 @@ int TextBox(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kFormDrawingMethods[] = {
-    {"rect", Guarded<Shape<false>>}, {"oval", Guarded<Shape<true>>}, {"line", Guarded<Line>},
-    {"text", Guarded<Text>},         {"textbox", Guarded<TextBox>},  {nullptr, nullptr}};
+const luaL_Reg kFormDrawingMethods[] = {{"rect", Guarded<Shape<false>>}, {"oval", Guarded<Shape<true>>},
+                                        {"line", Guarded<Line>},         {"text", Guarded<Text>},
+                                        {"textbox", Guarded<TextBox>},   {nullptr, nullptr}};
 
 }  // namespace plughost

@@ -1,11 +1,10 @@
 // The Lua library "host": variables, arrays, methods, processes, forms.
 #include <lua.hpp>
 
-#include "plughost/database.h"
-
 #include <cmath>
 #include <cstring>
 
+#include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/lua_util.h"
 #include "plughost/lua_values.h"
@@ -96,8 +95,10 @@ int HostArray(lua_State* L) {
   const char* kindName = CheckString(L, 2);
   uint8_t kind = ArrayKindFromName(kindName);
   if (!kind)
-    Fail("host.array(\"%s\"): unknown kind \"%s\" (real, integer, longint, date, text, picture, "
-                      "string, boolean, 2d)", name.c_str(), kindName);
+    Fail(
+        "host.array(\"%s\"): unknown kind \"%s\" (real, integer, longint, date, text, picture, "
+        "string, boolean, 2d)",
+        name.c_str(), kindName);
   int16_t size = 0, rowSize = 0;
   uint8_t rowKind = kTypeLongintArray;
   if (kind == kTypeStringArray) {
@@ -110,8 +111,7 @@ int HostArray(lua_State* L) {
     rowSize = static_cast<int16_t>(OptInteger(L, 5, 81));
   }
   int32_t count = 0;
-  if (lua_istable(L, 3))
-    count = static_cast<int32_t>(lua_rawlen(L, 3));
+  if (lua_istable(L, 3)) count = static_cast<int32_t>(lua_rawlen(L, 3));
   else if (!lua_isnoneornil(L, 3)) {
     lua_Integer c = CheckInteger(L, 3);
     if (c < 0 || c > 10000000) return ArgError(L, 3, "count out of range");
@@ -148,7 +148,7 @@ int32_t CheckIndex(lua_State* L, const ArrayRef* ref, const VarRecord& rec, int 
   lua_Integer i = lua_tointegerx(L, arg, &ok);
   if (!ok || i < 0 || i > ArrayCount(rec))
     Fail("array \"%s\": index %s is outside 0..%d", ref->name.c_str(), luaL_tolstring(L, arg, nullptr),
-               static_cast<int>(ArrayCount(rec)));
+         static_cast<int>(ArrayCount(rec)));
   return static_cast<int32_t>(i);
 }
 
@@ -306,10 +306,8 @@ void SetFormVariables(lua_State* L) {
   }
   lua_getfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
   lua_pushvalue(L, 1);
-  if (lua_isnil(L, 3))
-    lua_pushnil(L);
-  else
-    lua_pushvalue(L, 3);
+  if (lua_isnil(L, 3)) lua_pushnil(L);
+  else lua_pushvalue(L, 3);
   lua_settable(L, -3);
   lua_pop(L, 1);
 }
@@ -326,10 +324,8 @@ int HostSleep(lua_State* L) {
 // and exits with the status (true or none: 0, false: 1, or the integer).
 int OsExit(lua_State* L) {
   int status = 0;
-  if (lua_isboolean(L, 1))
-    status = lua_toboolean(L, 1) ? 0 : 1;
-  else if (!lua_isnoneornil(L, 1))
-    status = static_cast<int>(CheckInteger(L, 1));
+  if (lua_isboolean(L, 1)) status = lua_toboolean(L, 1) ? 0 : 1;
+  else if (!lua_isnoneornil(L, 1)) status = static_cast<int>(CheckInteger(L, 1));
   if (!Scheduler::Get().Current()) Fail("os.exit: not inside a host process");
   Scheduler::Get().Stop(status);
   return 0;
@@ -403,11 +399,16 @@ int HostInfo(lua_State* L) {
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, "plughost.array");
-  const luaL_Reg meta[] = {{"__index", Guarded<ArrayIndex>}, {"__newindex", Guarded<ArrayNewIndex>}, {"__len", Guarded<ArrayLen>},
-                           {"__tostring", Guarded<ArrayToString>}, {"__gc", ArrayGc}, {nullptr, nullptr}};
+  const luaL_Reg meta[] = {{"__index", Guarded<ArrayIndex>},
+                           {"__newindex", Guarded<ArrayNewIndex>},
+                           {"__len", Guarded<ArrayLen>},
+                           {"__tostring", Guarded<ArrayToString>},
+                           {"__gc", ArrayGc},
+                           {nullptr, nullptr}};
   luaL_setfuncs(L, meta, 0);
-  const luaL_Reg methods[] = {{"values", Guarded<ArrayValues>}, {"resize", Guarded<ArrayResize>}, {"kind", Guarded<ArrayKind>},
-                              {"selected", Guarded<ArraySelected>}, {"bytes", Guarded<ArrayBytes>}, {nullptr, nullptr}};
+  const luaL_Reg methods[] = {{"values", Guarded<ArrayValues>}, {"resize", Guarded<ArrayResize>},
+                              {"kind", Guarded<ArrayKind>},     {"selected", Guarded<ArraySelected>},
+                              {"bytes", Guarded<ArrayBytes>},   {nullptr, nullptr}};
   luaL_newlib(L, methods);
   lua_setfield(L, -2, "methods");
   lua_pop(L, 1);
@@ -424,10 +425,12 @@ void Install(lua_State* L) {
   lua_newtable(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "plughost.formvars");
 
-  const luaL_Reg fns[] = {{"set", Guarded<HostSet>},         {"get", Guarded<HostGet>},       {"array", Guarded<HostArray>},
-                          {"method", Guarded<HostMethod>},   {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
-                          {"yield", Guarded<HostSleep>},     {"processid", Guarded<HostProcessId>}, {"form", Guarded<HostForm>},
-                          {"info", Guarded<HostInfo>},  {"ref", Guarded<HostRef>},       {nullptr, nullptr}};
+  const luaL_Reg fns[] = {{"set", Guarded<HostSet>},         {"get", Guarded<HostGet>},
+                          {"array", Guarded<HostArray>},     {"method", Guarded<HostMethod>},
+                          {"process", Guarded<HostProcess>}, {"sleep", Guarded<HostSleep>},
+                          {"yield", Guarded<HostSleep>},     {"processid", Guarded<HostProcessId>},
+                          {"form", Guarded<HostForm>},       {"info", Guarded<HostInfo>},
+                          {"ref", Guarded<HostRef>},         {nullptr, nullptr}};
   AddHostFunctions(L, fns);
   // Lua's own os.exit would exit from a process's stack, which the static
   // destructors free, and skip the modules' termination.

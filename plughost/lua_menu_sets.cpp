@@ -26,8 +26,8 @@ namespace plughost {
 namespace {
 
 constexpr int kMenuCount = 96, kChosenMenu = 98, kChosenItem = 100, kPopupItem = 102, kMarkChar = 104,
-              kMarkMode = 106, kFontName = 360, kFontSize = 424, kChoiceChanged = 428, kMenus = 1046,
-              kEntrySize = 44, kEntryParent = 6, kEntryParentItem = 8, kEntryArray = 10, kArrayNameMax = 33;
+              kMarkMode = 106, kFontName = 360, kFontSize = 424, kChoiceChanged = 428, kMenus = 1046, kEntrySize = 44,
+              kEntryParent = 6, kEntryParentItem = 8, kEntryArray = 10, kArrayNameMax = 33;
 constexpr int kMaxMenus = 200;
 
 void AppendItems(MenuHandle m, const std::string& items) {
@@ -70,7 +70,8 @@ int HostMenuSet(lua_State* L) {
     s.array = OptFieldString(L, t, "array", name.c_str(), kArrayNameMax, "");
     s.parent = OptFieldInteger(L, t, "parent", name.c_str(), 0, k - 1, 0);
     s.item = OptFieldInteger(L, t, "item", name.c_str(), 0, 32767, 0);
-    if ((k == 1) != (s.parent == 0)) Fail("%s: every menu but the first names an earlier menu as its parent", name.c_str());
+    if ((k == 1) != (s.parent == 0))
+      Fail("%s: every menu but the first names an earlier menu as its parent", name.c_str());
     if (k > 1 && s.item < 1) Fail("%s: item must name the parent's item that opens the menu", name.c_str());
     specs.push_back(s);
     lua_pop(L, 1);
@@ -155,9 +156,8 @@ int HostMenuSetState(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  const luaL_Reg fns[] = {{"menu_set", Guarded<HostMenuSet>},
-                          {"menu_set_state", Guarded<HostMenuSetState>},
-                          {nullptr, nullptr}};
+  const luaL_Reg fns[] = {
+      {"menu_set", Guarded<HostMenuSet>}, {"menu_set_state", Guarded<HostMenuSetState>}, {nullptr, nullptr}};
   AddHostFunctions(L, fns);
 }
 

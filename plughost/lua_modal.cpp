@@ -56,8 +56,9 @@ DialogPtr CheckDialog(lua_State* L) {
 
 int16_t CheckItem(lua_State* L, DialogPtr d, int arg) {
   lua_Integer item = CheckInteger(L, arg);
-  if (item < 1 || item > CountDITL(d)) ArgError(L, arg, ("no item " + std::to_string(item) + " (the dialog has " +
-                                                         std::to_string(CountDITL(d)) + ")").c_str());
+  if (item < 1 || item > CountDITL(d))
+    ArgError(L, arg,
+             ("no item " + std::to_string(item) + " (the dialog has " + std::to_string(CountDITL(d)) + ")").c_str());
   return int16_t(item);
 }
 
@@ -88,8 +89,8 @@ Point ItemPoint(lua_State* L, DialogPtr d, int16_t item, int rowArg, int xArg, b
     int k = int(row) - rows.firstRow;
     int shown = (rows.rowsRect.bottom - rows.rowsRect.top) / rows.rowHeight;
     if (k < 0 || k > shown || (k == shown && !edge))
-      ArgError(L, rowArg, ("row " + std::to_string(row) + " of item " + std::to_string(item) + " is not in sight")
-                              .c_str());
+      ArgError(L, rowArg,
+               ("row " + std::to_string(row) + " of item " + std::to_string(item) + " is not in sight").c_str());
     p.v = int16_t(rows.rowsRect.top + k * rows.rowHeight + (edge ? 2 : rows.rowHeight / 2));
     p.h = int16_t((rows.rowsRect.left + rows.rowsRect.right) / 2);
   }
@@ -183,8 +184,8 @@ int Drag(lua_State* L) {
   if (steps < 1 || steps > 1000) ArgError(L, 6, "steps must be 1 to 1000");
   std::vector<MouseState> path;
   for (lua_Integer i = 1; i <= steps; ++i)
-    path.push_back({{int16_t(from.v + (to.v - from.v) * i / steps), int16_t(from.h + (to.h - from.h) * i / steps)},
-                    true, 1});
+    path.push_back(
+        {{int16_t(from.v + (to.v - from.v) * i / steps), int16_t(from.h + (to.h - from.h) * i / steps)}, true, 1});
   path.push_back({to, false, 1});
   PressModal(from, 0, path);
   return 0;
@@ -267,24 +268,17 @@ int HostOnDialog(lua_State* L) {
 // host.dialog(): the modal dialog that is up, or nil.
 int HostDialog(lua_State* L) {
   DialogPtr d = FrontModalDialog();
-  if (d)
-    PushDialog(L, d);
-  else
-    lua_pushnil(L);
+  if (d) PushDialog(L, d);
+  else lua_pushnil(L);
   return 1;
 }
 
 void Install(lua_State* L) {
   luaL_newmetatable(L, kDialogMeta);
-  const luaL_Reg methods[] = {{"items", Guarded<Items>},
-                              {"click", Guarded<Click>},
-                              {"double_click", Guarded<DoubleClick>},
-                              {"drag", Guarded<Drag>},
-                              {"key", Guarded<Key>},
-                              {"snapshot", Guarded<Snapshot>},
-                              {"rect", Guarded<DialogRect>},
-                              {"is_open", Guarded<IsOpen>},
-                              {nullptr, nullptr}};
+  const luaL_Reg methods[] = {
+      {"items", Guarded<Items>},     {"click", Guarded<Click>},    {"double_click", Guarded<DoubleClick>},
+      {"drag", Guarded<Drag>},       {"key", Guarded<Key>},        {"snapshot", Guarded<Snapshot>},
+      {"rect", Guarded<DialogRect>}, {"is_open", Guarded<IsOpen>}, {nullptr, nullptr}};
   luaL_newlib(L, methods);
   lua_setfield(L, -2, "__index");
   lua_pop(L, 1);

@@ -2,12 +2,11 @@
 // function that marshals its arguments from the command's declaration.
 #include <lua.hpp>
 
-#include "plughost/database.h"
-
 #include <cstring>
 #include <memory>
 
 #include "platform/memory/address_tokens.h"
+#include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/lua_forms.h"
 #include "plughost/lua_util.h"
@@ -27,7 +26,7 @@ struct Slot {
   ~Slot() { FreeSlot(kind, *this); }
   char kind = 0;
   alignas(8) uint8_t buf[256] = {};
-  VarRecord temp;           // A and V given as Lua values
+  VarRecord temp;            // A and V given as Lua values
   VarRecord* ref = nullptr;  // the record handed to the plug-in
   ArrayRef* array = nullptr;
   bool tempOwned = false;
@@ -45,7 +44,9 @@ int64_t CheckInt(lua_State* L, int idx, const Module& m, const CommandDecl& d, i
   if (!ok && luaL_testudata(L, idx, "plughost.window"))
     ArgError(L, m, d, n, "a window where an integer belongs (for an area, pass the value win:area{...} returned)");
   if (!ok) ArgError(L, m, d, n, std::string("an integer expected, got ") + luaL_typename(L, idx));
-  if (v < lo || v > hi) ArgError(L, m, d, n, "value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  if (v < lo || v > hi)
+    ArgError(L, m, d, n,
+             "value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
 }
 
@@ -56,7 +57,8 @@ std::string_view CheckBytes(lua_State* L, int idx, const Module& m, const Comman
     ArgError(L, m, d, n, std::string("a string expected, got ") + luaL_typename(L, idx));
   size_t len;
   const char* s = lua_tolstring(L, idx, &len);
-  if (len > max) ArgError(L, m, d, n, "a string of " + std::to_string(len) + " bytes (at most " + std::to_string(max) + ")");
+  if (len > max)
+    ArgError(L, m, d, n, "a string of " + std::to_string(len) + " bytes (at most " + std::to_string(max) + ")");
   return std::string_view(s, len);
 }
 
@@ -82,7 +84,9 @@ void PushSlot(lua_State* L, char kind, Slot& s) {
       lua_pushlstring(L, p ? p : "", p ? size_t(GetHandleSize(h)) : 0);
       break;
     }
-    case 'D': PushDate(L, {GetField<int16_t>(s.buf, 0), GetField<int16_t>(s.buf, 2), GetField<int16_t>(s.buf, 4)}); break;
+    case 'D':
+      PushDate(L, {GetField<int16_t>(s.buf, 0), GetField<int16_t>(s.buf, 2), GetField<int16_t>(s.buf, 4)});
+      break;
     default:
       if (s.array) {
         PushArrayRef(L, *s.array);
@@ -144,9 +148,12 @@ int CallCommand(lua_State* L) {
       if (given) {
         switch (p.kind) {
           case 'I':  // the same 16 bits: 32768..65535 are -32768..-1 unsigned, as ports are written
-            PutField<int16_t>(s->buf, 0, static_cast<int16_t>(static_cast<uint16_t>(CheckInt(L, idx, *m, d, n, -32768, 65535))));
+            PutField<int16_t>(s->buf, 0,
+                              static_cast<int16_t>(static_cast<uint16_t>(CheckInt(L, idx, *m, d, n, -32768, 65535))));
             break;
-          case 'L': PutField<int32_t>(s->buf, 0, static_cast<int32_t>(CheckInt(L, idx, *m, d, n, INT32_MIN, UINT32_MAX))); break;
+          case 'L':
+            PutField<int32_t>(s->buf, 0, static_cast<int32_t>(CheckInt(L, idx, *m, d, n, INT32_MIN, UINT32_MAX)));
+            break;
           case 'R':
             if (!lua_isnoneornil(L, idx) && !lua_isnumber(L, idx)) ArgError(L, *m, d, n, "a number expected");
             PutField<double>(s->buf, 0, lua_tonumber(L, idx));
@@ -174,18 +181,23 @@ int CallCommand(lua_State* L) {
             break;
           }
           default: {  // A, V
-            if (auto* vref = static_cast<ArrayRef*>(luaL_testudata(L, idx, "plughost.varref")); vref && p.kind == 'V') {
+            if (auto* vref = static_cast<ArrayRef*>(luaL_testudata(L, idx, "plughost.varref"));
+                vref && p.kind == 'V') {
               Process* owner = vref->scope > 0 ? Scheduler::Get().Find(vref->scope) : nullptr;
               VarRecord* live = vref->scope == 0 ? h.interprocess.Find(vref->name)
-                                : owner ? owner->vars.Find(vref->name) : nullptr;
+                                : owner          ? owner->vars.Find(vref->name)
+                                                 : nullptr;
               if (!live) ArgError(L, *m, d, n, "the variable " + vref->name + " no longer exists");
               s->ref = live;
             } else if (ArrayRef* ref = CheckArrayRef(L, idx)) {
               VarRecord copy, *live;
               if (!LoadArray(*ref, &copy, &live) || !live)
-                ArgError(L, *m, d, n, "the array " + ref->name + " does not exist (rows of 2d arrays are not passed by reference)");
+                ArgError(
+                    L, *m, d, n,
+                    "the array " + ref->name + " does not exist (rows of 2d arrays are not passed by reference)");
               if (p.kind == 'A' && live->type() != kTypeLongintArray)
-                ArgError(L, *m, d, n, std::string("a longint array expected, got a ") + ArrayKindName(live->type()) + " array");
+                ArgError(L, *m, d, n,
+                         std::string("a longint array expected, got a ") + ArrayKindName(live->type()) + " array");
               s->ref = live;
               s->array = ref;
             } else if (p.kind == 'A') {
@@ -234,8 +246,7 @@ int CallCommand(lua_State* L) {
     }
   }
   if (arg <= lua_gettop(L))
-    Fail("%s.%s: %d arguments given, the command takes %d", modName, d.name.c_str(),
-                      lua_gettop(L), arg - 1);
+    Fail("%s.%s: %d arguments given, the command takes %d", modName, d.name.c_str(), lua_gettop(L), arg - 1);
   (void)nslots;
 
   // The result cell; string and text results get a buffer whose token the
@@ -270,10 +281,22 @@ int CallCommand(lua_State* L) {
   // hundreds of out values).
   if (!lua_checkstack(L, static_cast<int>(slots.size()) + 2)) Fail("too many results");
   switch (d.result) {
-    case 'I': lua_pushinteger(L, GetField<int16_t>(result, 0)); nret++; break;
-    case 'L': lua_pushinteger(L, GetField<int32_t>(result, 0)); nret++; break;
-    case 'R': lua_pushnumber(L, GetField<double>(result, 0)); nret++; break;
-    case 'S': lua_pushlstring(L, reinterpret_cast<char*>(resultBuf + 1), resultBuf[0]); nret++; break;
+    case 'I':
+      lua_pushinteger(L, GetField<int16_t>(result, 0));
+      nret++;
+      break;
+    case 'L':
+      lua_pushinteger(L, GetField<int32_t>(result, 0));
+      nret++;
+      break;
+    case 'R':
+      lua_pushnumber(L, GetField<double>(result, 0));
+      nret++;
+      break;
+    case 'S':
+      lua_pushlstring(L, reinterpret_cast<char*>(resultBuf + 1), resultBuf[0]);
+      nret++;
+      break;
     case 'T': {
       Slot s;
       s.kind = 'T';

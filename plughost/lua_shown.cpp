@@ -76,7 +76,8 @@ int Beeps(lua_State* L) {
 int Clipboard(lua_State* L) {
   const char* t = OptString(L, 1, "TEXT");
   if (std::strlen(t) != 4) return ArgError(L, 1, "a four-character type");
-  ResType type = (ResType(uint8_t(t[0])) << 24) | (ResType(uint8_t(t[1])) << 16) | (ResType(uint8_t(t[2])) << 8) | uint8_t(t[3]);
+  ResType type = (ResType(uint8_t(t[0])) << 24) | (ResType(uint8_t(t[1])) << 16) | (ResType(uint8_t(t[2])) << 8) |
+                 uint8_t(t[3]);
   if (!lua_isnoneornil(L, 2)) {
     size_t n = 0;
     const char* data = CheckLString(L, 2, &n);
@@ -98,8 +99,11 @@ int Clipboard(lua_State* L) {
 }
 
 void Install(lua_State* L) {
-  const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>}, {"beeps", Guarded<Beeps>}, {"clipboard", Guarded<Clipboard>},
-                          {"strict", Guarded<Strict>}, {nullptr, nullptr}};
+  const luaL_Reg fns[] = {{"alerts", Guarded<Alerts>},
+                          {"beeps", Guarded<Beeps>},
+                          {"clipboard", Guarded<Clipboard>},
+                          {"strict", Guarded<Strict>},
+                          {nullptr, nullptr}};
   AddHostFunctions(L, fns);
 }
 

@@ -2,10 +2,9 @@
 
 #include <lua.hpp>
 
-#include "plughost/database.h"
-
 #include <cstring>
 
+#include "plughost/database.h"
 #include "plughost/host.h"
 #include "plughost/process.h"
 
@@ -287,7 +286,8 @@ bool SetElement(lua_State* L, int index, VarRecord* rec, int32_t i, std::string*
       if (lua_type(L, index) != LUA_TSTRING) return wrong("a string");
       size_t n;
       const char* s = lua_tolstring(L, index, &n);
-      if (t == kTypeTextArray && n > static_cast<size_t>(kMaxTextLength)) return wrong("a text of at most 32000 bytes");
+      if (t == kTypeTextArray && n > static_cast<size_t>(kMaxTextLength))
+        return wrong("a text of at most 32000 bytes");
       Handle h = BytesHandle(std::string(s, n));  // allocates: take the address after
       uint8_t* e = ElementAddress(*rec, i);
       int off = t == kTypeTextArray ? 2 : 0;
@@ -418,8 +418,8 @@ void StoreArray(const ArrayRef& ref, const VarRecord& rec) {
 
 uint8_t ArrayKindFromName(const char* n) {
   static const std::pair<const char*, uint8_t> kinds[] = {
-      {"real", kTypeRealArray}, {"integer", kTypeIntegerArray}, {"longint", kTypeLongintArray},
-      {"date", kTypeDateArray}, {"text", kTypeTextArray},       {"picture", kTypePictureArray},
+      {"real", kTypeRealArray},     {"integer", kTypeIntegerArray}, {"longint", kTypeLongintArray},
+      {"date", kTypeDateArray},     {"text", kTypeTextArray},       {"picture", kTypePictureArray},
       {"string", kTypeStringArray}, {"boolean", kTypeBooleanArray}, {"2d", kType2DArray}};
   for (auto& [name, t] : kinds)
     if (std::strcmp(name, n) == 0) return t;

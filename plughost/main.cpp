@@ -13,11 +13,11 @@
 #include "platform/events/events.h"
 #include "platform/resources/resources.h"
 #include "plughost/database.h"
-#include "plughost/rsrc_reader.h"
 #include "plughost/host.h"
 #include "plughost/live/live.h"
 #include "plughost/modules.h"
 #include "plughost/process.h"
+#include "plughost/rsrc_reader.h"
 
 using namespace plughost;
 
@@ -76,7 +76,8 @@ int Repl(lua_State* L) {
       lua_settop(L, base - 1);
       continue;
     }
-    for (int i = base; i <= lua_gettop(L); i++) std::printf("%s%s", i > base ? "\t" : "", luaL_tolstring(L, i, nullptr)), lua_pop(L, 1);
+    for (int i = base; i <= lua_gettop(L); i++)
+      std::printf("%s%s", i > base ? "\t" : "", luaL_tolstring(L, i, nullptr)), lua_pop(L, 1);
     if (lua_gettop(L) >= base) std::printf("\n");
     lua_settop(L, base - 1);
   }

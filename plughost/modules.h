@@ -22,7 +22,7 @@ void InitialiseModules();
 // folder `hostDir`, under ACI and the host folder's name (flag bit 26 set),
 // so a script run from any folder has drag and drop. Returns the path.
 std::string DragLibraryPlace(const std::string& hostDir);
-void TerminateModules();   // selector -2 for each initialised module, then unload
+void TerminateModules();  // selector -2 for each initialised module, then unload
 
 // Declarations of a module: the 'STR#' list in the open host-side resource
 // file (gridora 20001, WST 21001), or for other modules the text file

@@ -1,9 +1,6 @@
 #include "plughost/process.h"
 
 #include <lua.hpp>
-
-#include "plughost/database.h"
-
 #include <poll.h>
 
 #include <chrono>
@@ -12,6 +9,7 @@
 #include <thread>
 
 #include "platform/events/events.h"
+#include "plughost/database.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLUGHOST_ASAN 1

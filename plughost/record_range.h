@@ -18,8 +18,8 @@ namespace plughost {
 
 // What the loads asked for, for scripts that check how much a grid reads.
 struct RecordRangeStats {
-  int64_t calls = 0;    // requests served
-  int64_t records = 0;  // records read, over all requests
+  int64_t calls = 0;                        // requests served
+  int64_t records = 0;                      // records read, over all requests
   int32_t first = 0, last = 0, fields = 0;  // the last request
 };
 RecordRangeStats& LoadStats();

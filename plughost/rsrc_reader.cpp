@@ -1,8 +1,8 @@
 #include "plughost/rsrc_reader.h"
 
 #include "platform/memory/handles.h"
-#include "plughost/values.h"
 #include "platform/resources/resources.h"
+#include "plughost/values.h"
 
 namespace plughost {
 

@@ -23,7 +23,8 @@ std::optional<Statement> ParseStatement(const std::string& raw, std::string* err
   st.name = Trim(text.substr(0, open));
   if (st.name.empty()) return fail("no method name");
   for (unsigned char c : st.name)
-    if (c < 0x20 || c == ')' || c == ';' || c == '"' || c == '[' || c == ']') return fail("bad character in the name");
+    if (c < 0x20 || c == ')' || c == ';' || c == '"' || c == '[' || c == ']')
+      return fail("bad character in the name");
   if (open == std::string::npos) return st;
   if (text.back() != ')') return fail("missing \")\"");
   std::string inner = text.substr(open + 1, text.size() - open - 2);
@@ -51,7 +52,8 @@ std::optional<Statement> ParseStatement(const std::string& raw, std::string* err
       } else {
         char* endp = nullptr;
         double v = std::strtod(w.c_str(), &endp);
-        if (endp && *endp == 0 && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '+' || w[0] == '.')) {
+        if (endp && *endp == 0 &&
+            (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '+' || w[0] == '.')) {
           a.kind = StatementArg::kNumber;
           a.number = v;
         } else {

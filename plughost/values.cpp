@@ -7,7 +7,9 @@
 
 namespace plughost {
 
-bool IsArrayType(uint8_t t) { return t == kType2DArray || (t >= kTypeRealArray && t <= kTypeBooleanArray && t != 20); }
+bool IsArrayType(uint8_t t) {
+  return t == kType2DArray || (t >= kTypeRealArray && t <= kTypeBooleanArray && t != 20);
+}
 
 int ElementSize(uint8_t t) { return hostbridge::ElementBytesOfKind(t); }
 

@@ -1,4 +1,6 @@
 // The drag library as the plug-in uses it: loaded by path, bound by name.
+#include "w4d_drag/w4d_drag.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "w4d_drag/w4d_drag.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 
@@ -20,7 +21,7 @@ std::string BinDir() {
 }
 
 struct Seen {
-  char who;  // 'a' or 'b'
+  char who;         // 'a' or 'b'
   int16_t message;  // 0 for a receive
   void* drag;
 };

@@ -28,7 +28,9 @@ constexpr size_t kPiece = 16384;
 void Put32(std::string& s, uint32_t v) {
   for (int k = 3; k >= 0; --k) s += char(v >> (8 * k));
 }
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Get32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 }  // namespace
 
@@ -174,8 +176,7 @@ void BinHexDecoder::Decoded(uint8_t b) {
         stage_ = 5;
       }
       return;
-    default:
-      return;  // fill bytes after the last CRC
+    default: return;  // fill bytes after the last CRC
   }
 }
 

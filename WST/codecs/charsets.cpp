@@ -20,38 +20,30 @@ struct Entity {
 // coders apply them. Mac Roman lacks the superscript digits, so their entities
 // decode to the plain digits.
 constexpr Entity kEntities[] = {
-    {"&nbsp;", 0xCA, false},   {"&iexcl;", 0xC1, false},  {"&cent;", 0xA2, false},
-    {"&pound;", 0xA3, false},  {"&curren;", 0xDB, false}, {"&yen;", 0xB4, false},
-    {"&brvbar;", 0x7C, true},  {"&sect;", 0xA4, false},   {"&uml;", 0xAC, false},
-    {"&copy;", 0xA9, false},   {"&ordf;", 0xBB, false},   {"&laquo;", 0xC7, false},
-    {"&not;", 0xC2, false},    {"&shy;", 0xD0, false},    {"&reg;", 0xA8, false},
-    {"&macr;", 0xF8, false},   {"&deg;", 0xA1, false},    {"&plusmn;", 0xB1, false},
-    {"&sup2;", '2', true},     {"&sup3;", '3', true},     {"&acute;", 0xAB, false},
-    {"&micro;", 0xB5, false},  {"&para;", 0xA6, false},   {"&middot;", 0xE1, true},
-    {"&cedil;", 0xFC, false},  {"&sup1;", '1', true},     {"&ordm;", 0xBC, false},
-    {"&raquo;", 0xC8, false},  {"&iquest;", 0xC0, false},
-    {"&Agrave;", 0xCB, false}, {"&Aacute;", 0xE7, false}, {"&Acirc;", 0xE5, false},
-    {"&Atilde;", 0xCC, false}, {"&Auml;", 0x80, false},   {"&Aring;", 0x81, false},
-    {"&AElig;", 0xAE, false},  {"&Ccedil;", 0x82, false}, {"&Egrave;", 0xE9, false},
-    {"&Eacute;", 0x83, false}, {"&Ecirc;", 0xE6, false},  {"&Euml;", 0xE8, false},
-    {"&Igrave;", 0xED, false}, {"&Iacute;", 0xEA, false}, {"&Icirc;", 0xEB, false},
-    {"&Iuml;", 0xEC, false},   {"&ETH;", 0xDC, false},    {"&Ntilde;", 0x84, false},
-    {"&Ograve;", 0xF1, false}, {"&Oacute;", 0xEE, false}, {"&Ocirc;", 0xEF, false},
-    {"&Otilde;", 0xCD, false}, {"&Ouml;", 0x85, false},   {"&times;", 'x', true},
-    {"&Oslash;", 0xAF, false}, {"&Ugrave;", 0xF4, false}, {"&Uacute;", 0xF2, false},
-    {"&Ucirc;", 0xF3, false},  {"&Uuml;", 0x86, false},   {"&Yacute;", 0xA0, false},
-    {"&THORN;", 0xDE, false},  {"&szlig;", 0xA7, false},
-    {"&agrave;", 0x88, false}, {"&aacute;", 0x87, false}, {"&acirc;", 0x89, false},
-    {"&atilde;", 0x8B, false}, {"&auml;", 0x8A, false},   {"&aring;", 0x8C, false},
-    {"&aelig;", 0xBE, false},  {"&ccedil;", 0x8D, false}, {"&egrave;", 0x8F, false},
-    {"&eacute;", 0x8E, false}, {"&ecirc;", 0x90, false},  {"&euml;", 0x91, false},
-    {"&igrave;", 0x93, false}, {"&iacute;", 0x92, false}, {"&icirc;", 0x94, false},
-    {"&iuml;", 0x95, false},   {"&eth;", 0xDD, false},    {"&ntilde;", 0x96, false},
-    {"&ograve;", 0x98, false}, {"&oacute;", 0x97, false}, {"&ocirc;", 0x99, false},
-    {"&otilde;", 0x9B, false}, {"&ouml;", 0x9A, false},   {"&divide;", 0xD6, false},
-    {"&oslash;", 0xBF, false}, {"&ugrave;", 0x9D, false}, {"&uacute;", 0x9C, false},
-    {"&ucirc;", 0x9E, false},  {"&uuml;", 0x9F, false},   {"&yacute;", 0xE0, false},
-    {"&thorn;", 0xDF, false},  {"&yuml;", 0xD8, false},
+    {"&nbsp;", 0xCA, false},   {"&iexcl;", 0xC1, false},  {"&cent;", 0xA2, false},   {"&pound;", 0xA3, false},
+    {"&curren;", 0xDB, false}, {"&yen;", 0xB4, false},    {"&brvbar;", 0x7C, true},  {"&sect;", 0xA4, false},
+    {"&uml;", 0xAC, false},    {"&copy;", 0xA9, false},   {"&ordf;", 0xBB, false},   {"&laquo;", 0xC7, false},
+    {"&not;", 0xC2, false},    {"&shy;", 0xD0, false},    {"&reg;", 0xA8, false},    {"&macr;", 0xF8, false},
+    {"&deg;", 0xA1, false},    {"&plusmn;", 0xB1, false}, {"&sup2;", '2', true},     {"&sup3;", '3', true},
+    {"&acute;", 0xAB, false},  {"&micro;", 0xB5, false},  {"&para;", 0xA6, false},   {"&middot;", 0xE1, true},
+    {"&cedil;", 0xFC, false},  {"&sup1;", '1', true},     {"&ordm;", 0xBC, false},   {"&raquo;", 0xC8, false},
+    {"&iquest;", 0xC0, false}, {"&Agrave;", 0xCB, false}, {"&Aacute;", 0xE7, false}, {"&Acirc;", 0xE5, false},
+    {"&Atilde;", 0xCC, false}, {"&Auml;", 0x80, false},   {"&Aring;", 0x81, false},  {"&AElig;", 0xAE, false},
+    {"&Ccedil;", 0x82, false}, {"&Egrave;", 0xE9, false}, {"&Eacute;", 0x83, false}, {"&Ecirc;", 0xE6, false},
+    {"&Euml;", 0xE8, false},   {"&Igrave;", 0xED, false}, {"&Iacute;", 0xEA, false}, {"&Icirc;", 0xEB, false},
+    {"&Iuml;", 0xEC, false},   {"&ETH;", 0xDC, false},    {"&Ntilde;", 0x84, false}, {"&Ograve;", 0xF1, false},
+    {"&Oacute;", 0xEE, false}, {"&Ocirc;", 0xEF, false},  {"&Otilde;", 0xCD, false}, {"&Ouml;", 0x85, false},
+    {"&times;", 'x', true},    {"&Oslash;", 0xAF, false}, {"&Ugrave;", 0xF4, false}, {"&Uacute;", 0xF2, false},
+    {"&Ucirc;", 0xF3, false},  {"&Uuml;", 0x86, false},   {"&Yacute;", 0xA0, false}, {"&THORN;", 0xDE, false},
+    {"&szlig;", 0xA7, false},  {"&agrave;", 0x88, false}, {"&aacute;", 0x87, false}, {"&acirc;", 0x89, false},
+    {"&atilde;", 0x8B, false}, {"&auml;", 0x8A, false},   {"&aring;", 0x8C, false},  {"&aelig;", 0xBE, false},
+    {"&ccedil;", 0x8D, false}, {"&egrave;", 0x8F, false}, {"&eacute;", 0x8E, false}, {"&ecirc;", 0x90, false},
+    {"&euml;", 0x91, false},   {"&igrave;", 0x93, false}, {"&iacute;", 0x92, false}, {"&icirc;", 0x94, false},
+    {"&iuml;", 0x95, false},   {"&eth;", 0xDD, false},    {"&ntilde;", 0x96, false}, {"&ograve;", 0x98, false},
+    {"&oacute;", 0x97, false}, {"&ocirc;", 0x99, false},  {"&otilde;", 0x9B, false}, {"&ouml;", 0x9A, false},
+    {"&divide;", 0xD6, false}, {"&oslash;", 0xBF, false}, {"&ugrave;", 0x9D, false}, {"&uacute;", 0x9C, false},
+    {"&ucirc;", 0x9E, false},  {"&uuml;", 0x9F, false},   {"&yacute;", 0xE0, false}, {"&thorn;", 0xDF, false},
+    {"&yuml;", 0xD8, false},
 };
 
 // Encoder: entity text per Mac Roman byte (first row in table order wins).
@@ -139,8 +131,16 @@ std::string HtmlEncode(std::string_view text, int32_t mode) {
     switch (b) {
       case 0xB2: plain = "<="; break;
       case 0xB3: plain = ">="; break;
-      case 0xD2: case 0xD3: one = '"'; plain = std::string_view(&one, 1); break;
-      case 0xD4: case 0xD5: one = '\''; plain = std::string_view(&one, 1); break;
+      case 0xD2:
+      case 0xD3:
+        one = '"';
+        plain = std::string_view(&one, 1);
+        break;
+      case 0xD4:
+      case 0xD5:
+        one = '\'';
+        plain = std::string_view(&one, 1);
+        break;
       default: plain = std::string_view(&one, 1); break;
     }
     for (char c : plain) {
@@ -282,8 +282,8 @@ std::string UrlEncode(std::string_view text, int32_t mode) {
       case 0: escape = b == '<' || b == '>' || b < 0x30 || b >= 0x80; break;
       case 1: escape = b == '<' || b == '>' || b == '%' || b <= 0x20 || b >= 0x80; break;
       default: {
-        const bool kept = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                          b == '?' || b == '_' || b == 0x7F;
+        const bool kept = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '?' ||
+                          b == '_' || b == 0x7F;
         escape = !kept;
         break;
       }

@@ -32,9 +32,7 @@ std::string ReadFile(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
@@ -143,7 +141,8 @@ TEST_F(WstFileCodecs, BinHexDecodeFailuresAreReported) {
   std::string badChar = good;
   badChar[colon + 100] = 'o';  // not in the table
   const std::string truncated = good.substr(0, good.size() / 2);
-  for (const auto& [name, text] : {std::pair{"crc", flipped}, {"char", badChar}, {"cut", truncated}, {"none", std::string("hello")}}) {
+  for (const auto& [name, text] :
+       {std::pair{"crc", flipped}, {"char", badChar}, {"cut", truncated}, {"none", std::string("hello")}}) {
     WriteFile(P("bad.hqx"), text);
     EXPECT_NE(BinHexDecodeFile(P("bad.hqx"), P("out")), 0) << name;
   }
@@ -195,9 +194,12 @@ TEST_F(WstFileCodecs, MacBinaryHeaderChecks) {
   longName[1] = 64;
   for (int i = 101; i <= 125; ++i) version1[i] = 0;  // MacBinary I: no CRC
   badCrc[124] ^= 1;
-  for (const auto& [name, bytes, ok] : {std::tuple{"byte0", byte0, false}, {"name", longName, false},
-                                        {"v1", version1, true}, {"crc", badCrc, false},
-                                        {"short", good.substr(0, 100), false}, {"cut", good.substr(0, 1000), false}}) {
+  for (const auto& [name, bytes, ok] : {std::tuple{"byte0", byte0, false},
+                                        {"name", longName, false},
+                                        {"v1", version1, true},
+                                        {"crc", badCrc, false},
+                                        {"short", good.substr(0, 100), false},
+                                        {"cut", good.substr(0, 1000), false}}) {
     WriteFile(P("in.bin"), bytes);
     Shell("rm -f '" + P("out") + "' '" + P("._out") + "'");
     const int32_t result = MacBinaryDecodeFile(P("in.bin"), P("out"));
@@ -261,8 +263,10 @@ TEST_F(WstFileCodecs, UuencodedFiles) {
   // target as it was.
   Shell("mkdir '" + P("folder") + "'");
   WriteFile(P("kept"), "kept");
-  const std::string shortLines = "begin 644 s\r" + UuencodeString(data.substr(0, 10)) + UuencodeString(data.substr(10, 100)) + "`\rend\r";
-  for (const auto& [name, text] : {std::pair{"nothing", std::string("hello\r")}, {"no lines", std::string("begin 644 x\r")},
+  const std::string shortLines = "begin 644 s\r" + UuencodeString(data.substr(0, 10)) +
+                                 UuencodeString(data.substr(10, 100)) + "`\rend\r";
+  for (const auto& [name, text] : {std::pair{"nothing", std::string("hello\r")},
+                                   {"no lines", std::string("begin 644 x\r")},
                                    {"bad first line", std::string("begin 644 x\r~~~~\r`\rend\r")}}) {
     WriteFile(P("bad.uu"), text);
     EXPECT_EQ(UudecodeFile(P("bad.uu"), P("kept")), EINVAL) << name;
@@ -318,7 +322,8 @@ TEST_F(WstFileCodecs, TargetThatIsTheSourceIsRefused) {
       {"BinHexDecode", BinHexDecodeFile, ReadFile(P("orig.hqx")), fBsyErr},
       {"MacBinaryEncode", MacBinaryEncodeFile, sample_.data, fBsyErr},
       {"MacBinaryDecode", MacBinaryDecodeFile, ReadFile(P("orig.bin")), fBsyErr},
-      {"UuencodeFile", [](const std::string& s, const std::string& t) { return UuencodeFile(s, t, "x"); }, sample_.data, EBUSY},
+      {"UuencodeFile", [](const std::string& s, const std::string& t) { return UuencodeFile(s, t, "x"); },
+       sample_.data, EBUSY},
       {"UudecodeFile", UudecodeFile, ReadFile(P("orig.uu")), EBUSY},
   };
   char cwd[4096];

@@ -332,7 +332,8 @@ Handle PictureToGif(Handle picture, int32_t flags, int32_t width, int32_t height
       const int32_t tx = std::clamp(x, 0, width - 1), ty = std::clamp(y, 0, height - 1);
       transparent = pixels[size_t(ty) * size_t(width) + size_t(tx)];
     }
-    const std::string gif = GifEncode(width, height, pixels.data(), size_t(width), palette.data(), flags & 1, transparent);
+    const std::string gif = GifEncode(width, height, pixels.data(), size_t(width), palette.data(), flags & 1,
+                                      transparent);
     SetGWorld(saved);
     DisposeGWorld(world);
     if (PtrToHand(gif.data(), &result, Size(gif.size())) != noErr) result = 0;

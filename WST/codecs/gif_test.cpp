@@ -1,15 +1,16 @@
 // GIF: our encoder and decoder against each other, against giflib's and
 // gifsicle's tools, malformed input, and the picture conversions.
+#include "WST/codecs/gif.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
-#include "WST/codecs/gif.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/pictures/pictures.h"
@@ -42,7 +43,8 @@ std::vector<GifRgb> Palette() {
 }
 
 std::string Encode(const Image& im, bool interlaced, int transparent = -1) {
-  return GifEncode(im.width, im.height, im.pixels.data(), size_t(im.width), Palette().data(), interlaced, transparent);
+  return GifEncode(im.width, im.height, im.pixels.data(), size_t(im.width), Palette().data(), interlaced,
+                   transparent);
 }
 
 bool Decode(const std::string& gif, GifImage& out) {
@@ -54,9 +56,7 @@ std::string TempPath(const char* stem) {
          std::to_string(getpid()) + "_" + stem;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
@@ -64,7 +64,9 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-bool HaveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0; }
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
+}
 
 std::string Rgb(const GifImage& im) {
   std::string rgb;
@@ -149,7 +151,9 @@ TEST(WstGif, ReadsGifsWrittenByGiflibAndGifsicle) {
     }
   const std::string in = TempPath("in.rgb"), g = TempPath("giflib.gif");
   WriteFile(in, rgb);
-  ASSERT_EQ(std::system(("gif2rgb -1 -c 8 -s " + std::to_string(w) + " " + std::to_string(h) + " " + in + " > " + g).c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("gif2rgb -1 -c 8 -s " + std::to_string(w) + " " + std::to_string(h) + " " + in + " > " + g).c_str()),
+            0);
   const std::string s = TempPath("gifsicle.gif"), si = TempPath("gifsicle_i.gif");
   ASSERT_EQ(std::system(("gifsicle --no-extensions " + g + " > " + s).c_str()), 0);
   ASSERT_EQ(std::system(("gifsicle --no-extensions -i " + g + " > " + si).c_str()), 0);
@@ -175,8 +179,14 @@ TEST(WstGif, MalformedInputIsRefused) {
     return s;
   };
   // A 2 x 1 image whose codes (clear, 0, 1) stop without the end code.
-  const std::string noEnd("GIF87a\x02\x00\x01\x00\x80\x00\x00" "\0\0\0\xFF\xFF\xFF"
-                          ",\0\0\0\0\x02\x00\x01\x00\x00" "\x02" "\x02\x44\x00" "\x00;", 35);
+  const std::string noEnd(
+      "GIF87a\x02\x00\x01\x00\x80\x00\x00"
+      "\0\0\0\xFF\xFF\xFF"
+      ",\0\0\0\0\x02\x00\x01\x00\x00"
+      "\x02"
+      "\x02\x44\x00"
+      "\x00;",
+      35);
   // The same image with its end code decodes.
   std::string withEnd = noEnd;
   withEnd[32] = 0x0A;

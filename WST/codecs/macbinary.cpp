@@ -22,7 +22,9 @@ void Put32(uint8_t* p, uint32_t v) {
   for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (24 - 8 * k));
 }
 uint16_t Get16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Get32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 uint32_t Padded(uint32_t n) { return (n + 127) / 128 * 128; }
 
 

@@ -76,8 +76,8 @@ std::string Base64Decode(std::string_view text) {
   while (i < n) {
     // Fast path: four alphabet characters in a row while no group is pending.
     if (have == 0 && i + 4 <= n) {
-      const uint8_t a = kDecode.value[in[i]], b = kDecode.value[in[i + 1]],
-                    c = kDecode.value[in[i + 2]], d = kDecode.value[in[i + 3]];
+      const uint8_t a = kDecode.value[in[i]], b = kDecode.value[in[i + 1]], c = kDecode.value[in[i + 2]],
+                    d = kDecode.value[in[i + 3]];
       if (((a | b | c | d) & 0xC0) == 0) {
         const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | d;
         o[0] = char(v >> 16);

@@ -1,10 +1,11 @@
 // JPEG location, picture facts, image maps and the echo request checksum.
+#include "WST/codecs/picture_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "WST/codecs/icmp_echo.h"
-#include "WST/codecs/picture_utils.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ wst::PictureFacts Inspect(const std::string& s) {
 
 // A JPEG skeleton: SOI, an APP0 segment, SOF0 of 480 x 640, EOI.
 std::string Jpeg() {
-  return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x4A, 0x46, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x01, 0xE0, 0x02,
-                0x80, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9});
+  return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x4A, 0x46, 0xFF, 0xC0, 0x00, 0x0B,
+                0x08, 0x01, 0xE0, 0x02, 0x80, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9});
 }
 
 TEST(WstPictureFacts, KindsAndFrames) {
@@ -88,10 +89,10 @@ TEST(WstImageMap, Hits) {
     const char* point;
     const char* url;
   } cases[] = {
-      {"15,15 ", "a"},  {"25,25 ", "d"},   {"20,15 ", "d"},   // right edge excluded
-      {"120,110 ", "c"}, {"101,101 ", "d"},                    // corner of the oval's box
-      {"210,10 ", "p"}, {"250,50 ", "d"},                      // outside the triangle
-      {"15,-1 ", ""},                                          // negative y: nothing tested
+      {"15,15 ", "a"},   {"25,25 ", "d"},   {"20,15 ", "d"},  // right edge excluded
+      {"120,110 ", "c"}, {"101,101 ", "d"},                   // corner of the oval's box
+      {"210,10 ", "p"},  {"250,50 ", "d"},                    // outside the triangle
+      {"15,-1 ", ""},                                         // negative y: nothing tested
   };
   for (const auto& c : cases) EXPECT_EQ(wst::ImageMapHit(std::string(c.point) + areas), c.url) << c.point;
   EXPECT_EQ(wst::ImageMapHit("15,15 \rrect a 10,10 20,20"), "a");

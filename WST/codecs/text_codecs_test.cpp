@@ -83,9 +83,11 @@ TEST_F(WstCodecs, Base64AgreesWithPython) {
   for (size_t n : {1u, 2u, 24000u}) {
     const std::string data = RandomBytes(n, unsigned(n));
     const std::string ours = Base64Encode(data, 1);
-    EXPECT_EQ(ours, Python("import sys,base64;print(base64.b64encode(bytes.fromhex(sys.argv[1])).decode(),end='')", data));
+    EXPECT_EQ(ours,
+              Python("import sys,base64;print(base64.b64encode(bytes.fromhex(sys.argv[1])).decode(),end='')", data));
     // Python's output with line breaks every 76 characters decodes the same.
-    const std::string mime = Python("import sys,base64;print(base64.encodebytes(bytes.fromhex(sys.argv[1])).decode(),end='')", data);
+    const std::string mime = Python(
+        "import sys,base64;print(base64.encodebytes(bytes.fromhex(sys.argv[1])).decode(),end='')", data);
     EXPECT_EQ(Base64Decode(mime), data);
   }
 }
@@ -124,7 +126,9 @@ TEST_F(WstCodecs, QuotedPrintableAgreesWithPython) {
   for (size_t i = 0; i < text.size(); i += 37) text[i] = '\r';
   for (size_t i = 1; i < text.size(); i += 37) text[i] = '\n';
   const std::string ours = QpEncode(text, 1);
-  EXPECT_EQ(Python("import sys,quopri;sys.stdout.buffer.write(quopri.decodestring(bytes.fromhex(sys.argv[1])))", ours), text);
+  EXPECT_EQ(
+      Python("import sys,quopri;sys.stdout.buffer.write(quopri.decodestring(bytes.fromhex(sys.argv[1])))", ours),
+      text);
   const std::string theirs = Python(
       "import sys,quopri;sys.stdout.buffer.write(quopri.encodestring(bytes.fromhex(sys.argv[1])).replace(b'=\\n', b'=\\r\\n'))",
       std::string(500, 'q') + "\xff=x");
@@ -132,7 +136,11 @@ TEST_F(WstCodecs, QuotedPrintableAgreesWithPython) {
 }
 
 TEST_F(WstCodecs, CharsetTables) {
-  EXPECT_EQ(MacToIso("\x8E" "a", 1), "\xE9" "a");
+  EXPECT_EQ(MacToIso("\x8E"
+                     "a",
+                     1),
+            "\xE9"
+            "a");
   EXPECT_EQ(IsoToMac("\xE9", 0), "\x8E");  // 0 means table 1
   EXPECT_EQ(MacToIso("\x8E", 2), "\x8E");  // missing table: unchanged
   SetCharsetLookup(nullptr);
@@ -145,14 +153,10 @@ TEST_F(WstCodecs, HtmlEncode) {
     int mode;
     std::string out;
   } cases[] = {
-      {"\x8E", 0, "&eacute;"},
-      {"\x8E", 1, "&eacute;"},
-      {"a<b&c", 0, "a&lt;b&amp;c"},
-      {"a<b&c", 1, "a<b&c"},
-      {"a & b", 1, "a &amp; b"},
-      {"\xB2", 0, "&lt;="},
-      {"\xD2q\xD5", 0, "&quot;q'"},
-      {"\xAA\xC9\xCE", 0, "(TM)...OE"},
+      {"\x8E", 0, "&eacute;"},      {"\x8E", 1, "&eacute;"},
+      {"a<b&c", 0, "a&lt;b&amp;c"}, {"a<b&c", 1, "a<b&c"},
+      {"a & b", 1, "a &amp; b"},    {"\xB2", 0, "&lt;="},
+      {"\xD2q\xD5", 0, "&quot;q'"}, {"\xAA\xC9\xCE", 0, "(TM)...OE"},
       {"\xE1", 0, "&#183;"},  // middle dot: no entity, ISO byte as a number
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlEncode(c.in, c.mode), c.out) << c.in << " mode " << c.mode;
@@ -216,9 +220,9 @@ TEST_F(WstCodecs, UuencodeStrings) {
   EXPECT_EQ(UuencodeString(std::string(45, 'x')).size(), 62u);
   EXPECT_EQ(UuencodeString(std::string(3, '\0')), "#````\r");
   EXPECT_EQ(UudecodeString("#0V%T\r"), "Cat");
-  EXPECT_EQ(UudecodeString("#0V%T"), "");        // no CR after the line
-  EXPECT_EQ(UudecodeString("a0V%T\r"), "");      // count 65
-  EXPECT_EQ(UudecodeString("#0V%T\n"), "");      // LF alone
+  EXPECT_EQ(UudecodeString("#0V%T"), "");                      // no CR after the line
+  EXPECT_EQ(UudecodeString("a0V%T\r"), "");                    // count 65
+  EXPECT_EQ(UudecodeString("#0V%T\n"), "");                    // LF alone
   EXPECT_EQ(UudecodeString("#0V\r"), std::string("C`\0", 3));  // short line: the rest counts as 0
   // Several lines give all their bytes.
   const std::string data = RandomBytes(180, 3);
@@ -314,10 +318,10 @@ TEST_F(WstCodecs, DigestKnownAnswers) {
 TEST_F(WstCodecs, DigestsAgreeWithHashlib) {
   if (!HavePython()) GTEST_SKIP() << "python3 missing";
   const std::string data = RandomBytes(60000, 11);
-  const std::string expected =
-      Python("import sys,hashlib;d=bytes.fromhex(sys.argv[1]);print(' '.join(hashlib.new(n,d).hexdigest() for n in "
-             "('sha1','md5')),end='')",
-             data);
+  const std::string expected = Python(
+      "import sys,hashlib;d=bytes.fromhex(sys.argv[1]);print(' '.join(hashlib.new(n,d).hexdigest() for n in "
+      "('sha1','md5')),end='')",
+      data);
   std::string ours;
   for (int32_t a : {kDigestSha1, kDigestMd5}) {
     const uint32_t ctx = DigestOpen(a);

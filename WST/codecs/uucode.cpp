@@ -1,12 +1,12 @@
 #include "WST/codecs/uucode.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-
-#include <sys/stat.h>
 
 #include "WST/codecs/same_file.h"
 

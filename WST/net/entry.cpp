@@ -9,12 +9,12 @@
 #include "WST/codecs/mime.h"
 #include "WST/codecs/rfc822.h"
 #include "WST/codecs/uucode.h"
-#include "host/command_args.h"
 #include "WST/net/command_kinds.h"
-#include "WST/net/net_layer.h"
 #include "WST/net/net_globals.h"
+#include "WST/net/net_layer.h"
 #include "WST/net/queues.h"
 #include "WST/net/stream_record.h"
+#include "host/command_args.h"
 #include "host/plugin_abi.h"
 #include "platform/events/events.h"
 #include "platform/memory/address_tokens.h"
@@ -264,7 +264,8 @@ void Initialise(void* params, Handle* data) {
   auto* g = block ? reinterpret_cast<NetGlobals*>(DerefHandle(block)) : nullptr;
   const int32_t status = StartNetwork();
   if (g) g->netStartStatus = status;
-  if (params) gHostCallback = reinterpret_cast<HostCallbackProc>(TokenAddress(GetField<uint32_t>(params, kInitHostCallback)));
+  if (params)
+    gHostCallback = reinterpret_cast<HostCallbackProc>(TokenAddress(GetField<uint32_t>(params, kInitHostCallback)));
   if (g) g->queues = NewQueueTable();
   wst::SetCharsetLookup(LookupCharset);
   wst::SetCodecYield(CodecYieldToHost);

@@ -150,16 +150,16 @@ TEST(WstFrame, BlobReceivePassesStopAtTheMaximumAndTheSizeLimit) {
     bool filtered;
     int32_t room;
   } const cases[] = {
-      {0, 0, false, 16384},                                  // no maximum: a full pass
-      {0, 100, false, 100},                                  // the maximum bounds a pass
-      {100, 100, false, 0},                                  // reached
-      {150, 100, false, 0},                                  // appended past it already
-      {0, 10, true, 10},                                     // a small maximum with filters
-      {kReceivedBlobLimit - 5, 0, false, 5},                 // the last bytes below the limit
-      {kReceivedBlobLimit, 0, false, 0},                     // a full blob ends the receive
-      {kReceivedBlobLimit - 5, INT32_MAX, false, 5},         // above any maximum
-      {kReceivedBlobLimit - 16 * 100, 0, true, 100},         // filters may grow a pass 16-fold
-      {kReceivedBlobLimit + 70000, 0, false, 0},             // never negative
+      {0, 0, false, 16384},                           // no maximum: a full pass
+      {0, 100, false, 100},                           // the maximum bounds a pass
+      {100, 100, false, 0},                           // reached
+      {150, 100, false, 0},                           // appended past it already
+      {0, 10, true, 10},                              // a small maximum with filters
+      {kReceivedBlobLimit - 5, 0, false, 5},          // the last bytes below the limit
+      {kReceivedBlobLimit, 0, false, 0},              // a full blob ends the receive
+      {kReceivedBlobLimit - 5, INT32_MAX, false, 5},  // above any maximum
+      {kReceivedBlobLimit - 16 * 100, 0, true, 100},  // filters may grow a pass 16-fold
+      {kReceivedBlobLimit + 70000, 0, false, 0},      // never negative
   };
   for (const Case& c : cases)
     EXPECT_EQ(BlobReadRoom(c.held, c.maximum, c.filtered), c.room) << c.held << " " << c.maximum;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_args.h"
 #include "WST/net/net_globals.h"
 #include "WST/net/stream_record.h"
+#include "host/command_args.h"
 
 // Connection states, numbered as the classic driver numbers them.
 enum : int32_t {

@@ -64,10 +64,8 @@ void CloseExpiredListeners() {
   for (int i = 1; i <= kListenerCount; ++i) {
     ListenerEntry& e = l.listeners[i];
     if (e.socket < 0 || !e.closeAt || e.users > 0) continue;
-    if (TickPassed(e.closeAt))
-      CloseListenerSocket(e);
-    else
-      stillPending = true;
+    if (TickPassed(e.closeAt)) CloseListenerSocket(e);
+    else stillPending = true;
   }
   if (stillPending) l.nextListenerCheck = TickCount() + kListenerLinger;
 }
@@ -109,23 +107,16 @@ int SocketErrorNumber(int e) {
   switch (e) {
     case EWOULDBLOCK:
     case EINPROGRESS:
-    case EALREADY:
-      return kErrWouldBlock;
+    case EALREADY: return kErrWouldBlock;
     case ENETDOWN:
-    case ENETUNREACH:
-      return kErrNetDown;
-    case ENETRESET:
-      return kErrNetReset;
+    case ENETUNREACH: return kErrNetDown;
+    case ENETRESET: return kErrNetReset;
     case ECONNABORTED:
-    case ETIMEDOUT:
-      return kErrConnAborted;
+    case ETIMEDOUT: return kErrConnAborted;
     case ECONNRESET:
-    case EPIPE:
-      return kErrConnReset;
-    case EISCONN:
-      return kErrIsConnected;
-    default:
-      return 10000 + e;
+    case EPIPE: return kErrConnReset;
+    case EISCONN: return kErrIsConnected;
+    default: return 10000 + e;
   }
 }
 
@@ -207,14 +198,9 @@ int32_t UpdateStreamState(StreamRecord* r, int32_t requested) {
       }
       break;
     }
-    case kStateEstablished:
-      r->state = std::max(r->state, PeekState(r, kStatePeerClosed));
-      break;
-    case kStateClosing:
-      r->state = std::max(r->state, PeekState(r, kStateBothClosed));
-      break;
-    default:
-      break;
+    case kStateEstablished: r->state = std::max(r->state, PeekState(r, kStatePeerClosed)); break;
+    case kStateClosing: r->state = std::max(r->state, PeekState(r, kStateBothClosed)); break;
+    default: break;
   }
   if (requested == kStateEstablished) {
     r->bytesSent = 0;

@@ -2,6 +2,8 @@
 // kernel's unprivileged ICMP datagram socket (allowed by the
 // net.ipv4.ping_group_range setting); where neither is allowed the test
 // skips, saying so.
+#include "WST/net/ping.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,8 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include "WST/net/ping.h"
 
 namespace {
 

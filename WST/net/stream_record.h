@@ -19,8 +19,8 @@ struct StreamRecord {
   std::string pending;        // pushed-back bytes, delivered first
   std::string out;            // buffered output not yet sent
   StreamRecord* nextWaiting = nullptr;
-  int32_t holds = 0;          // commands working on the record now
-  bool released = false;      // released while held: closed, id still reserved
+  int32_t holds = 0;      // commands working on the record now
+  bool released = false;  // released while held: closed, id still reserved
 };
 
 // Starts the socket layer: 0, or -5550 when it cannot start.

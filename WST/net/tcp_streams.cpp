@@ -17,10 +17,8 @@ namespace {
 constexpr int32_t kListenerSlotCount = 1024;
 
 void DiscardRecord(StreamRecord* r) {
-  if (r->listener)
-    LeaveListener(r, 2);
-  else if (r->socket >= 0)
-    close(r->socket);
+  if (r->listener) LeaveListener(r, 2);
+  else if (r->socket >= 0) close(r->socket);
   delete r;
 }
 

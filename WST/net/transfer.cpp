@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr size_t kPiece = 1024;          // bytes per send call
-constexpr int32_t kTextLimit = 32000;    // the host's text limit
-constexpr size_t kCoalesce = 4096;       // output buffered up to this
-constexpr int32_t kBlobChunk = 16384;    // blob and file passes
-constexpr int32_t kPictureChunk = 32000; // picture passes
+constexpr size_t kPiece = 1024;           // bytes per send call
+constexpr int32_t kTextLimit = 32000;     // the host's text limit
+constexpr size_t kCoalesce = 4096;        // output buffered up to this
+constexpr int32_t kBlobChunk = 16384;     // blob and file passes
+constexpr int32_t kPictureChunk = 32000;  // picture passes
 constexpr int32_t kDefaultSendTimeout = 14400;
 constexpr int64_t kReservedBlob = 1 << 30;  // most a blob receive reserves up front
-constexpr int32_t kReceiveDelay = 6;     // ticks a receive yields while the socket is empty
+constexpr int32_t kReceiveDelay = 6;        // ticks a receive yields while the socket is empty
 
 bool Expired(uint32_t start, int32_t timeout) {
   if (timeout == 0) timeout = kDefaultSendTimeout;
@@ -128,8 +128,7 @@ int32_t SendRaw(StreamRecord* r, std::string_view data) {
     const ssize_t sent = send(r->socket, data.data() + at, data.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      if (SocketErrorNumber(errno) != kErrWouldBlock || Expired(since, r->sendTimeout) || !WaitWritable(r))
-        return -1;
+      if (SocketErrorNumber(errno) != kErrWouldBlock || Expired(since, r->sendTimeout) || !WaitWritable(r)) return -1;
       continue;
     }
     at += size_t(sent);
@@ -205,10 +204,8 @@ int32_t ReceiveText(StreamRecord* r, std::string& text, int32_t limit) {
 }
 
 int32_t PushBack(StreamRecord* r, std::string_view text, bool front) {
-  if (front)
-    r->pending.insert(0, text);
-  else
-    r->pending.append(text);
+  if (front) r->pending.insert(0, text);
+  else r->pending.append(text);
   return int32_t(r->pending.size());
 }
 
@@ -320,7 +317,7 @@ void TcpSendFileCmd(const CommandCall& c) {
   int32_t chunk = c.Long(3);
   if (chunk <= 0) chunk = kBlobChunk;
   chunk = std::min(chunk, 1 << 24);
-  struct stat st{};
+  struct stat st {};
   fstat(fd, &st);
   const int64_t size = st.st_size;
   int64_t from = std::max<int32_t>(c.Long(4), 0);

@@ -61,12 +61,9 @@ uint32_t ResolveName(std::string name) {
   }
   uint32_t address;
   const in_addr_t dotted = inet_addr(name.c_str());
-  if (dotted != INADDR_NONE)
-    address = ntohl(dotted);
-  else if (name == "255.255.255.255")
-    address = 0xFFFFFFFF;
-  else
-    address = FirstAddressOf(name.c_str());
+  if (dotted != INADDR_NONE) address = ntohl(dotted);
+  else if (name == "255.255.255.255") address = 0xFFFFFFFF;
+  else address = FirstAddressOf(name.c_str());
   return address == 0xFFFFFFFF ? 0 : address;
 }
 
@@ -147,7 +144,8 @@ void UdpSendCmd(const CommandCall& c) {
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = htonl(uint32_t(c.Long(2)));
   to.sin_port = htons(uint16_t(c.Long(3)));
-  const ssize_t n = sendto(r->socket, data.data(), data.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const ssize_t n = sendto(r->socket, data.data(), data.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to),
+                           sizeof to);
   c.ResultLong(n == ssize_t(data.size()) ? 0 : -1);
 }
 

@@ -58,7 +58,7 @@ Handle ReadFileRange(const std::string& name, int32_t from, int32_t to) {
   if (name.empty()) return 0;
   const int fd = open(NativePath(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
-  struct stat st{};
+  struct stat st {};
   fstat(fd, &st);
   const int64_t size = std::min<int64_t>(st.st_size, 0x7FFFFFFF);
   if (from > 0 && lseek(fd, from, SEEK_SET) < 0) from = 0;
@@ -100,12 +100,12 @@ struct PriorityClass {
   int nice;
 };
 constexpr PriorityClass kPriorities[] = {
-    {0x40, 19},     // idle
-    {0x4000, 10},   // below normal
-    {0x20, 0},      // normal
-    {0x8000, -5},   // above normal
-    {0x80, -10},    // high
-    {0x100, -20},   // realtime
+    {0x40, 19},    // idle
+    {0x4000, 10},  // below normal
+    {0x20, 0},     // normal
+    {0x8000, -5},  // above normal
+    {0x80, -10},   // high
+    {0x100, -20},  // realtime
 };
 
 }  // namespace
@@ -164,12 +164,9 @@ void PictureToFileCmd(const CommandCall& c) {
   std::string out;
   if (from == 0 && to == 0) {
     const wst::JpegSpan span = wst::JpegRange(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (bytes.compare(0, 4, "GIF8") == 0)
-      out = bytes;
-    else if (span.found())
-      out = bytes.substr(size_t(span.start), size_t(span.end - span.start + 1));
-    else
-      out = std::string(kPictureFileHeader, '\0') + bytes;
+    if (bytes.compare(0, 4, "GIF8") == 0) out = bytes;
+    else if (span.found()) out = bytes.substr(size_t(span.start), size_t(span.end - span.start + 1));
+    else out = std::string(kPictureFileHeader, '\0') + bytes;
   } else {
     from = std::max(from, 0);
     to = std::min(to, size);
@@ -212,8 +209,8 @@ void BlobReplaceCmd(const CommandCall& c) {
   const Handle blob = c.HandleArg(0);
   if (!blob || !IsValidHandle(blob)) return c.ResultLong(-1);
   const std::string find = c.Text(2), replacement = c.Text(3);
-  c.ResultLong(Munger(blob, c.Long(1), find.data(), int32_t(find.size()), replacement.data(),
-                      int32_t(replacement.size())));
+  c.ResultLong(
+      Munger(blob, c.Long(1), find.data(), int32_t(find.size()), replacement.data(), int32_t(replacement.size())));
 }
 
 // Options bit 0 clear hands the argument's handle over as the result; set, the

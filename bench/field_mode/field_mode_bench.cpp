@@ -18,8 +18,8 @@
 #include "bench/ratio_reporter.h"
 #include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_record.h"
 #include "gridora/select/layout_steps.h"
 #include "host/host_bridge.h"
 #include "platform/graphics/quickdraw.h"
@@ -127,10 +127,14 @@ struct Setup {
     if (!db.Open(path, &err)) std::fprintf(stderr, "%s\n", err.c_str());
     using plughost::FieldDef;
     plughost::TableDef t{"Order",
-                         {FieldDef{"Customer", plughost::kFieldAlpha, 24, true}, {"Total", plughost::kFieldReal},
-                          {"Items", plughost::kFieldInteger}, {"Number", plughost::kFieldLongint},
-                          {"Placed", plughost::kFieldDate}, {"Paid", plughost::kFieldBoolean},
-                          {"At", plughost::kFieldTime}, {"City", plughost::kFieldAlpha, 16}}};
+                         {FieldDef{"Customer", plughost::kFieldAlpha, 24, true},
+                          {"Total", plughost::kFieldReal},
+                          {"Items", plughost::kFieldInteger},
+                          {"Number", plughost::kFieldLongint},
+                          {"Placed", plughost::kFieldDate},
+                          {"Paid", plughost::kFieldBoolean},
+                          {"At", plughost::kFieldTime},
+                          {"City", plughost::kFieldAlpha, 16}}};
     db.CreateTable(t, &err);
     static const char* names[] = {"Ada Archer", "Ben Baker", "Cleo Cole", "Dov Diaz", "Eva Engel", "Finn Ford"};
     static const char* cities[] = {"Lisbon", "Oslo", "Quito", "Perth", "Dakar", "Hanoi", "Lima"};
@@ -139,10 +143,14 @@ struct Setup {
       char date[16];
       std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2000 + i % 25, 1 + i % 12, 1 + i % 28);
       db.Insert(kProcess, 1,
-                {{1, plughost::DbValue::Bytes(names[i % 6])}, {2, plughost::DbValue::Real((i % 100000) / 100.0)},
-                 {3, plughost::DbValue::Int(i % 50)}, {4, plughost::DbValue::Int(i)},
-                 {5, plughost::DbValue::Bytes(date)}, {6, plughost::DbValue::Int(i % 2)},
-                 {7, plughost::DbValue::Int(i % 86400)}, {8, plughost::DbValue::Bytes(cities[i % 7])}},
+                {{1, plughost::DbValue::Bytes(names[i % 6])},
+                 {2, plughost::DbValue::Real((i % 100000) / 100.0)},
+                 {3, plughost::DbValue::Int(i % 50)},
+                 {4, plughost::DbValue::Int(i)},
+                 {5, plughost::DbValue::Bytes(date)},
+                 {6, plughost::DbValue::Int(i % 2)},
+                 {7, plughost::DbValue::Int(i % 86400)},
+                 {8, plughost::DbValue::Bytes(cities[i % 7])}},
                 &err);
     }
     db.Commit(&err);
@@ -235,7 +243,8 @@ void BM_PageRead_SqliteFloor(benchmark::State& state) {
   sqlite3* peer = nullptr;
   sqlite3_open(s.path.c_str(), &peer);
   sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(peer, "SELECT f4, f1, f5, f7, f3, f2, f6, f8 FROM t1 WHERE rowid BETWEEN ? AND ?", -1, &q, nullptr);
+  sqlite3_prepare_v2(peer, "SELECT f4, f1, f5, f7, f3, f2, f6, f8 FROM t1 WHERE rowid BETWEEN ? AND ?", -1, &q,
+                     nullptr);
   int64_t sum = 0;
   for (auto _ : state) {
     sqlite3_reset(q);

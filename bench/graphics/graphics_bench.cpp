@@ -133,7 +133,10 @@ void BM_DrawText_Floor(benchmark::State& state) {
   type.height = 12;
   type.flags = FT_LOAD_DEFAULT | FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
   // Glyphs rendered once through the cache; the loop only blits them.
-  struct G { int w, h, left, top, pitch, adv; std::vector<uint8_t> bits; };
+  struct G {
+    int w, h, left, top, pitch, adv;
+    std::vector<uint8_t> bits;
+  };
   std::vector<G> glyphs;
   for (const char* s = kText; *s; ++s) {
     FT_UInt gi = FTC_CMapCache_Lookup(ft.cmaps, &ft, -1, FT_UInt32(uint8_t(*s)));

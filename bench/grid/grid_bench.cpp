@@ -8,7 +8,6 @@
 // Beside the full repaint also: a click that changes the selection and one
 // step of a held scroll-bar arrow, which repaint only what changed.
 #include <benchmark/benchmark.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
@@ -28,10 +27,10 @@
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/layout/layout.h"
-#include "gridora/records/row_attributes.h"
-#include "gridora/records/cell_attributes.h"
-#include "gridora/records/area_record.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_record.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/row_attributes.h"
 #include "gridora/select/layout_steps.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
@@ -75,7 +74,7 @@ void FakeHost(int16_t selector, void* block) {
   std::memcpy(b + hcb::text + 1, text, std::strlen(text));
 }
 
-const int32_t kKinds[] = {kTypeStringArray, kTypeRealArray, kTypeDateArray, kTypeIntegerArray,
+const int32_t kKinds[] = {kTypeStringArray,  kTypeRealArray, kTypeDateArray,   kTypeIntegerArray,
                           kTypeLongintArray, kTypeTextArray, kTypeBooleanArray};
 
 uint32_t gSeed = 7;
@@ -373,8 +372,13 @@ struct GlyphArray {
         if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
         FT_GlyphSlot s = face->glyph;
         G& g = glyph[c];
-        g = G{int(s->bitmap.width), int(s->bitmap.rows), s->bitmap_left, s->bitmap_top, s->bitmap.pitch,
-              int(s->advance.x >> 6), {}};
+        g = G{int(s->bitmap.width),
+              int(s->bitmap.rows),
+              s->bitmap_left,
+              s->bitmap_top,
+              s->bitmap.pitch,
+              int(s->advance.x >> 6),
+              {}};
         g.bits.assign(s->bitmap.buffer, s->bitmap.buffer + size_t(std::abs(s->bitmap.pitch)) * size_t(g.h));
       }
       FT_Done_Face(face);
@@ -445,7 +449,8 @@ void BM_FullRepaint_Floor(benchmark::State& state) {
       }
       canvas.HLine(top + rowHeight - 1, list.left, list.right);
     }
-    for (int c = first; c <= last; ++c) canvas.VLine(a->columnEdge[c] + Columns(a)[c].width - 1, list.top, list.bottom);
+    for (int c = first; c <= last; ++c)
+      canvas.VLine(a->columnEdge[c] + Columns(a)[c].width - 1, list.top, list.bottom);
     canvas.HLine(list.bottom, list.left, list.right);
     // The footer band.
     canvas.Fill(footer.left, footer.top, footer.right, footer.bottom, 0xEEEEEEu);
@@ -531,8 +536,11 @@ void BM_Sort3Keys_StdSort(benchmark::State& state) {
         }
         continue;
       }
-      int size = kind == kTypeStringArray ? kStringSize : kind == kTypeRealArray ? 8
-               : kind == kTypeIntegerArray ? 2 : kind == kTypeLongintArray ? 4 : 6;
+      int size = kind == kTypeStringArray    ? kStringSize
+                 : kind == kTypeRealArray    ? 8
+                 : kind == kTypeIntegerArray ? 2
+                 : kind == kTypeLongintArray ? 4
+                                             : 6;
       char* base = kind == kTypeStringArray ? p + 2 : p;
       std::vector<char> copy(base, base + size_t(kRows + 1) * size);
       for (int r = 0; r < kRows; ++r)
@@ -609,8 +617,8 @@ int main(int argc, char** argv) {
   ReportGoal("three-key sort / std::sort", over(sort, stdSort), "<=", 1.5);
   AreaRecord* a = CurrentArea();
   Size own = GetHandleSize(TheGrid().area) + GetHandleSize(a->columnBlock);
-  std::printf("Grid memory for %d rows x %d columns: %ld bytes (%.1f KiB) plus %d bytes of selection bits\n",
-              kRows, kColumns, long(own), own / 1024.0, (kRows + 7) / 8);
+  std::printf("Grid memory for %d rows x %d columns: %ld bytes (%.1f KiB) plus %d bytes of selection bits\n", kRows,
+              kColumns, long(own), own / 1024.0, (kRows + 7) / 8);
   benchmark::Shutdown();
   return 0;
 }

@@ -150,7 +150,8 @@ void Base64Decode_openssl(benchmark::State& s) {
 }
 void Base64Decode_python(benchmark::State& s) {
   BigFile();
-  PythonPeer(s, Dir() + "/text", "enc=binascii.b2a_base64(data,newline=False)", "binascii.a2b_base64(enc)", kTextSize);
+  PythonPeer(s, Dir() + "/text", "enc=binascii.b2a_base64(data,newline=False)", "binascii.a2b_base64(enc)",
+             kTextSize);
 }
 
 // ---- quoted-printable ----
@@ -289,7 +290,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, rate] : collector.mbps) {
     const size_t us = name.find('_');
     const std::string codec = name.substr(0, us);
-    const std::string who = name.substr(us + 1, name.find('/') == std::string::npos ? std::string::npos : name.find('/') - us - 1);
+    const std::string who = name.substr(
+        us + 1, name.find('/') == std::string::npos ? std::string::npos : name.find('/') - us - 1);
     double ours = 0;
     for (const auto& [n, r] : collector.mbps)
       if (n.rfind(codec + "_ours", 0) == 0) ours = r;

@@ -12,11 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,7 +90,9 @@ size_t GiflibDecode(const std::string& data) {
   int err = 0;
   GifFileType* gif = DGifOpen(&r, ReadFromString, &err);
   DGifSlurp(gif);
-  const size_t n = gif->ImageCount ? size_t(gif->SavedImages[0].ImageDesc.Width) * gif->SavedImages[0].ImageDesc.Height : 0;
+  const size_t n = gif->ImageCount
+                       ? size_t(gif->SavedImages[0].ImageDesc.Width) * gif->SavedImages[0].ImageDesc.Height
+                       : 0;
   DGifCloseFile(gif, &err);
   return n;
 }
@@ -142,7 +143,8 @@ void BM_GifDecode(benchmark::State& state) {
 // ---- blob transfer -----------------------------------------------------------
 
 int FreePort() {
-  FILE* p = popen("python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])'", "r");
+  FILE* p = popen(
+      "python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])'", "r");
   int port = 0;
   if (p) {
     if (std::fscanf(p, "%d", &port) != 1) port = 0;

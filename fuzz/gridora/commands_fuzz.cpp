@@ -69,7 +69,9 @@ struct HostArray {
 struct Area {
   EventRecord ev{};
   Rect rect{10, 10, 190, 290};
-  unsigned char name[8] = "\x04" "Fuzz";
+  unsigned char name[8] =
+      "\x04"
+      "Fuzz";
   uint32_t cell = 0;
   void Send(uint16_t what, uint32_t message) {
     ev = EventRecord{};

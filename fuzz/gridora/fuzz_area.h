@@ -14,7 +14,8 @@ inline Handle NewFuzzArea(int columns) {
   Handle block = NewHandleClear(Size(columns) * Size(sizeof(ColumnRecord)));
   AreaRecord* a = CurrentArea();
   a->columnBlock = block;
-  InitAreaRecord(a, reinterpret_cast<const unsigned char*>("\x04" "Fuzz"));
+  InitAreaRecord(a, reinterpret_cast<const unsigned char*>("\x04"
+                                                           "Fuzz"));
   HLock(a->columnBlock);
   ColumnDefaults d{};
   d.headerSize = 12;

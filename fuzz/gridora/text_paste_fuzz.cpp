@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TEActivate(te);
   if (TEPaste(te) != !text.empty()) std::abort();
   const std::string& got = TEGetText(te);
-  if (got.size() > size_t(te->maxLength) || te->selStart < 0 || te->selEnd > int32_t(got.size()))
-    std::abort();
+  if (got.size() > size_t(te->maxLength) || te->selStart < 0 || te->selEnd > int32_t(got.size())) std::abort();
   TEUpdate(&box, te);
   for (Point p : {Point{0, 0}, Point{30, 60}, Point{200, -50}}) {
     const int32_t at = TEGetOffset(p, te);

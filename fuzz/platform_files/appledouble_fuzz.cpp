@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppleDoubleData again;
   if (ParseAppleDouble(rebuilt.data(), rebuilt.size(), &again) != noErr) std::abort();
   if (again.resourceFork != parsed.resourceFork || again.hasDates != parsed.hasDates ||
-      std::memcmp(again.finderInfo, parsed.finderInfo, 32) != 0 ||
-      again.finderInfoTail != parsed.finderInfoTail || again.realName != parsed.realName ||
-      again.others.size() != parsed.others.size())
+      std::memcmp(again.finderInfo, parsed.finderInfo, 32) != 0 || again.finderInfoTail != parsed.finderInfoTail ||
+      again.realName != parsed.realName || again.others.size() != parsed.others.size())
     std::abort();
   if (parsed.hasDates && (again.createDate != parsed.createDate || again.modifyDate != parsed.modifyDate ||
                           again.backupDate != parsed.backupDate || again.accessDate != parsed.accessDate))

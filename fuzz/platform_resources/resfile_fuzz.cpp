@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
     if (BuildResourceFork(records, &image, nullptr)) {
       std::vector<ResourceRecord> again;
-      if (ParseResourceFork(image.data(), image.size(), &again) != noErr ||
-          again.size() != records.size())
+      if (ParseResourceFork(image.data(), image.size(), &again) != noErr || again.size() != records.size())
         __builtin_trap();
     }
   }

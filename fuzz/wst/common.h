@@ -14,6 +14,6 @@ inline std::string_view Input(const uint8_t* data, size_t size) {
 }
 
 #define FUZZ_CHECK(cond) \
-  do {                   \
+  do { \
     if (!(cond)) std::abort(); \
   } while (0)

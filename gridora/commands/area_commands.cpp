@@ -1,22 +1,23 @@
 // Area-wide commands: rows, scrolling, the current row, options, dividers,
 // corner colours, lines and padding, methods, resizing and sorting.
+#include "gridora/commands/area_commands.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/paint/scroll_bar_controls.h"
-#include "gridora/records/area_window.h"
-#include "gridora/select/sort_editor.h"
 #include "gridora/paint/paint.h"
-#include "gridora/records/row_attributes.h"
-#include "gridora/records/cell_attributes.h"
+#include "gridora/paint/scroll_bar_controls.h"
 #include "gridora/records/area_record.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/cell_attributes.h"
 #include "gridora/records/color_lookup.h"
-#include "gridora/commands/area_commands.h"
 #include "gridora/records/column_changes.h"
-#include "host/plugin_abi.h"
+#include "gridora/records/row_attributes.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"
+#include "gridora/select/sort_editor.h"
+#include "host/plugin_abi.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/handles.h"
 
@@ -40,7 +41,8 @@ static int CommonArraySize(AreaRecord* a) {
     HSetState(cols[i].arrayRef, state);
     if (!ok) continue;
     int32_t each = hostbridge::ElementBytes(d);
-    int32_t n = each > 0 ? d.bytes / each - 1 : (ColumnArrays(a)[i].kind == kTypeBooleanArray ? int32_t(bytes) * 8 - 1 : 0);
+    int32_t n = each > 0 ? d.bytes / each - 1
+                         : (ColumnArrays(a)[i].kind == kTypeBooleanArray ? int32_t(bytes) * 8 - 1 : 0);
     n = std::clamp<int32_t>(n, 0, 32767);
     common = common < 0 ? n : std::min(common, n);
   }
@@ -218,8 +220,7 @@ void SetLockedColumnsCmd(const CommandCall& p) {
 void SetCornerColorCmd(const CommandCall& p) {
   if (!ColorAvailable()) return;
   AreaRecord* a = CurrentArea();
-  RGBColor* corners[] = {&a->upperRightColor, &a->nextToFooterColor, &a->lowerLeftColor,
-                         &a->lowerRightColor};
+  RGBColor* corners[] = {&a->upperRightColor, &a->nextToFooterColor, &a->lowerLeftColor, &a->lowerRightColor};
   int which = p.Int(1);
   if (which >= 0 && which <= 3) LookupColorSpec(p.Counted(2), p.Int(3), corners[which]);
 }

@@ -1,3 +1,5 @@
+#include "gridora/commands/area_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "gridora/records/area_record.h"
-#include "gridora/commands/area_commands.h"
 #include "gridora/records/area_window.h"
 #include "platform/memory/handles.h"
 #include "platform/windows/windows.h"

@@ -8,9 +8,9 @@
 #include "gridora/commands/area_commands.h"
 #include "gridora/commands/attribute_commands.h"
 #include "gridora/records/area_record.h"
+#include "gridora/records/area_window.h"
 #include "gridora/records/cell_attributes.h"
 #include "gridora/records/color_lookup.h"
-#include "gridora/records/area_window.h"
 #include "host/host_arrays.h"
 #include "host/host_variables.h"
 #include "platform/text/text.h"
@@ -136,7 +136,7 @@ void SetCellFontCmd(const CommandCall& p) {
   ConstStringPtr name = p.Counted(7);
   AttrValue font;
   Change fontChange = (name[0] == 2 && name[1] == '-' && name[2] == '1') ? Change::kClear
-                      : LookupFontSpec(name, &font.number)              ? Change::kSet
+                      : LookupFontSpec(name, &font.number)               ? Change::kSet
                                                                          : Change::kNone;
   Change styleChange = style < 0 ? Change::kClear : style <= 255 ? Change::kSet : Change::kNone;
   if (fontChange == Change::kNone && styleChange == Change::kNone) return;
@@ -171,10 +171,8 @@ void SetCellColorsCmd(const CommandCall& p) {
   Change backChange = ColorChange(p.Counted(8), p.Int(9), &back.color);
   if (foreChange == Change::kNone && backChange == Change::kNone) return;
   ForTargetCells(p, [&](int c, int r) {
-    if (foreChange != Change::kNone)
-      SetCellAttribute(a, c, r, kAttrForeColor, fore, foreChange == Change::kClear);
-    if (backChange != Change::kNone)
-      SetCellAttribute(a, c, r, kAttrBackColor, back, backChange == Change::kClear);
+    if (foreChange != Change::kNone) SetCellAttribute(a, c, r, kAttrForeColor, fore, foreChange == Change::kClear);
+    if (backChange != Change::kNone) SetCellAttribute(a, c, r, kAttrBackColor, back, backChange == Change::kClear);
   });
   Redraw(a);
 }

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/input/choice_list.h"
-#include "gridora/records/row_attributes.h"
-#include "gridora/records/cell_attributes.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_record.h"
-#include "gridora/records/color_lookup.h"
 #include "gridora/commands/area_commands.h"
+#include "gridora/input/choice_list.h"
+#include "gridora/records/area_record.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/records/column_changes.h"
-#include "host/plugin_abi.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/row_attributes.h"
 #include "host/host_variables.h"
+#include "host/plugin_abi.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/windows/windows.h"
@@ -198,8 +198,7 @@ RGBColor SpecOr(const CommandCall& p, int nameAt, RGBColor fallback) {
   return c;
 }
 
-void SetFont(ConstStringPtr name, int16_t size, int16_t style, int16_t* font, int16_t* sizeOut,
-             int16_t* styleOut) {
+void SetFont(ConstStringPtr name, int16_t size, int16_t style, int16_t* font, int16_t* sizeOut, int16_t* styleOut) {
   int16_t number = 0;
   if (LookupFontSpec(name, &number)) *font = number;
   *sizeOut = size;
@@ -223,15 +222,13 @@ void SetColumnWidthsCmd(const CommandCall& p) {
 }
 
 void SetColumnHeadersCmd(const CommandCall& p) {
-  ForColumnList(p, [&](ColumnRecord& c, int at) {
-    StoreCounted(c.headerText, sizeof c.headerText, p.Counted(at), kTextMax);
-  });
+  ForColumnList(
+      p, [&](ColumnRecord& c, int at) { StoreCounted(c.headerText, sizeof c.headerText, p.Counted(at), kTextMax); });
 }
 
 void SetColumnFootersCmd(const CommandCall& p) {
-  ForColumnList(p, [&](ColumnRecord& c, int at) {
-    StoreCounted(c.footerText, sizeof c.footerText, p.Counted(at), kTextMax);
-  });
+  ForColumnList(
+      p, [&](ColumnRecord& c, int at) { StoreCounted(c.footerText, sizeof c.footerText, p.Counted(at), kTextMax); });
 }
 
 void GetColumnWidthsCmd(const CommandCall& p) {
@@ -310,9 +307,8 @@ void SetCellEnterabilityCmd(const CommandCall& p) {
   const Handle menu = Handle(p.Long(4));
   AreaRecord* a = CurrentArea();
   ColumnArray* desc = ColumnArrays(a);
-  ForColumnRange(p.Int(1), [&](ColumnRecord& c) {
-    SetColumnEnterability(c, desc[&c - Columns(a)].kind, p.Int(2), list, menu);
-  });
+  ForColumnRange(
+      p.Int(1), [&](ColumnRecord& c) { SetColumnEnterability(c, desc[&c - Columns(a)].kind, p.Int(2), list, menu); });
 }
 
 void SetBooleanControlsCmd(const CommandCall& p) {

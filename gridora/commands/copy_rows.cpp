@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "gridora/fields/field_mode.h"
+#include "gridora/records/column_formats.h"
 #include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/records/column_formats.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"
 #include "platform/alerts/alerts.h"
@@ -22,9 +22,7 @@ namespace {
 constexpr size_t kTextElementMax = 256;  // characters a text element gives
 constexpr int kCopyWindowRows = 64;      // records a field-mode copy loads at a time
 
-void AppendCounted(std::string* out, ConstStringPtr s) {
-  out->append(reinterpret_cast<const char*>(s + 1), s[0]);
-}
+void AppendCounted(std::string* out, ConstStringPtr s) { out->append(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 // The format's first character minus "0" picks the host's date form.
 int DateFormatNumber(ConstStringPtr format) { return format[0] ? format[1] - '0' : 0; }
@@ -89,8 +87,7 @@ void AppendValue(const AreaRecord* a, int i, int32_t index, std::string* out) {
       unsigned char value[256] = {0};
       value[0] = uint8_t(std::min<int>(uint8_t(e[0]), std::max(room - 1, 0)));
       std::memcpy(value + 1, e + 1, value[0]);
-      if (!f[0])
-        AppendCounted(out, value);
+      if (!f[0]) AppendCounted(out, value);
       else {
         ApplyPlaceholderFormat(value, f, text);
         AppendCounted(out, text);

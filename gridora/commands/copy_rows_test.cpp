@@ -1,10 +1,11 @@
+#include "gridora/commands/copy_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "gridora/records/area_record.h"
-#include "gridora/commands/copy_rows.h"
 #include "platform/bits/bits.h"
 #include "platform/clipboard/scrap.h"
 #include "platform/memory/handles.h"

@@ -20,8 +20,12 @@ DragLibrary gLibrary;
 
 enum Entry { kInstallTracking, kInstallReceive, kRemoveTracking, kRemoveReceive, kTrackDrag, kWaitMouseMoved };
 const char* const kEntryNames[6] = {
-    "W4D_InstallTrackingHandler", "W4D_InstallReceiveHandler", "W4D_RemoveTrackingHandler",
-    "W4D_RemoveReceiveHandler",   "W4D_TrackDrag",             "W4D_WaitMouseMoved",
+    "W4D_InstallTrackingHandler",
+    "W4D_InstallReceiveHandler",
+    "W4D_RemoveTrackingHandler",
+    "W4D_RemoveReceiveHandler",
+    "W4D_TrackDrag",
+    "W4D_WaitMouseMoved",
 };
 
 template <class Proc>

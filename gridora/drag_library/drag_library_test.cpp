@@ -18,10 +18,13 @@ TEST(DragLibraryPath, FlagChoosesTheFolderAndTheNameStaysOneFolder) {
             std::string(buf) + "/WIN4DX/W4D_DRAG.DLL");
   const std::string saved = SystemFolder();
   SetSystemFolder("/sys");
-  EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")),
-            "/sys/ACI/X/W4D_DRAG.DLL");
+  EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>("\x01X")), "/sys/ACI/X/W4D_DRAG.DLL");
   SetSystemFolder(saved);
-  for (const char* bad : {"\x00", "\x02..", "\x01.", "\x04" "a/..", "\x03" "a\0b"})
+  for (const char* bad : {"\x00", "\x02..", "\x01.",
+                          "\x04"
+                          "a/..",
+                          "\x03"
+                          "a\0b"})
     EXPECT_EQ(DragLibraryPath(1u << 26, reinterpret_cast<const unsigned char*>(bad)), "") << bad + 1;
 }
 

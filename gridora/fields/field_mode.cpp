@@ -1,5 +1,4 @@
 #include "gridora/fields/field_mode.h"
-#include "gridora/records/field_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,11 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "gridora/records/cursors.h"
-#include "gridora/records/row_attributes.h"
-#include "gridora/records/column_changes.h"
 #include "gridora/records/cell_attributes.h"
+#include "gridora/records/column_changes.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
+#include "gridora/records/row_attributes.h"
 #include "host/command_args.h"
 #include "host/host_arrays.h"
 #include "host/host_bridge.h"

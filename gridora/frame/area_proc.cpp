@@ -1,33 +1,33 @@
 #include "gridora/frame/area_proc.h"
-#include "gridora/frame/drag_handlers.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/records/reports.h"
-#include "gridora/records/area_registry.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/commands/copy_rows.h"
+#include "gridora/fields/field_mode.h"
+#include "gridora/frame/drag_handlers.h"
+#include "gridora/frame/frame.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/clicks.h"
-#include "gridora/records/cursors.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/header_clicks.h"
 #include "gridora/input/keyboard.h"
 #include "gridora/input/scroll_bars.h"
-#include "gridora/paint/scroll_bar_controls.h"
-#include "gridora/paint/design_placeholder.h"
-#include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
-#include "gridora/records/row_attributes.h"
-#include "gridora/records/cell_attributes.h"
-#include "gridora/commands/copy_rows.h"
-#include "gridora/select/layout_steps.h"
-#include "gridora/state/properties_dialog.h"
-#include "gridora/records/area_window.h"
+#include "gridora/paint/design_placeholder.h"
 #include "gridora/paint/paint.h"
+#include "gridora/paint/scroll_bar_controls.h"
+#include "gridora/records/area_registry.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/plugin_globals.h"
+#include "gridora/records/reports.h"
+#include "gridora/records/row_attributes.h"
+#include "gridora/select/layout_steps.h"
 #include "gridora/select/row_selection.h"
-#include "gridora/frame/frame.h"
+#include "gridora/state/properties_dialog.h"
 #include "host/host_bridge.h"
 #include "host/host_dialogs.h"
 #include "host/host_variables.h"
@@ -52,15 +52,11 @@ const unsigned char kEmptyName[1] = {0};
 
 namespace {
 
-bool Inside(Point p, const Rect& r) {
-  return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
-}
+bool Inside(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 void KeepSelection(AreaRecord* a) {
-  if (a->rowSelectionMode != 0)
-    a->keepSelection = 1;
-  else
-    a->pendingRow = a->currentRow;
+  if (a->rowSelectionMode != 0) a->keepSelection = 1;
+  else a->pendingRow = a->currentRow;
 }
 
 // ---- Creation and destruction ---------------------------------------------
@@ -217,21 +213,16 @@ void MouseDown(AreaRecord* a, EventRecord& ev) {
 void PlatformEvent(AreaRecord* a, const AreaArgs& args) {
   EventRecord& ev = *args.ev;
   switch (ev.what) {
-    case mouseDown:
-      MouseDown(a, ev);
-      break;
+    case mouseDown: MouseDown(a, ev); break;
     case keyDown:
     case autoKey:
       if (!EntryTakesKey(a, ev)) ListClick(CurrentArea(), ev);
       break;
-    case updateEvt:
-      Update(a, args);
-      break;
+    case updateEvt: Update(a, args); break;
     case kAreaCopy:
       if (!EntryCopy(a)) CopySelectedRows(a);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -312,12 +303,8 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
     return;
   }
   switch (what) {
-    case kAreaIdle:
-      Idle(a);
-      break;
-    case kAreaCursor:
-      Cursor(a, ev);
-      break;
+    case kAreaIdle: Idle(a); break;
+    case kAreaCursor: Cursor(a, ev); break;
     case kAreaFirstDisplay: {
       ev.message = kAnswerFirstDisplay;
       GrafPtr port = nullptr;
@@ -339,8 +326,7 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       if (!a->reinitPending && ev.message != 1) {
         if (a->areaSelectedMode > 0) DrawFocusFrame(a, true);
         hostbridge::ExecuteStatement(
-            a->onAreaEntryMethod[0] ? hostbridge::NewMethodCallText(a->onAreaEntryMethod, a->areaName)
-                                    : Handle(0));
+            a->onAreaEntryMethod[0] ? hostbridge::NewMethodCallText(a->onAreaEntryMethod, a->areaName) : Handle(0));
       }
       break;
     case kAreaDeactivate:
@@ -352,25 +338,18 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       a->hasFocus = 0;
       if (ev.message != 1) {
         hostbridge::ExecuteStatement(
-            a->onAreaExitMethod[0] ? hostbridge::NewMethodCallText(a->onAreaExitMethod, a->areaName)
-                                   : Handle(0));
+            a->onAreaExitMethod[0] ? hostbridge::NewMethodCallText(a->onAreaExitMethod, a->areaName) : Handle(0));
         a = CurrentArea();
         if (a->areaSelectedMode > 0) DrawFocusFrame(a, false);
       }
       if (a->pendingEvent) PostCommandKey(a);
       break;
-    case kAreaMoved:
-      MoveArea(a, args);
-      break;
-    case kAreaAnswerZero:
-      ev.message = 0;
-      break;
+    case kAreaMoved: MoveArea(a, args); break;
+    case kAreaAnswerZero: ev.message = 0; break;
     case kAreaUndo:
     case kAreaCut:
     case kAreaPaste:
-    case kAreaClear:
-      EntryEditCommand(a, what);
-      break;
+    case kAreaClear: EntryEditCommand(a, what); break;
     case kAreaSelectAll:
       if (a->layoutPending || EntryTakesSelectAll(a)) break;
       SelectAll(a);
@@ -391,23 +370,16 @@ void RouteEvent(AreaRecord* a, const AreaArgs& args) {
       // The page number travels in the point (byte 12 of the packed record).
       if (ev.where.h == a->formPage) ShowScrollBars(a);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void GridAreaProc(const AreaArgs& args) {
   EventRecord& ev = *args.ev;
   switch (ev.what) {
-    case kAreaCreate:
-      CreateArea(args, false);
-      return;
-    case kAreaCreateStored:
-      CreateArea(args, true);
-      return;
-    case kAreaDestroy:
-      DestroyArea(args);
-      return;
+    case kAreaCreate: CreateArea(args, false); return;
+    case kAreaCreateStored: CreateArea(args, true); return;
+    case kAreaDestroy: DestroyArea(args); return;
     case kAreaDesignPlaceholder:
       ev.message = kAnswerPlaceholder;
       DrawDesignPlaceholder(args.rect, args.name);
@@ -421,11 +393,8 @@ void GridAreaProc(const AreaArgs& args) {
       ReleaseAddressToken(ev.message);
       ev.modifiers = uint16_t(kAnswerDone);
       return;
-    case kAreaAdvancedQuery:
-      ev.message = kAnswerAdvanced;
-      return;
-    default:
-      break;
+    case kAreaAdvancedQuery: ev.message = kAnswerAdvanced; return;
+    default: break;
   }
   Handle h = *args.cell;
   if (!IsGridArea(h)) return;  // 0, or a value that is not a grid area
@@ -468,7 +437,8 @@ void DropAreaProc(const AreaArgs& args) {
         bool shared = false;
         if (PluginGlobals* g = Globals())
           for (Handle other : g->areas)
-            if (IsDropArea(other) && reinterpret_cast<DropAreaRecord*>(DerefHandle(other))->window == w) shared = true;
+            if (IsDropArea(other) && reinterpret_cast<DropAreaRecord*>(DerefHandle(other))->window == w)
+              shared = true;
         if (!shared) RemoveDropAreaDragHandlers(w);
       }
       DisposeHandle(h);
@@ -478,11 +448,8 @@ void DropAreaProc(const AreaArgs& args) {
       ev.message = kAnswerPlaceholder;
       DrawDropAreaPlaceholder(args.rect, args.name);
       return;
-    case kAreaAdvancedQuery:
-      ev.message = 0;
-      return;
-    default:
-      break;
+    case kAreaAdvancedQuery: ev.message = 0; return;
+    default: break;
   }
   if (!IsDropArea(h)) return;
   auto* r = reinterpret_cast<DropAreaRecord*>(DerefHandle(h));
@@ -502,8 +469,8 @@ void DropAreaProc(const AreaArgs& args) {
 void RunAreaProcedure(int32_t selector, void* params) {
   if (!params) return;
   void** p = static_cast<void**>(params);
-  AreaArgs args{static_cast<EventRecord*>(p[0]), static_cast<Rect*>(p[1]),
-                static_cast<const unsigned char*>(p[2]), static_cast<uint32_t*>(p[3])};
+  AreaArgs args{static_cast<EventRecord*>(p[0]), static_cast<Rect*>(p[1]), static_cast<const unsigned char*>(p[2]),
+                static_cast<uint32_t*>(p[3])};
   if (!args.ev || !args.cell) return;
 
   GrafPtr savedPort = nullptr;
@@ -517,10 +484,8 @@ void RunAreaProcedure(int32_t selector, void* params) {
   PenState pen;
   GetPenState(&pen);
 
-  if (selector == 1)
-    GridAreaProc(args);
-  else
-    DropAreaProc(args);
+  if (selector == 1) GridAreaProc(args);
+  else DropAreaProc(args);
 
   GrafPtr restore = PortFromToken(savedToken);
   SetPort(restore);
@@ -530,7 +495,6 @@ void RunAreaProcedure(int32_t selector, void* params) {
   }
   DisposeRgn(savedClip);
 }
-
 
 
 // The platform's desktop has no size of its own; a port opened on it covers
@@ -550,9 +514,9 @@ int32_t MeasuredHeight(const AreaRecord* a) {
 
 CursorBits MeasuringCursor(int32_t number) {
   static const uint8_t kGlyphs[10][7] = {
-      {6, 9, 9, 9, 9, 9, 6}, {2, 6, 2, 2, 2, 2, 2}, {6, 9, 1, 6, 8, 8, 15}, {6, 9, 1, 6, 1, 9, 6},
+      {6, 9, 9, 9, 9, 9, 6},  {2, 6, 2, 2, 2, 2, 2},   {6, 9, 1, 6, 8, 8, 15}, {6, 9, 1, 6, 1, 9, 6},
       {1, 3, 5, 9, 15, 1, 1}, {15, 8, 8, 14, 1, 9, 6}, {6, 9, 8, 14, 9, 9, 6}, {15, 1, 1, 2, 2, 4, 4},
-      {6, 9, 9, 6, 9, 9, 6}, {6, 9, 9, 7, 1, 9, 6},
+      {6, 9, 9, 6, 9, 9, 6},  {6, 9, 9, 7, 1, 9, 6},
   };
   CursorBits c{};
   c.data[1] = 0x7000;  // pixels 1..3
@@ -564,8 +528,7 @@ CursorBits MeasuringCursor(int32_t number) {
   const int digits[3] = {int(n / 100), int(n / 10 % 10), int(n % 10)};
   const int columns[3] = {1, 6, 11};
   for (int d = 0; d < 3; ++d)
-    for (int row = 0; row < 7; ++row)
-      c.data[5 + row] |= uint16_t(kGlyphs[digits[d]][row] << (12 - columns[d]));
+    for (int row = 0; row < 7; ++row) c.data[5 + row] |= uint16_t(kGlyphs[digits[d]][row] << (12 - columns[d]));
   return c;
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "gridora/records/cursors.h"
 #include "gridora/records/area_record.h"
+#include "gridora/records/cursors.h"
 #include "platform/events/events.h"
 
 namespace gridora {

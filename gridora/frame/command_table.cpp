@@ -2,18 +2,18 @@
 
 #include <array>
 
+#include "gridora/commands/area_commands.h"
 #include "gridora/commands/attribute_commands.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/frame/drag_handlers.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/moves.h"
-#include "gridora/fields/field_mode.h"
-#include "gridora/state/settings_blob.h"
-#include "gridora/commands/area_commands.h"
 #include "gridora/records/cell_attributes.h"
-#include "gridora/state/properties_dialog.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
+#include "gridora/state/properties_dialog.h"
+#include "gridora/state/settings_blob.h"
 #include "host/host_bridge.h"
 
 namespace gridora {

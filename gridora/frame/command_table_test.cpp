@@ -2,14 +2,14 @@
 // (resources/gridora_commands.r): every declared command has an entry under
 // its number, name, parameter kinds and handler, and the table holds nothing
 // that is not declared.
+#include "gridora/frame/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-
-#include "gridora/frame/command_table.h"
 
 using namespace gridora;
 

@@ -1,15 +1,15 @@
 #include "gridora/frame/frame.h"
-#include "gridora/frame/drag_handlers.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_registry.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/drag_library/drag_library.h"
 #include "gridora/frame/area_proc.h"
 #include "gridora/frame/command_table.h"
-#include "gridora/drag_library/drag_library.h"
+#include "gridora/frame/drag_handlers.h"
 #include "gridora/records/area_record.h"
+#include "gridora/records/area_registry.h"
+#include "gridora/records/plugin_globals.h"
 #include "host/host_bridge.h"
 #include "platform/alerts/alerts.h"
 #include "platform/graphics/quickdraw.h"
@@ -35,8 +35,7 @@ uint32_t FirstParameter(void* params) {
 
 void Initialise(void* params, PluginGlobals* g) {
   if (params) {
-    if (GetField<int32_t>(params, kInitInterfaceLevel) >= 20)
-      PutField<int32_t>(params, kInitAnswer, 0x600);
+    if (GetField<int32_t>(params, kInitInterfaceLevel) >= 20) PutField<int32_t>(params, kInitAnswer, 0x600);
     void* proc = TokenAddress(GetField<uint32_t>(params, kInitHostCallback));
     hostbridge::SetHostCallback(reinterpret_cast<HostCallbackProc>(proc));
   }
@@ -76,12 +75,10 @@ Route RouteForSelector(int32_t s) {
 }
 
 
-
 void ReportCommandError(int32_t selector, int16_t code) {
   Str255 message = {0};
   Str255 text = {0};
-  if (selector >= 1 && selector <= 32767)
-    GetIndString(message, LookupBundleId(FourCC("STR#"), 1), int16_t(selector));
+  if (selector >= 1 && selector <= 32767) GetIndString(message, LookupBundleId(FourCC("STR#"), 1), int16_t(selector));
   for (int i = 1; i <= message[0]; ++i)
     if (message[i] == '(') {
       message[0] = uint8_t(i - 1);
@@ -142,9 +139,7 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
     case Route::kDropReceive:
     case Route::kGridReceive:
     case Route::kDropTracking:
-    case Route::kGridTracking:
-      RunDragHandler(selector, params, result);
-      break;
+    case Route::kGridTracking: RunDragHandler(selector, params, result); break;
     case Route::kTerminate:
       if (g->dragAvailable) UnloadDragLibrary();
       gGlobals = outerGlobals;
@@ -152,19 +147,12 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result) {
       DisposeHandle(gh);
       *data = 0;
       return;
-    case Route::kInitialise:
-      Initialise(params, g);
-      break;
+    case Route::kInitialise: Initialise(params, g); break;
     case Route::kGridAreaProc:
-    case Route::kDropAreaProc:
-      RunAreaProcedure(selector, params);
-      break;
-    case Route::kCommand:
-      RunCommand(selector, params, result);
-      break;
+    case Route::kDropAreaProc: RunAreaProcedure(selector, params); break;
+    case Route::kCommand: RunCommand(selector, params, result); break;
     case Route::kNone:
-    case Route::kIgnoredCommand:
-      break;
+    case Route::kIgnoredCommand: break;
   }
 
   if (selector > 7) {

@@ -18,17 +18,17 @@ void GridoraEntry(int32_t selector, void* params, Handle* data, void* result);
 
 // Where a selector goes.
 enum class Route {
-  kNone,              // nothing to do (0, 7, below -6)
-  kDropReceive,       // -6
-  kDropTracking,      // -5
-  kGridReceive,       // -4
-  kGridTracking,      // -3
-  kTerminate,         // -2
-  kInitialise,        // -1
-  kGridAreaProc,      // 1
-  kDropAreaProc,      // 2
-  kCommand,           // 3..6 and 8..91: the command table
-  kIgnoredCommand,    // 92 and above, after validation
+  kNone,            // nothing to do (0, 7, below -6)
+  kDropReceive,     // -6
+  kDropTracking,    // -5
+  kGridReceive,     // -4
+  kGridTracking,    // -3
+  kTerminate,       // -2
+  kInitialise,      // -1
+  kGridAreaProc,    // 1
+  kDropAreaProc,    // 2
+  kCommand,         // 3..6 and 8..91: the command table
+  kIgnoredCommand,  // 92 and above, after validation
 };
 Route RouteForSelector(int32_t selector);
 

@@ -1,5 +1,7 @@
 // The module as the host sees it: loaded by path, driven through FourDPack
 // with a small host callback, with the host-side resource file open.
+#include "gridora/frame/frame.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "w4d_drag/w4d_drag.h"
 #include "gridora/frame/area_proc.h"
+#include "gridora/records/area_record.h"
 #include "gridora/records/plugin_globals.h"
 #include "gridora/records/reports.h"
-#include "gridora/frame/frame.h"
-#include "gridora/records/area_record.h"
 #include "host/plugin_abi.h"
 #include "platform/alerts/alerts.h"
 #include "platform/controls/controls.h"
@@ -26,6 +26,7 @@
 #include "platform/resources/resfork.h"
 #include "platform/resources/resources.h"
 #include "platform/windows/windows.h"
+#include "w4d_drag/w4d_drag.h"
 
 using namespace gridora;
 
@@ -64,12 +65,8 @@ void FakeHost(int16_t selector, void* block) {
       PutField<uint32_t>(b, hcb::arg2, 0x700);
       std::memcpy(b + hcb::name, "\x04Host", 5);
       break;
-    case 153:
-      PutField<int16_t>(b, hcb::shortValue, 8);
-      break;
-    case 91:
-      PutField<uint32_t>(b, hcb::arg1, 5);
-      break;
+    case 153: PutField<int16_t>(b, hcb::shortValue, 8); break;
+    case 91: PutField<uint32_t>(b, hcb::arg1, 5); break;
     case 20: {
       auto* rec = static_cast<unsigned char*>(TokenAddress(GetField<uint32_t>(b, hcb::handle)));
       gAssigned.emplace_back(std::string(reinterpret_cast<char*>(b + hcb::name + 1), b[hcb::name]),
@@ -85,9 +82,7 @@ void FakeHost(int16_t selector, void* block) {
       PutField<int32_t>(b, hcb::arg2, 1);
       PutField<int16_t>(b, hcb::error, int16_t(gKindsDiffer ? -1 : 0));
       break;
-    default:
-      PutField<int16_t>(b, hcb::error, -1);
-      break;
+    default: PutField<int16_t>(b, hcb::error, -1); break;
   }
 }
 
@@ -102,7 +97,9 @@ int32_t Command(int32_t selector, uint32_t area, int32_t initialResult = 0x5A5A5
 struct Area {
   EventRecord ev;
   Rect rect{10, 10, 200, 300};
-  unsigned char name[32] = "\x05" "Grid1";
+  unsigned char name[32] =
+      "\x05"
+      "Grid1";
   uint32_t cell = 0;
   uint32_t send(int32_t selector, uint16_t what, uint32_t message = 0, uint16_t modifiers = 0) {
     ev = EventRecord{};
@@ -314,13 +311,11 @@ TEST_F(Module, NestedCommandsLeaveLockStatesAsTheyWere) {
   int nested = 0;
   gOnStatement = [&] {
     // Inside the activate event of `outer`: both of its blocks are locked.
-    bool before[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell),
-                      HIsLocked(otherColumns)};
+    bool before[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell), HIsLocked(otherColumns)};
     Command(92, outer.cell);  // checked and locked like every command, then ignored
     Command(92, other.cell);
     other.send(1, 0);
-    bool after[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell),
-                     HIsLocked(otherColumns)};
+    bool after[4] = {HIsLocked(outer.cell), HIsLocked(outerColumns), HIsLocked(other.cell), HIsLocked(otherColumns)};
     EXPECT_TRUE(before[0] && before[1] && !before[2] && !before[3]);
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
     ++nested;
@@ -569,8 +564,7 @@ TEST_F(Module, TheHundredAndFirstAreaWorksUnregistered) {
   EXPECT_EQ(globals()->areas[3], again.cell);
   again.send(1, 17);
   for (auto& a : areas) a.send(1, 17);
-  EXPECT_TRUE(std::all_of(std::begin(globals()->areas), std::end(globals()->areas),
-                          [](Handle h) { return h == 0; }));
+  EXPECT_TRUE(std::all_of(std::begin(globals()->areas), std::end(globals()->areas), [](Handle h) { return h == 0; }));
 }
 
 TEST_F(Module, WindowDragHandlersLiveAsLongAsTheWindowsLastArea) {
@@ -618,13 +612,13 @@ TEST(Routing, EverySelectorReachesItsRoute) {
     int32_t from, to;
     Route route;
   } cases[] = {
-      {-1000, -7, Route::kNone},       {-6, -6, Route::kDropReceive},
-      {-5, -5, Route::kDropTracking},  {-4, -4, Route::kGridReceive},
-      {-3, -3, Route::kGridTracking},  {-2, -2, Route::kTerminate},
-      {-1, -1, Route::kInitialise},    {0, 0, Route::kNone},
-      {1, 1, Route::kGridAreaProc},    {2, 2, Route::kDropAreaProc},
-      {3, 6, Route::kCommand},         {7, 7, Route::kNone},
-      {8, 91, Route::kCommand},        {92, 1000, Route::kIgnoredCommand},
+      {-1000, -7, Route::kNone},      {-6, -6, Route::kDropReceive},
+      {-5, -5, Route::kDropTracking}, {-4, -4, Route::kGridReceive},
+      {-3, -3, Route::kGridTracking}, {-2, -2, Route::kTerminate},
+      {-1, -1, Route::kInitialise},   {0, 0, Route::kNone},
+      {1, 1, Route::kGridAreaProc},   {2, 2, Route::kDropAreaProc},
+      {3, 6, Route::kCommand},        {7, 7, Route::kNone},
+      {8, 91, Route::kCommand},       {92, 1000, Route::kIgnoredCommand},
   };
   for (const auto& c : cases)
     for (int32_t s = c.from; s <= c.to; ++s) EXPECT_EQ(RouteForSelector(s), c.route) << s;
@@ -638,10 +632,8 @@ TEST(MeasuringCursor, ArrowAndThreeDigits) {
   EXPECT_EQ(c.data[3], 0x4000);
   EXPECT_EQ(c.data[4], 0);
   // Rows of 2, 3, 4 at columns 1..4, 6..9, 11..14.
-  const uint8_t two[7] = {6, 9, 1, 6, 8, 8, 15}, three[7] = {6, 9, 1, 6, 1, 9, 6},
-                four[7] = {1, 3, 5, 9, 15, 1, 1};
-  for (int r = 0; r < 7; ++r)
-    EXPECT_EQ(c.data[5 + r], uint16_t(two[r] << 11 | three[r] << 6 | four[r] << 1)) << r;
+  const uint8_t two[7] = {6, 9, 1, 6, 8, 8, 15}, three[7] = {6, 9, 1, 6, 1, 9, 6}, four[7] = {1, 3, 5, 9, 15, 1, 1};
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(c.data[5 + r], uint16_t(two[r] << 11 | three[r] << 6 | four[r] << 1)) << r;
   EXPECT_EQ(c.data[12], 0);
   EXPECT_EQ(c.mask[7], 0xFFFF);
   EXPECT_EQ(c.hotSpot.h, 1);

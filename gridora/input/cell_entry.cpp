@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "gridora/input/boolean_entry.h"
-#include "gridora/records/cursors.h"
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/entry_fields.h"
 #include "gridora/input/entry_popup.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/picture_entry.h"
-#include "gridora/records/field_window.h"
-#include "gridora/records/cell_attributes.h"
-#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/field_window.h"
 #include "host/host_variables.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
@@ -331,10 +331,16 @@ bool NextEnterableCell(AreaRecord* a, int* column, int* row, int direction) {
   for (long steps = long(cols) * rows; steps > 0; --steps) {
     switch (direction) {
       case kDirPrevious:
-        if (--c < 0) { c = cols - 1; r = r > 0 ? r - 1 : rows - 1; }
+        if (--c < 0) {
+          c = cols - 1;
+          r = r > 0 ? r - 1 : rows - 1;
+        }
         break;
       case kDirNext:
-        if (++c >= cols) { c = 0; r = r + 1 < rows ? r + 1 : 0; }
+        if (++c >= cols) {
+          c = 0;
+          r = r + 1 < rows ? r + 1 : 0;
+        }
         break;
       case kDirUp: r = r > 0 ? r - 1 : rows - 1; break;
       case kDirDown: r = r + 1 < rows ? r + 1 : 0; break;

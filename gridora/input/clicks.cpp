@@ -4,10 +4,10 @@
 
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/drag_drop.h"
-#include "gridora/input/keyboard.h"
-#include "gridora/input/popup_choice.h"
 #include "gridora/input/entry_popup.h"
+#include "gridora/input/keyboard.h"
 #include "gridora/input/moves.h"
+#include "gridora/input/popup_choice.h"
 #include "gridora/input/scroll_bars.h"
 #include "gridora/paint/paint.h"
 #include "gridora/paint/tracking.h"

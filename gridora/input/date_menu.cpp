@@ -40,7 +40,8 @@ Rect YearRow(const DatePopupState& s, int row) { return ListRow(s.yearListRect, 
 Rect MonthRow(const DatePopupState& s, int row) { return ListRow(s.monthListRect, row); }
 
 void DrawDateBand(const DatePopupState& s) {
-  Rect band{int16_t(s.yearListRect.top + 2), s.dayGridRect.left, int16_t(s.yearListRect.top + 18), s.dayGridRect.right};
+  Rect band{int16_t(s.yearListRect.top + 2), s.dayGridRect.left, int16_t(s.yearListRect.top + 18),
+            s.dayGridRect.right};
   EraseRect(&band);
   DrawCentred(AbbreviatedDate(s), band);
 }
@@ -100,9 +101,9 @@ void DrawCalendar(DatePopupState& s, const Rect& m) {
   EraseRect(&m);
   int16_t yearWidth = int16_t(TextWidth("8888", 0, 4) + 10);
   s.yearListRect = Rect{m.top, int16_t(m.right - yearWidth), m.bottom, m.right};
-  s.firstListedYear = s.year <= kFirstCalendarYear + 3   ? kFirstCalendarYear
+  s.firstListedYear = s.year <= kFirstCalendarYear + 3  ? kFirstCalendarYear
                       : s.year >= kLastCalendarYear - 4 ? int16_t(kLastCalendarYear - 9)
-                                                          : int16_t(s.year - 4);
+                                                        : int16_t(s.year - 4);
   int16_t mid = int16_t((s.yearListRect.left + s.yearListRect.right) / 2);
   FillTriangle(mid, int16_t(m.top + 6), true);
   FillTriangle(mid, int16_t(m.top + 12 * 11 + 6), false);
@@ -239,27 +240,19 @@ void DateMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt,
   PopupMessageFrame frame(state);
   DatePopupState& s = *St(state);
   switch (message) {
-    case mDrawMsg:
-      DrawCalendar(s, *menuRect);
-      break;
+    case mDrawMsg: DrawCalendar(s, *menuRect); break;
     case mChooseMsg:
-      if (PtInRect(hitPt, &s.yearListRect))
-        ClickYearList(s, hitPt);
-      else if (PtInRect(hitPt, &s.monthListRect))
-        ClickMonthList(s, hitPt);
-      else if (PtInRect(hitPt, &s.dayGridRect))
-        ClickDayGrid(s, hitPt);
+      if (PtInRect(hitPt, &s.yearListRect)) ClickYearList(s, hitPt);
+      else if (PtInRect(hitPt, &s.monthListRect)) ClickMonthList(s, hitPt);
+      else if (PtInRect(hitPt, &s.dayGridRect)) ClickDayGrid(s, hitPt);
       if (whichItem) *whichItem = PtInRect(hitPt, menuRect) ? 1 : 0;
       break;
     case mSizeMsg:
       SetMenuWidth(menu, kCalendarWidth);
       SetMenuHeight(menu, kCalendarHeight);
       break;
-    case mPopUpMsg:
-      PlacePopUp(hitPt, kCalendarWidth, kCalendarHeight, menuRect);
-      break;
-    default:
-      break;
+    case mPopUpMsg: PlacePopUp(hitPt, kCalendarWidth, kCalendarHeight, menuRect); break;
+    default: break;
   }
 }
 

@@ -80,16 +80,20 @@ struct PopupFixture : ::testing::Test {
 };
 
 TEST(DaysInMonth, GregorianRules) {
-  struct Case { int16_t month, year, days; };
+  struct Case {
+    int16_t month, year, days;
+  };
   for (Case c : {Case{2, 1900, 28}, Case{2, 2000, 29}, Case{2, 2024, 29}, Case{2, 2023, 28}, Case{4, 2023, 30},
                  Case{12, 2023, 31}, Case{1, 1904, 31}})
     EXPECT_EQ(DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
 }
 
 TEST_F(PopupFixture, DateStateOpensOnTodayUnlessTheYearIsListed) {
-  struct Case { PopupDate preset, opens; };
+  struct Case {
+    PopupDate preset, opens;
+  };
   const Case cases[] = {
-      {{10, 3, 1903}, {15, 12, 2026}}, {{10, 3, 2040}, {15, 12, 2026}}, {{0, 0, 0}, {15, 12, 2026}},
+      {{10, 3, 1903}, {15, 12, 2026}}, {{10, 3, 2040}, {15, 12, 2026}},  {{0, 0, 0}, {15, 12, 2026}},
       {{10, 3, 1904}, {10, 3, 1904}},  {{31, 12, 2039}, {31, 12, 2039}},
   };
   for (const Case& c : cases) {
@@ -130,7 +134,9 @@ TEST_F(PopupFixture, ChoosingMonthsYearsAndDays) {
     std::function<std::vector<Point>(const DatePopupState&)> path;
     PopupDate chosen;
   };
-  auto month = [](int m) { return [m](const DatePopupState& d) { return std::vector<Point>{Mid(ListRow(d.monthListRect, m))}; }; };
+  auto month = [](int m) {
+    return [m](const DatePopupState& d) { return std::vector<Point>{Mid(ListRow(d.monthListRect, m))}; };
+  };
   const Case cases[] = {
       {"31 January to a leap February", {31, 1, 2024}, month(2), {29, 2, 2024}},
       {"31 January to February", {31, 1, 2023}, month(2), {28, 2, 2023}},
@@ -142,7 +148,9 @@ TEST_F(PopupFixture, ChoosingMonthsYearsAndDays) {
                                    Mid(ListRow(d.monthListRect, 1))};
        },
        {31, 1, 2027}},
-      {"a day of the grid", {1, 12, 2026}, [](const DatePopupState& d) { return std::vector<Point>{Mid(d.dayCellRect[14])}; },
+      {"a day of the grid",
+       {1, 12, 2026},
+       [](const DatePopupState& d) { return std::vector<Point>{Mid(d.dayCellRect[14])}; },
        {15, 12, 2026}},
   };
   for (const Case& c : cases) {
@@ -161,11 +169,15 @@ TEST_F(PopupFixture, ChoosingMonthsYearsAndDays) {
 }
 
 TEST_F(PopupFixture, YearListScrollsOneYearPerSixTicksWithinItsRange) {
-  struct Case { int16_t year; int arrowRow, polls; int16_t firstListed; };
+  struct Case {
+    int16_t year;
+    int arrowRow, polls;
+    int16_t firstListed;
+  };
   const Case cases[] = {
-      {2000, 1, 13, 1994},  // polls of one tick: a step at 6 and at 12 ticks
-      {1906, 1, 40, 1904},  // cannot list before 1904
-      {2033, 12, 40, 2030}, // nor past 2039
+      {2000, 1, 13, 1994},   // polls of one tick: a step at 6 and at 12 ticks
+      {1906, 1, 40, 1904},   // cannot list before 1904
+      {2033, 12, 40, 2030},  // nor past 2039
       {2000, 12, 6, 1997},
   };
   for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/records/area_registry.h"
 #include "platform/memory/handles.h"
 #include "platform/strings/macroman.h"
-#include "gridora/records/area_registry.h"
 
 namespace gridora {
 namespace {
@@ -33,9 +33,7 @@ DropAreaRecord* DropAreaArg(const CommandCall& p) {
 }  // namespace
 
 DragCodeTable& SourceCodes(AreaRecord* a, int kind) { return a->dragCodes[kind - 1]; }
-DragCodeTable& DestinationCodes(AreaRecord* a, int kind) {
-  return a->dragCodes[kFirstDestinationSet + kind - 1];
-}
+DragCodeTable& DestinationCodes(AreaRecord* a, int kind) { return a->dragCodes[kFirstDestinationSet + kind - 1]; }
 
 void StoreDragCodes(DragCodeTable& table, const unsigned char* const* codes, int count) {
   std::memset(table, 0, sizeof table);

@@ -1,5 +1,4 @@
 #include "gridora/input/drag_codes.h"
-#include "gridora/records/area_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gridora/records/area_registry.h"
 #include "platform/memory/handles.h"
 
 using namespace gridora;

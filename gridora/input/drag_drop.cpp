@@ -8,8 +8,8 @@
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/gap_marks.h"
 #include "gridora/input/moves.h"
-#include "gridora/records/plugin_globals.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
@@ -142,8 +142,7 @@ void ReleaseDragState(AreaRecord* a) {
 
 bool OffersDrag(const AreaRecord* a, int kind) {
   const PluginGlobals* g = Globals();
-  return g && g->dragAvailable && kind >= kDragRows && kind <= kDragCells &&
-         a->dragCodes[kind - 1][0][0] != 0;
+  return g && g->dragAvailable && kind >= kDragRows && kind <= kDragCells && a->dragCodes[kind - 1][0][0] != 0;
 }
 
 Handle DraggingArea() { return gDragging; }
@@ -202,7 +201,8 @@ bool ColumnDragClick(AreaRecord* a, int column, const EventRecord& ev) {
   if (TrackDrag(a, ev, kDragColumns, outline, &taker) != DragOutcome::kTaken) return true;
   a = CurrentArea();
   a->dragSourceColumn = int16_t(column);
-  if (taker != gCurrentArea.handle || DropColumnOnItself(a, column)) ReportUserEvent(CurrentArea(), kPendingColumnMoved);
+  if (taker != gCurrentArea.handle || DropColumnOnItself(a, column))
+    ReportUserEvent(CurrentArea(), kPendingColumnMoved);
   return true;
 }
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "gridora/records/area_registry.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/gap_marks.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/paint/tracking.h"
+#include "gridora/records/area_registry.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
@@ -23,7 +23,7 @@
 namespace gridora {
 namespace {
 
-constexpr int kTargetFrame = 2;     // width of the frame around a target row or cell
+constexpr int kTargetFrame = 2;  // width of the frame around a target row or cell
 
 // The codes a drag offers.
 struct Offer {
@@ -132,8 +132,7 @@ void FeedbackRegion(AreaRecord* a, RgnHandle rgn, Point p) {
       AddFrame(rgn, cell, kTargetFrame);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -214,8 +213,7 @@ void TrackDragOverGrids(int16_t message, void* window, const void* drag) {
       case kDragLeaveWindow:
         if (a->dropKind) RemoveFeedback(a, true);
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   });

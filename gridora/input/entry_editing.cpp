@@ -134,8 +134,7 @@ bool EntryTakesMenuUpdate(AreaRecord* a, uint32_t menu) {
 void UpdateEditMenu(AreaRecord* a, uint32_t menu) {
   bool rows = a->rowCount > 0;
   bool multi = a->rowSelectionMode != 0;
-  bool copy = rows && !FieldInfoOf(a) && !a->cellSelectionMode &&
-              (multi ? AnyRowSelected(a) : a->currentRow >= 0);
+  bool copy = rows && !FieldInfoOf(a) && !a->cellSelectionMode && (multi ? AnyRowSelected(a) : a->currentRow >= 0);
   SetMenuItemEnabled(menu, kItemCut, false);
   SetMenuItemEnabled(menu, kItemCopy, copy);
   SetMenuItemEnabled(menu, kItemClear, false);

@@ -12,7 +12,14 @@
 
 namespace gridora {
 
-enum EditMenuItem : int { kItemUndo = 1, kItemCut = 3, kItemCopy = 4, kItemPaste = 5, kItemClear = 6, kItemSelectAll = 7 };
+enum EditMenuItem : int {
+  kItemUndo = 1,
+  kItemCut = 3,
+  kItemCopy = 4,
+  kItemPaste = 5,
+  kItemClear = 6,
+  kItemSelectAll = 7
+};
 
 // Keeps the open text editor's text and selection as the undo copy (and
 // counts the entry as modified); the next key starts a new typing run.

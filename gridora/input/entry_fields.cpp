@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "gridora/fields/field_mode.h"
-#include "gridora/records/field_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
 #include "host/host_arrays.h"
 #include "host/host_records.h"

@@ -129,9 +129,7 @@ bool ParseEntryDate(const std::string& text, int16_t* day, int16_t* month, int16
   return true;
 }
 
-int EntryStringLimit(AreaRecord* a, int column) {
-  return std::max(0, ColumnArrays(a)[column].elementSize - 1);
-}
+int EntryStringLimit(AreaRecord* a, int column) { return std::max(0, ColumnArrays(a)[column].elementSize - 1); }
 
 std::string EntryValueText(AreaRecord* a, int column, int element) {
   const ColumnArray& d = ColumnArrays(a)[column];
@@ -145,20 +143,17 @@ std::string EntryValueText(AreaRecord* a, int column, int element) {
     case hostbridge::kKindReal8:
       hostbridge::ValueToText(kTypeReal, v, kNoFormat, 0, out);
       s = Counted(out);
-      if (a->decimalCharacter && a->decimalCharacter != '.') std::replace(s.begin(), s.end(), '.', char(a->decimalCharacter));
+      if (a->decimalCharacter && a->decimalCharacter != '.')
+        std::replace(s.begin(), s.end(), '.', char(a->decimalCharacter));
       return s;
-    case kTypeIntegerArray:
-      hostbridge::ValueToText(kTypeInteger, v, kNoFormat, 0, out);
-      return Counted(out);
+    case kTypeIntegerArray: hostbridge::ValueToText(kTypeInteger, v, kNoFormat, 0, out); return Counted(out);
     case kTypeLongintArray: {
       int32_t n = GetField<int32_t>(v, 0);
       if (IsTimeFormat(c.format)) return TimeText(n, a->displaySeconds != 0);
       hostbridge::ValueToText(kTypeLongint, &n, kNoFormat, 0, out);
       return Counted(out);
     }
-    case kTypeDateArray:
-      hostbridge::ValueToText(kTypeDate, v, kNoFormat, 0, out);
-      return Counted(out);
+    case kTypeDateArray: hostbridge::ValueToText(kTypeDate, v, kNoFormat, 0, out); return Counted(out);
     case kTypeTextArray: {
       int len = GetField<int16_t>(v, 0);
       Handle h = GetField<uint32_t>(v, 2);
@@ -170,8 +165,7 @@ std::string EntryValueText(AreaRecord* a, int column, int element) {
       int len = std::min<int>(uint8_t(v[0]), EntryStringLimit(a, column));
       return std::string(v + 1, size_t(len));
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -182,9 +176,7 @@ bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& t
   if (!v) return true;
   switch (d.kind) {
     case kTypeRealArray:
-    case hostbridge::kKindReal8:
-      PutField<double>(v, 0, EntryNumber(text, a->decimalCharacter));
-      return true;
+    case hostbridge::kKindReal8: PutField<double>(v, 0, EntryNumber(text, a->decimalCharacter)); return true;
     case kTypeIntegerArray:
       PutField<int16_t>(v, 0, EntryInteger(EntryNumber(text, a->decimalCharacter)));
       return true;
@@ -223,8 +215,7 @@ bool StoreEntryText(AreaRecord* a, int column, int element, const std::string& t
       std::memcpy(v + 1, text.data(), n);
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -1,8 +1,8 @@
 #include "gridora/input/grow_box.h"
 
+#include "gridora/records/reports.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/windows/windows.h"
-#include "gridora/records/reports.h"
 
 namespace gridora {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gridora/records/cursors.h"
 #include "gridora/input/drag_codes.h"
 #include "gridora/input/drag_drop.h"
 #include "gridora/input/moves.h"
-#include "gridora/records/field_window.h"
 #include "gridora/layout/layout.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_window.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/paint/tracking.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/field_window.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "gridora/select/sort.h"

@@ -60,9 +60,7 @@ void EndKey(AreaRecord* a, const EventRecord& ev, bool last) {
 void HandleListKey(AreaRecord* a, EventRecord& ev) {
   bool option = ev.modifiers & optionKey;
   switch (ev.message & charCodeMask) {
-    case kKeyTab:
-      ev.message = (ev.modifiers & shiftKey) ? kAnswerShiftTab : kAnswerTab;
-      return;
+    case kKeyTab: ev.message = (ev.modifiers & shiftKey) ? kAnswerShiftTab : kAnswerTab; return;
     case kKeyLeft:
       if (option) {
         if (a->hScrollValue) ScrollBy(a, -a->hScrollValue, 0);
@@ -100,16 +98,10 @@ void HandleListKey(AreaRecord* a, EventRecord& ev) {
       }
       return;
     case kKeyPageUp:
-    case kKeyPageDown:
-      PageKey(a, ev, (ev.message & charCodeMask) == kKeyPageDown);
-      return;
+    case kKeyPageDown: PageKey(a, ev, (ev.message & charCodeMask) == kKeyPageDown); return;
     case kKeyHome:
-    case kKeyEnd:
-      EndKey(a, ev, (ev.message & charCodeMask) == kKeyEnd);
-      return;
-    default:
-      TypeAhead(a, ev);
-      return;
+    case kKeyEnd: EndKey(a, ev, (ev.message & charCodeMask) == kKeyEnd); return;
+    default: TypeAhead(a, ev); return;
   }
 }
 

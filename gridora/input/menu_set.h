@@ -12,17 +12,17 @@ namespace gridora {
 
 // The block's layout (byte offsets; 16-bit values little-endian).
 namespace menuset {
-constexpr int kTag = 0;             // 'HRKB'
+constexpr int kTag = 0;  // 'HRKB'
 constexpr int kMenuCount = 96;
-constexpr int kChosenMenu = 98;     // menu index of the last choice (0 = root)
-constexpr int kChosenItem = 100;    // its item
-constexpr int kPopupItem = 102;     // root item placed under the pointer
-constexpr int kMarkChar = 104;      // 1 byte
-constexpr int kMarkMode = 106;      // 1 one marked item, 2 toggled marks, else none
-constexpr int kFontName = 360;      // counted
+constexpr int kChosenMenu = 98;   // menu index of the last choice (0 = root)
+constexpr int kChosenItem = 100;  // its item
+constexpr int kPopupItem = 102;   // root item placed under the pointer
+constexpr int kMarkChar = 104;    // 1 byte
+constexpr int kMarkMode = 106;    // 1 one marked item, 2 toggled marks, else none
+constexpr int kFontName = 360;    // counted
 constexpr int kFontSize = 424;
 constexpr int kChoiceChanged = 428;  // 1 when the last pop-up chose another menu or item
-constexpr int kMenus = 1046;        // menuCount entries of kEntrySize bytes
+constexpr int kMenus = 1046;         // menuCount entries of kEntrySize bytes
 constexpr int kEntrySize = 44;
 // In a menu entry: the menu handle, 2 unused bytes, the parent's index, the
 // parent's item that opens the menu, the counted name of the bound array.

@@ -22,7 +22,8 @@ struct SetFixture : ::testing::Test {
   Handle set = 0;
   void SetUp() override {
     root = NewMenu(0, nullptr);
-    AppendMenu(root, reinterpret_cast<ConstStringPtr>("\x07" "A;B;Sub"));
+    AppendMenu(root, reinterpret_cast<ConstStringPtr>("\x07"
+                                                      "A;B;Sub"));
     SetMenuItemHierarchicalID(root, 3, 1);
     sub = NewMenu(1, nullptr);
     AppendMenu(sub, reinterpret_cast<ConstStringPtr>("\x03X;Y"));

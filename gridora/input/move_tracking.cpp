@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "gridora/records/area_registry.h"
 #include "gridora/input/gap_marks.h"
-#include "gridora/records/plugin_globals.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/paint/tracking.h"
+#include "gridora/records/area_registry.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/select/row_selection.h"
 #include "platform/events/events.h"
 #include "platform/graphics/quickdraw.h"
@@ -54,8 +54,10 @@ void AddInsertion(RgnHandle to, const AreaRecord* t, MoveWhat what, int gap) {
   int col = std::min<int>(gap, t->lastColumnIndex);
   if (gap <= t->lastColumnIndex && t->scrolledOut[gap] && gap > 0) col = gap - 1;
   if (col >= t->firstColumn && col <= t->lastColumn && !t->scrolledOut[col])
-    AddFrame(to, {t->headerRect.top, t->columnEdge[col], int16_t(BandBottom(t)),
-                  int16_t(std::min<int>(ShownRightEdge(t, col), list.right) - 1)}, 1);
+    AddFrame(to,
+             {t->headerRect.top, t->columnEdge[col], int16_t(BandBottom(t)),
+              int16_t(std::min<int>(ShownRightEdge(t, col), list.right) - 1)},
+             1);
   AddColumnGapMark(to, t, gap);
 }
 
@@ -125,8 +127,9 @@ struct Tracker {
     if (what == MoveWhat::kRow) return RowGapAt(t, p.v);
     int gap = ColumnGapAt(t, p.h);
     // A column stays on its side of the lock line.
-    if (own) gap = source < t->lockedColumns ? std::min<int>(gap, t->lockedColumns)
-                                             : std::max<int>(gap, t->firstScrollColumn);
+    if (own)
+      gap = source < t->lockedColumns ? std::min<int>(gap, t->lockedColumns)
+                                      : std::max<int>(gap, t->firstScrollColumn);
     return gap;
   }
 

@@ -5,13 +5,13 @@
 #include <numeric>
 #include <vector>
 
-#include "gridora/records/cursors.h"
 #include "gridora/input/move_tracking.h"
-#include "gridora/records/field_window.h"
 #include "gridora/layout/layout.h"
-#include "gridora/records/cell_attributes.h"
-#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/cell_attributes.h"
+#include "gridora/records/cursors.h"
+#include "gridora/records/field_window.h"
 #include "gridora/records/reports.h"
 #include "gridora/select/cell_selection.h"
 #include "gridora/select/row_selection.h"
@@ -60,8 +60,7 @@ void MoveCellAttributeColumns(AreaRecord* a, int from, int to) {
 
 bool RowMoveClick(AreaRecord* a, const EventRecord& ev, int row) {
   uint16_t mods = ev.modifiers & kMoveModifiers;
-  bool move = (a->rowMoveMode >= 1 && a->rowMoveMode <= 3 && mods == optionKey) ||
-              (a->rowMoveMode > 3 && mods == 0);
+  bool move = (a->rowMoveMode >= 1 && a->rowMoveMode <= 3 && mods == optionKey) || (a->rowMoveMode > 3 && mods == 0);
   if (!move) return false;
   SelectRow(a, row, ev, true);
   MoveRowByDrag(CurrentArea(), ev, &row);
@@ -170,8 +169,7 @@ void MoveColumnData(AreaRecord* a, int from, int to) {
     int moved = MovedPosition(std::abs(key) - 1, from, to) + 1;
     key = int16_t(key < 0 ? -moved : moved);
   }
-  if (a->sortIndicatorColumn >= 0)
-    a->sortIndicatorColumn = int16_t(MovedPosition(a->sortIndicatorColumn, from, to));
+  if (a->sortIndicatorColumn >= 0) a->sortIndicatorColumn = int16_t(MovedPosition(a->sortIndicatorColumn, from, to));
   // The edges around the moved span stay; the ones inside follow the widths.
   // Moves never cross the lock line, so no column of the span is scrolled out.
   if (std::max(from, to) < a->columnCount) {

@@ -2,8 +2,8 @@
 
 #include "gridora/input/entry_editing.h"
 #include "gridora/input/entry_fields.h"
-#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
 #include "host/host_arrays.h"
 #include "platform/clipboard/scrap.h"
 #include "platform/graphics/quickdraw.h"

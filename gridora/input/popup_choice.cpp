@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "gridora/input/cell_entry.h"
-#include "gridora/input/entry_popup.h"
-#include "gridora/records/cursors.h"
 #include "gridora/input/date_time_popups.h"
 #include "gridora/input/entry_fields.h"
+#include "gridora/input/entry_popup.h"
 #include "gridora/input/entry_values.h"
 #include "gridora/input/menu_set.h"
+#include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/column_formats.h"
+#include "gridora/records/cursors.h"
 #include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_window.h"
-#include "gridora/paint/paint.h"
-#include "gridora/records/column_formats.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"
 #include "platform/memory/handles.h"
@@ -36,7 +36,8 @@ std::string Counted(const unsigned char* s) { return std::string(reinterpret_cas
 class ChoiceList {
  public:
   explicit ChoiceList(const ColumnRecord& c, int32_t columnKind) : data_(c.popupData) {
-    bool sameKind = c.popupKind == columnKind || (c.popupKind == kTypeRealArray && columnKind == hostbridge::kKindReal8) ||
+    bool sameKind = c.popupKind == columnKind ||
+                    (c.popupKind == kTypeRealArray && columnKind == hostbridge::kKindReal8) ||
                     (c.popupKind == hostbridge::kKindReal8 && columnKind == kTypeRealArray);
     if (!data_ || !IsValidHandle(data_) || c.popupCount <= 0 || !sameKind) return;
     state_ = HGetState(data_);

@@ -16,7 +16,8 @@ constexpr RGBColor kButtonFace{0xDDDD, 0xDDDD, 0xDDDD};
 // Where both pop-ups open (their answer to the pop-up message): below and
 // right of the click by 5 pixels, kept on the screen.
 inline void PlacePopUp(Point hitPt, int16_t width, int16_t height, Rect* menuRect) {
-  *menuRect = Rect{int16_t(hitPt.v + 5), int16_t(hitPt.h + 5), int16_t(hitPt.v + 5 + height), int16_t(hitPt.h + 5 + width)};
+  *menuRect = Rect{int16_t(hitPt.v + 5), int16_t(hitPt.h + 5), int16_t(hitPt.v + 5 + height),
+                   int16_t(hitPt.h + 5 + width)};
   KeepPopUpOnScreen(hitPt, menuRect);
 }
 

@@ -12,10 +12,8 @@ namespace gridora {
 int VerticalStep(const AreaRecord* a, int16_t part) {
   int page = a->visibleRows - 1;
   switch (part) {
-    case inUpButton:
-      return a->firstRow != 0 ? -1 : 0;
-    case inDownButton:
-      return a->lastRow != a->lastRowIndex ? 1 : 0;
+    case inUpButton: return a->firstRow != 0 ? -1 : 0;
+    case inDownButton: return a->lastRow != a->lastRowIndex ? 1 : 0;
     case inPageUp:
       // A page keeps one row of overlap.
       if (a->firstRow < page) return -a->firstRow;
@@ -23,18 +21,15 @@ int VerticalStep(const AreaRecord* a, int16_t part) {
     case inPageDown:
       if (a->lastRow + page > a->lastRowIndex) return a->lastRowIndex - a->lastRow;
       return a->visibleRows <= 1 ? 1 : page;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 int HorizontalStep(const AreaRecord* a, int16_t part) {
   int value = a->hScrollValue;
   switch (part) {
-    case inUpButton:
-      return value != 0 ? -1 : 0;
-    case inDownButton:
-      return value != a->hScrollMax ? 1 : 0;
+    case inUpButton: return value != 0 ? -1 : 0;
+    case inDownButton: return value != a->hScrollMax ? 1 : 0;
     case inPageUp: {
       // As many columns as fit whole into the scrolling part, at least one.
       int fs = a->firstScrollColumn;
@@ -51,8 +46,7 @@ int HorizontalStep(const AreaRecord* a, int16_t part) {
       int step = a->lastColumn == a->firstScrollColumn ? 1 : a->lastColumn - a->firstScrollColumn;
       return std::min(step, a->hScrollMax - value);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -90,8 +84,7 @@ void WheelScroll(AreaRecord* a, int rows, int columns) {
   a = CurrentArea();
   if (a->rowCount > 0)
     rows = rows < 0 ? std::max(rows, -int(a->firstRow)) : std::min(rows, std::max(a->lastRowIndex - a->lastRow, 0));
-  else
-    rows = 0;
+  else rows = 0;
   columns = std::clamp(columns, -int(a->hScrollValue), std::max(a->hScrollMax - a->hScrollValue, 0));
   if (columns) ScrollBy(a, columns, 0);
   if (rows) ScrollBy(CurrentArea(), 0, rows);

@@ -3,6 +3,7 @@
 // place).
 #pragma once
 #include <cstdint>
+
 #include "gridora/records/area_record.h"
 
 namespace gridora {

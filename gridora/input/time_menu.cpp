@@ -191,11 +191,8 @@ void TimeMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt,
       SetMenuWidth(menu, kTimePickerWidth);
       SetMenuHeight(menu, kTimePickerHeight);
       break;
-    case mPopUpMsg:
-      PlacePopUp(hitPt, kTimePickerWidth, kTimePickerHeight, menuRect);
-      break;
-    default:
-      break;
+    case mPopUpMsg: PlacePopUp(hitPt, kTimePickerWidth, kTimePickerHeight, menuRect); break;
+    default: break;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "gridora/fields/field_mode.h"
-#include "gridora/records/field_window.h"
 #include "gridora/records/column_formats.h"
+#include "gridora/records/field_window.h"
 #include "host/host_bridge.h"
 #include "host/host_calls.h"
 #include "platform/controls/controls.h"
@@ -67,8 +67,8 @@ void PlaceScrollBar(AreaRecord* a, Handle* bar, const Rect& r, bool shown, bool 
     return;
   }
   if (!*bar || !IsValidControlHandle(*bar)) {
-    *bar = a->window ? NewControl(a->window, &r, reinterpret_cast<ConstStringPtr>(""), false, 0, 0, 0,
-                                  scrollBarProc, vertical ? 1 : 0)
+    *bar = a->window ? NewControl(a->window, &r, reinterpret_cast<ConstStringPtr>(""), false, 0, 0, 0, scrollBarProc,
+                                  vertical ? 1 : 0)
                      : 0;
     return;
   }
@@ -246,9 +246,7 @@ int16_t AutoColumnWidth(AreaRecord* a, int column, int rowsToScan) {
         sample = TextWidthOf(t[0] >= f[0] ? t : f);
         break;
       }
-      default:
-        sample = 30;
-        break;
+      default: sample = 30; break;
     }
   }
   int w = sample + a->rowInset + 10;
@@ -373,7 +371,8 @@ void ComputeLayout(AreaRecord* a, const LayoutSteps& steps) {
 
   // Horizontal bar, upper-right box, header band.
   if (!a->horizontalBarFixed)
-    a->hScrollShown = (a->columnResize || a->columnEdge[std::max<int>(a->columnCount, 0)] > a->listRect.right) ? 1 : 0;
+    a->hScrollShown = (a->columnResize || a->columnEdge[std::max<int>(a->columnCount, 0)] > a->listRect.right) ? 1
+                                                                                                               : 0;
   a->upperRightBox.left = a->headerRect.right;
   a->upperRightBox.right = Clamp16(a->upperRightBox.left + (a->verticalBarShown ? kScrollBarWidth : 0));
   if (a->hideHeaders) {
@@ -510,8 +509,7 @@ void RunLayoutPass(AreaRecord* a, const LayoutSteps& steps) {
 }
 
 void OffsetArea(AreaRecord* a, int16_t dh, int16_t dv) {
-  for (Rect* r : {&a->listRect, &a->headerRect, &a->upperRightBox, &a->lowerRightBox,
-                  &a->footerRect, &a->lockBox})
+  for (Rect* r : {&a->listRect, &a->headerRect, &a->upperRightBox, &a->lowerRightBox, &a->footerRect, &a->lockBox})
     OffsetRect(r, dh, dv);
   for (int16_t& edge : a->columnEdge) edge = int16_t(edge + dh);
   for (Handle bar : {a->vScrollBar, a->hScrollBar}) {

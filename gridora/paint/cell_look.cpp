@@ -1,7 +1,7 @@
 #include "gridora/paint/cell_look.h"
 
-#include "gridora/records/row_attributes.h"
 #include "gridora/records/cell_attributes.h"
+#include "gridora/records/row_attributes.h"
 
 namespace gridora {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <optional>
 
-#include "gridora/records/field_window.h"
-#include "gridora/records/color_lookup.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/color_lookup.h"
 #include "gridora/records/column_formats.h"
+#include "gridora/records/field_window.h"
 #include "host/host_bridge.h"
 #include "host/host_calls.h"
 #include "platform/graphics/quickdraw.h"
@@ -99,10 +99,8 @@ Rect PictureDestination(int mode, int pw, int ph, const Rect& r) {
       int w = std::min(cw, pw), h = std::min(ch, ph);
       if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return {r.top, r.left, r.top, r.left};
       double ratio = double(pw) / double(ph);
-      if (ratio >= double(w) / double(h))
-        p = {r.top, r.left, int16_t(r.top + int(w / ratio)), int16_t(r.left + w)};
-      else
-        p = {r.top, r.left, int16_t(r.top + h), int16_t(r.left + int(h * ratio))};
+      if (ratio >= double(w) / double(h)) p = {r.top, r.left, int16_t(r.top + int(w / ratio)), int16_t(r.left + w)};
+      else p = {r.top, r.left, int16_t(r.top + h), int16_t(r.left + int(h * ratio))};
       break;
     }
     default: p = {r.top, r.left, int16_t(r.top + ph), int16_t(r.left + pw)}; break;
@@ -248,8 +246,7 @@ void DrawCellValue(AreaRecord* a, int row, int column, const Rect& z) {
       DrawCounted(Bit(d, e) ? t : f, r, just, base, inset, 1);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (popup) {
     popupClip.reset();

@@ -41,21 +41,20 @@ TEST(PictureDestination, FourModes) {
     int mode, pw, ph;
     Rect want;
   } cases[] = {
-      {1, 20, 10, {35, 60, 45, 80}},     // centred at natural size
-      {1, 200, 100, {-10, -30, 90, 170}},
-      {2, 20, 10, {10, 20, 70, 120}},    // stretched to the cell
-      {3, 20, 10, {10, 20, 20, 40}},     // smaller: natural size
-      {3, 200, 100, {10, 20, 60, 120}},  // wider: shrunk to the width
-      {3, 50, 300, {10, 20, 70, 30}},    // taller: shrunk to the height
-      {0, 30, 40, {10, 20, 50, 50}},     // natural at the top-left
+      {1, 20, 10, {35, 60, 45, 80}},                                       // centred at natural size
+      {1, 200, 100, {-10, -30, 90, 170}}, {2, 20, 10, {10, 20, 70, 120}},  // stretched to the cell
+      {3, 20, 10, {10, 20, 20, 40}},                                       // smaller: natural size
+      {3, 200, 100, {10, 20, 60, 120}},                                    // wider: shrunk to the width
+      {3, 50, 300, {10, 20, 70, 30}},                                      // taller: shrunk to the height
+      {0, 30, 40, {10, 20, 50, 50}},                                       // natural at the top-left
       {7, 30, 40, {10, 20, 50, 50}},
   };
   for (const auto& c : cases) {
     Rect got = PictureDestination(c.mode, c.pw, c.ph, cell);
     EXPECT_TRUE(got.top == c.want.top && got.left == c.want.left && got.bottom == c.want.bottom &&
                 got.right == c.want.right)
-        << "mode " << c.mode << " " << c.pw << "x" << c.ph << ": " << got.top << "," << got.left << ","
-        << got.bottom << "," << got.right;
+        << "mode " << c.mode << " " << c.pw << "x" << c.ph << ": " << got.top << "," << got.left << "," << got.bottom
+        << "," << got.right;
   }
 }
 

@@ -28,10 +28,8 @@ void FrameArrow(Place place) {
   PolyHandle poly = OpenPoly();
   for (size_t k = 0; k <= std::size(kUp); ++k) {
     const Point p = place(kUp[k % std::size(kUp)][0], kUp[k % std::size(kUp)][1]);
-    if (k == 0)
-      MoveTo(p.h, p.v);
-    else
-      LineTo(p.h, p.v);
+    if (k == 0) MoveTo(p.h, p.v);
+    else LineTo(p.h, p.v);
   }
   ClosePoly();
   FramePoly(poly);
@@ -107,7 +105,7 @@ void DrawDesignPlaceholder(const Rect* rect, const unsigned char* name) {
   DrawTextLine(line);
   MoveTo(int16_t(r.left + 5), int16_t(r.top + 42));
   DrawTextLine(std::string(reinterpret_cast<const char*>(kProductName + 1), kProductName[0]) +
-           std::string(reinterpret_cast<const char*>(kVersionText + 1), kVersionText[0]));
+               std::string(reinterpret_cast<const char*>(kVersionText + 1), kVersionText[0]));
 
   if (width > 150 && height > 80) {
     VerticalBar(r);

@@ -64,8 +64,8 @@ void SelectCellAttributes(AreaRecord* a, int column, int row);
 
 // Cell values.
 void DrawCellValue(AreaRecord* a, int row, int column, const Rect& cell);
-void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline,
-                   int inset, int lines);
+void DrawTextInBox(const void* text, int length, const Rect& r, int justification, int baseline, int inset,
+                   int lines);
 void DrawPictureInCell(Handle picture, const Rect& r, ConstStringPtr format);
 // Where a picture of frame size pw x ph lands in r for a display mode.
 Rect PictureDestination(int mode, int pw, int ph, const Rect& r);

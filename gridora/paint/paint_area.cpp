@@ -2,10 +2,10 @@
 // and focus frame, headers with the sort marks, footers and corner boxes.
 #include <algorithm>
 
+#include "gridora/paint/paint.h"
 #include "gridora/paint/scroll_bar_controls.h"
 #include "gridora/records/area_window.h"
 #include "gridora/records/color_lookup.h"
-#include "gridora/paint/paint.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/strings/pstrings.h"
@@ -241,8 +241,7 @@ void PaintAreaBorder(AreaRecord* a, const Rect& area, bool updating) {
       LineTo(r.left, int16_t(r.bottom - 1));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -2,10 +2,10 @@
 // scrolled content, the lock line, and row and cell highlighting.
 #include <algorithm>
 
-#include "gridora/records/color_lookup.h"
-#include "gridora/paint/cell_look.h"
 #include "gridora/layout/layout.h"
+#include "gridora/paint/cell_look.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/color_lookup.h"
 #include "platform/bits/bits.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
@@ -96,8 +96,7 @@ void ScrollAndRepaint(AreaRecord* a, const Rect& r, int dh, int dv) {
     PaintScope scope;
     if (scope.color) RGBBackColor(&kWhiteColor);
     if (!a->updateRegion) a->updateRegion = NewRgn();
-    ScrollRect(&r, int16_t(std::clamp(dh, -32768, 32767)), int16_t(std::clamp(dv, -32768, 32767)),
-               a->updateRegion);
+    ScrollRect(&r, int16_t(std::clamp(dh, -32768, 32767)), int16_t(std::clamp(dv, -32768, 32767)), a->updateRegion);
   }
   if (dh) {
     PaintHeaders(a);
@@ -235,8 +234,7 @@ void PaintRows(AreaRecord* a, bool full) {
         SelectCellAttributes(a, c, i);
         EraseRect(&k);
         if (z.right - z.left >= 5) DrawCellValue(a, i, c, z);
-        if (a->cellSelectionMode == 1 && i == a->currentCellRow && c == a->currentCellColumn)
-          HighlightCell(a, c, i);
+        if (a->cellSelectionMode == 1 && i == a->currentCellRow && c == a->currentCellColumn) HighlightCell(a, c, i);
         else if (a->cellSelectionMode == 2 && BitMsb(a->cellSelectionBits, i * a->columnCount + c))
           HighlightCell(a, c, i);
       } else {

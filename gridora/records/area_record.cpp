@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
 #include "platform/strings/pstrings.h"
 #include "platform/text/text.h"
-
-#include <string>
-#include "host/plugin_abi.h"
 
 namespace gridora {
 
@@ -159,8 +158,7 @@ OSErr ResizeAreaRecord(int n) {
 void MoveColumns(AreaRecord* a, int from, int to, int count) {
   ColumnRecord* cols = Columns(a);
   int total = int(GetHandleSize(a->columnBlock) / Size(sizeof(ColumnRecord)));
-  if (!cols || count <= 0 || from < 0 || to < 0 || from + count > total || to + count > total)
-    return;
+  if (!cols || count <= 0 || from < 0 || to < 0 || from + count > total || to + count > total) return;
   std::memmove(&cols[to], &cols[from], size_t(count) * sizeof(ColumnRecord));
 }
 
@@ -171,8 +169,7 @@ void FreeColumns(AreaRecord* a, int first, int last) {
   ColumnArray* arrays = ColumnArrays(a);
   for (int i = std::max(first, 0); i <= std::min(last, total - 1); ++i) {
     // A choice list converted to 8-byte reals is the area's own copy.
-    if (cols[i].popupData && cols[i].popupKind == kTypeRealArray &&
-        arrays[i].kind == hostbridge::kKindReal8) {
+    if (cols[i].popupData && cols[i].popupKind == kTypeRealArray && arrays[i].kind == hostbridge::kKindReal8) {
       DisposeHandle(cols[i].popupData);
       cols[i].popupData = 0;
     }

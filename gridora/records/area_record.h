@@ -30,32 +30,32 @@ using ColumnArray = hostbridge::ArrayDescriptor;
 // The `what` of the events the host sends to an area procedure; 1 to 15 are
 // the platform's own events.
 enum AreaEvent : uint16_t {
-  kAreaIdle = 0,               // idle time
-  kAreaCreate = 16,            // a new area
-  kAreaDestroy = 17,           // the area goes away
-  kAreaCursor = 18,            // set the cursor for the pointer
-  kAreaFirstDisplay = 20,      // first display in a window
-  kAreaActivate = 21,          // the area gets the keyboard focus
-  kAreaDeactivate = 22,        // the area loses the keyboard focus
-  kAreaMoved = 25,             // the area moved or was resized
-  kAreaDesignPlaceholder = 26, // draw the form editor's placeholder
-  kAreaAnswerZero = 27,        // answered with 0
-  kAreaUndo = 30,              // Edit menu: undo
-  kAreaCut = 31,               // Edit menu: cut
-  kAreaCopy = 32,              // Edit menu: copy
-  kAreaPaste = 33,             // Edit menu: paste
-  kAreaClear = 34,             // Edit menu: clear
-  kAreaSelectAll = 35,         // Edit menu: select all
-  kAreaMenuUpdate = 43,        // adjust the Edit menu (message: the menu)
-  kAreaPageShown = 71,         // a form page is shown (page in `where.h`)
-  kAreaWheel = 80,             // the mouse wheel turned over the area: rows
-                               // in message's high 16 bits, columns in its
-                               // low 16 (signed); an addition for hosts with
-                               // a wheel
-  kAreaPropertiesDialog = 600, // run the advanced-properties dialog
-  kAreaReleaseProperties = 601,// release a property block
-  kAreaCreateStored = 602,     // a new area from stored properties
-  kAreaAdvancedQuery = 603,    // does the area have advanced properties?
+  kAreaIdle = 0,                 // idle time
+  kAreaCreate = 16,              // a new area
+  kAreaDestroy = 17,             // the area goes away
+  kAreaCursor = 18,              // set the cursor for the pointer
+  kAreaFirstDisplay = 20,        // first display in a window
+  kAreaActivate = 21,            // the area gets the keyboard focus
+  kAreaDeactivate = 22,          // the area loses the keyboard focus
+  kAreaMoved = 25,               // the area moved or was resized
+  kAreaDesignPlaceholder = 26,   // draw the form editor's placeholder
+  kAreaAnswerZero = 27,          // answered with 0
+  kAreaUndo = 30,                // Edit menu: undo
+  kAreaCut = 31,                 // Edit menu: cut
+  kAreaCopy = 32,                // Edit menu: copy
+  kAreaPaste = 33,               // Edit menu: paste
+  kAreaClear = 34,               // Edit menu: clear
+  kAreaSelectAll = 35,           // Edit menu: select all
+  kAreaMenuUpdate = 43,          // adjust the Edit menu (message: the menu)
+  kAreaPageShown = 71,           // a form page is shown (page in `where.h`)
+  kAreaWheel = 80,               // the mouse wheel turned over the area: rows
+                                 // in message's high 16 bits, columns in its
+                                 // low 16 (signed); an addition for hosts with
+                                 // a wheel
+  kAreaPropertiesDialog = 600,   // run the advanced-properties dialog
+  kAreaReleaseProperties = 601,  // release a property block
+  kAreaCreateStored = 602,       // a new area from stored properties
+  kAreaAdvancedQuery = 603,      // does the area have advanced properties?
 };
 
 // What happened, in `pendingEvent`, for the host to read after the wake-up key.
@@ -76,17 +76,17 @@ enum PendingEvent : int16_t {
 
 // Why a cell entry opens or closes; the entry and exit methods get the code.
 enum EntryReason : int16_t {
-  kEntryClick = 1,             // a click on the cell, or elsewhere
-  kEntryNext = 2,              // Tab: the next cell
-  kEntryPrevious = 3,          // Shift-Tab: the previous cell
-  kEntryBelow = 4,             // Return: the cell below
-  kEntryAbove = 5,             // Shift-Return: the cell above
-  kEntryGoTo = 6,              // a go-to command or a pending go-to
-  kEntryCommandEnd = 7,        // closed by command
-  kEntryFocusLost = 8,         // the area lost the keyboard focus
-  kEntryAfterSkip = 9,         // moved here after a skip
-  kEntryPopupOpened = 10,      // a pop-up choice that opened the entry
-  kEntryPopupChoice = 11,      // a pop-up choice in an open entry
+  kEntryClick = 1,         // a click on the cell, or elsewhere
+  kEntryNext = 2,          // Tab: the next cell
+  kEntryPrevious = 3,      // Shift-Tab: the previous cell
+  kEntryBelow = 4,         // Return: the cell below
+  kEntryAbove = 5,         // Shift-Return: the cell above
+  kEntryGoTo = 6,          // a go-to command or a pending go-to
+  kEntryCommandEnd = 7,    // closed by command
+  kEntryFocusLost = 8,     // the area lost the keyboard focus
+  kEntryAfterSkip = 9,     // moved here after a skip
+  kEntryPopupOpened = 10,  // a pop-up choice that opened the entry
+  kEntryPopupChoice = 11,  // a pop-up choice in an open entry
 };
 
 struct AreaRecord {
@@ -312,11 +312,9 @@ struct ColumnRecord {
 };
 
 // Byte offset of the descriptor table inside the area block.
-constexpr Size kAreaFixedSize =
-    Size((sizeof(AreaRecord) + alignof(ColumnArray) - 1) / alignof(ColumnArray) * alignof(ColumnArray));
-constexpr Size AreaBlockSize(int columns) {
-  return kAreaFixedSize + Size(columns + 2) * Size(sizeof(ColumnArray));
-}
+constexpr Size kAreaFixedSize = Size((sizeof(AreaRecord) + alignof(ColumnArray) - 1) / alignof(ColumnArray) *
+                                     alignof(ColumnArray));
+constexpr Size AreaBlockSize(int columns) { return kAreaFixedSize + Size(columns + 2) * Size(sizeof(ColumnArray)); }
 
 inline ColumnArray* ColumnArrays(AreaRecord* a) {
   return reinterpret_cast<ColumnArray*>(reinterpret_cast<char*>(a) + kAreaFixedSize);

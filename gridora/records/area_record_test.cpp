@@ -68,8 +68,8 @@ TEST_F(AreaFixture, NewAreaDefaults) {
   EXPECT_EQ(a->sortIndicatorColumn, -1);
   EXPECT_EQ(a->headerPadding, 2);
   EXPECT_EQ(a->cellOptimization, 10);
-  EXPECT_EQ(a->rowMoveWithData + a->columnResize + a->allowColumnLock + a->allowUserSort +
-                a->verticalBarShown + a->hScrollShown + a->cellMoveWithData,
+  EXPECT_EQ(a->rowMoveWithData + a->columnResize + a->allowColumnLock + a->allowUserSort + a->verticalBarShown +
+                a->hScrollShown + a->cellMoveWithData,
             7);
   EXPECT_EQ(a->lowerRightColor.red, 0xFFFF);
   // A name longer than the field keeps 31 characters.
@@ -118,8 +118,7 @@ TEST_F(AreaFixture, ColumnArgumentNormalisations) {
   setColumns(22);
   struct Clamp {
     int first, count, wantFirst, wantCount;
-  } clamps[] = {{20, 16, 20, 2}, {-3, 5, 0, 5}, {30, 1, 21, 1}, {5, 0, 5, 1},
-                {0, 40, 0, 15}, {21, -7, 21, 1}};
+  } clamps[] = {{20, 16, 20, 2}, {-3, 5, 0, 5}, {30, 1, 21, 1}, {5, 0, 5, 1}, {0, 40, 0, 15}, {21, -7, 21, 1}};
   for (const auto& c : clamps) {
     int f = c.first, n = c.count;
     ClampColumnRange(CurrentArea(), &f, &n);
@@ -179,8 +178,7 @@ TEST(ColumnDefaults, MissingFontsAndZeroSizesFallBack) {
   ResourceRecord list;
   list.type = FourCC("STR#");
   list.id = 31000;
-  std::vector<std::string> entries = {"No Such Face", "0", "1", "No Such Face", "0",
-                                      "2", "No Such Face", "-4", "4"};
+  std::vector<std::string> entries = {"No Such Face", "0", "1", "No Such Face", "0", "2", "No Such Face", "-4", "4"};
   list.data = {0, uint8_t(entries.size())};
   for (auto& e : entries) {
     list.data.push_back(uint8_t(e.size()));

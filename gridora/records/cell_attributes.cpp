@@ -54,7 +54,8 @@ bool TableEmpty(const AreaRecord* a) {
 void RemoveEntry(AreaRecord* a, int row, Handle list, int k) {
   int n = CellListCount(list);
   char* p = DerefHandle(list) + kListHead;
-  if (k + 1 < n) std::memmove(p + k * kEntryBytes, p + (k + 1) * kEntryBytes, size_t(n - k - 1) * size_t(kEntryBytes));
+  if (k + 1 < n)
+    std::memmove(p + k * kEntryBytes, p + (k + 1) * kEntryBytes, size_t(n - k - 1) * size_t(kEntryBytes));
   PutListCount(list, n - 1);
   if (n > 1) return;
   DisposeHandle(list);

@@ -1,7 +1,7 @@
 #include "gridora/records/color_lookup.h"
 
-#include "gridora/records/plugin_globals.h"
 #include "gridora/records/area_record.h"
+#include "gridora/records/plugin_globals.h"
 #include "platform/graphics/quickdraw.h"
 #include "platform/memory/handles.h"
 #include "platform/resources/resources.h"

@@ -30,13 +30,13 @@ TEST_F(Specs, ColoursByNameThenByHostNumber) {
     bool found;
     RGBColor want;
   } cases[] = {
-      {"Red", 0, true, palette2},       // entry 3 of the names: palette entry 2
-      {"rEd", 9, true, palette2},       // case-blind, and the name wins over the number
-      {"Unknown", 3, false, untouched}, // a name that is not listed leaves the colour
-      {"", 3, true, host3},             // number n: host palette entry n - 1
-      {"", 0, false, untouched},        // neither: unchanged
+      {"Red", 0, true, palette2},        // entry 3 of the names: palette entry 2
+      {"rEd", 9, true, palette2},        // case-blind, and the name wins over the number
+      {"Unknown", 3, false, untouched},  // a name that is not listed leaves the colour
+      {"", 3, true, host3},              // number n: host palette entry n - 1
+      {"", 0, false, untouched},         // neither: unchanged
       {"", -1, false, untouched},
-      {"", 999, false, untouched},      // past the palette
+      {"", 999, false, untouched},  // past the palette
   };
   for (const auto& c : cases) {
     RGBColor got = untouched;

@@ -61,7 +61,10 @@ void DefaultColumnFormat(AreaRecord* a, int column) {
     }
   unsigned char out[82] = {0};
   if (!split) {
-    std::memcpy(out, "\x04True\x05" "False", 11);
+    std::memcpy(out,
+                "\x04True\x05"
+                "False",
+                11);
   } else {
     int t = split - 1, f = n - split;
     out[0] = uint8_t(t);

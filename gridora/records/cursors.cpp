@@ -1,6 +1,7 @@
 #include "gridora/records/cursors.h"
 
 #include <cstring>
+
 #include "platform/windows/windows.h"
 
 namespace gridora {

@@ -2,6 +2,7 @@
 // measuring cursor.
 #pragma once
 #include <cstdint>
+
 #include "platform/core/mactypes.h"
 
 namespace gridora {

@@ -18,8 +18,8 @@ struct FieldEntry {
   int16_t table;
   int16_t field;
   uint8_t indexed;
-  uint8_t type;    // host field type
-  int16_t length;  // alphanumeric fields
+  uint8_t type;                 // host field type
+  int16_t length;               // alphanumeric fields
   unsigned char arrayName[16];  // counted, at most 15 characters
 };
 static_assert(sizeof(FieldEntry) == 24);
@@ -27,8 +27,8 @@ static_assert(sizeof(FieldEntry) == 24);
 // The head of the descriptor block; fieldCount entries follow it.
 struct FieldModeInfo {
   int16_t fieldCount;
-  int32_t firstRecord;   // selection position (0-based) of row 0
-  int32_t recordCount;   // rows shown, at most kMaxFieldRecords
+  int32_t firstRecord;  // selection position (0-based) of row 0
+  int32_t recordCount;  // rows shown, at most kMaxFieldRecords
   int16_t windowCapacity;
   int16_t windowStart;
   int16_t typeCounters[kFieldTypes];

@@ -40,8 +40,7 @@ void ReportAreaEvent(AreaRecord* a) {
   // While the properties dialog runs, its own variable of that name takes it.
   if (const PluginGlobals* g = Globals(); g && g->dialogContext)
     hostbridge::SetDialogLong(g->dialogContext, kEventDialogVariable, code);
-  else
-    hostbridge::AssignInteger(kEventVariable, code);
+  else hostbridge::AssignInteger(kEventVariable, code);
 }
 
 }  // namespace gridora

@@ -142,8 +142,7 @@ void ResizeRowAttributes(AreaRecord* a) {
   }
   if (rows > old)
     std::memset(DerefHandle(a->rowAttrIndex) + (old + 1) * kSlotBytes, 0, size_t(rows - old) * kSlotBytes);
-  else if (rows < old)
-    CompactRecords(a);
+  else if (rows < old) CompactRecords(a);
 }
 
 void FreeRowAttributes(AreaRecord* a) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/records/plugin_globals.h"
-#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
+#include "gridora/records/plugin_globals.h"
 #include "gridora/select/row_selection.h"
 #include "host/plugin_abi.h"
 #include "platform/bits/bits.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "gridora/layout/layout.h"
-#include "gridora/records/area_window.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/paint/paint.h"
+#include "gridora/paint/tracking.h"
+#include "gridora/records/area_window.h"
 #include "gridora/records/reports.h"
 #include "gridora/select/row_selection.h"
 #include "platform/controls/controls.h"
@@ -62,8 +62,7 @@ void TrackLockDivider(AreaRecord* a, Point start) {
     a = CurrentArea();
   }
   Rect outline = {a->headerRect.top, a->lockBox.left, a->footerRect.bottom, a->lockBox.right};
-  Rect limit = {a->headerRect.top, a->listRect.left, a->footerRect.bottom,
-                a->columnEdge[MaxLockableColumns(a)]};
+  Rect limit = {a->headerRect.top, a->listRect.left, a->footerRect.bottom, a->columnEdge[MaxLockableColumns(a)]};
   Rect slop = limit;
   InsetRect(&slop, -kLockSlop, -kLockSlop);
   int16_t dh = DragOutlineHorizontally(outline, start, limit, slop);

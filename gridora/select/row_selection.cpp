@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/records/area_window.h"
 #include "gridora/paint/paint.h"
+#include "gridora/records/area_window.h"
 #include "gridora/select/cell_selection.h"
 #include "host/plugin_abi.h"
 #include "platform/bits/bits.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "gridora/records/cursors.h"
 #include "gridora/fields/field_mode.h"
 #include "gridora/layout/layout.h"
+#include "gridora/records/cursors.h"
 #include "host/host_arrays.h"
 #include "host/host_calls.h"
 #include "platform/memory/handles.h"

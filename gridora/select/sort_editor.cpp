@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/paint/tracking.h"
 #include "gridora/records/cursors.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/select/sort.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
@@ -128,10 +128,8 @@ void KeyListClick(SortEditor& e, Point pt) {
   e.highlightedKey = row;
   RedrawEditorLists(e);
   EditorDrop drop = TrackEditorDrag(e, r, pt);
-  if (drop.position >= 0)
-    MoveKey(e, row, drop.position);
-  else if (drop.position == kDropOutsideList && drop.moved)
-    RemoveKey(e, row);
+  if (drop.position >= 0) MoveKey(e, row, drop.position);
+  else if (drop.position == kDropOutsideList && drop.moved) RemoveKey(e, row);
   e.highlightedKey = -1;
   RedrawEditorLists(e);
 }
@@ -190,8 +188,7 @@ bool Filter(DialogPtr d, EventRecord* ev, int16_t* itemHit) {
       if (c == 27 || (c == '.' && (ev->modifiers & cmdKey))) *itemHit = kEditorCancel;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -301,15 +298,12 @@ int RunSortEditor(AreaRecord* a) {
         case kEditorOk:
           if (e.keyCount > 0) e.accepted = e.done = true;
           break;
-        case kEditorCancel:
-          e.done = true;
-          break;
+        case kEditorCancel: e.done = true; break;
         case kEditorClear:
           e.keyCount = 0;
           RedrawEditorLists(e);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (e.accepted && AreaAlive(e)) e.accepted = Apply(e);

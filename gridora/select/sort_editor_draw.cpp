@@ -4,9 +4,9 @@
 #include <string>
 
 #include "gridora/fields/field_mode.h"
+#include "gridora/paint/tracking.h"
 #include "gridora/records/field_window.h"
 #include "gridora/records/plugin_globals.h"
-#include "gridora/paint/tracking.h"
 #include "gridora/select/sort_editor_internal.h"
 #include "platform/controls/controls.h"
 #include "platform/graphics/quickdraw.h"

@@ -15,7 +15,13 @@ constexpr int kEditorIconWidth = 16;  // the direction icon at a key's right end
 
 // Items of the editor's dialog.
 enum EditorItem : int16_t {
-  kEditorOk = 1, kEditorCancel, kEditorClear, kEditorColumnList, kEditorKeyList, kEditorPrompt, kEditorSeparator,
+  kEditorOk = 1,
+  kEditorCancel,
+  kEditorClear,
+  kEditorColumnList,
+  kEditorKeyList,
+  kEditorPrompt,
+  kEditorSeparator,
 };
 
 struct EditorKey {
@@ -62,7 +68,7 @@ void DrawEditorLines(SortEditor& e);
 void RedrawEditorLists(SortEditor& e);
 
 // Where a dragged row was let go.
-constexpr int kDropOutsideList = -1;    // inside the dialog, off the key list
+constexpr int kDropOutsideList = -1;  // inside the dialog, off the key list
 constexpr int kDropOutsideDialog = -2;
 struct EditorDrop {
   int position;  // 0..keyCount in the key list, or one of the above

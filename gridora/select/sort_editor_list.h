@@ -12,9 +12,9 @@ constexpr int kEditorRowHeight = 15;
 constexpr int kEditorPageRows = 14;
 
 struct EditorColumnList {
-  Handle scrollBar;      // value: the first row shown
-  Rect listRect;         // the rows, without the bar
-  void (*drawList)();    // draws every row shown (clip set to listRect)
+  Handle scrollBar;    // value: the first row shown
+  Rect listRect;       // the rows, without the bar
+  void (*drawList)();  // draws every row shown (clip set to listRect)
 };
 
 // The list of the editor that runs (nullptr when none does).

@@ -27,8 +27,8 @@ TEST(EditorColumnListScroll, ArrowsAndPagesStayWithinTheListAndRedrawOnChange) {
     int value;
   };
   // From 0: up does nothing; pages of 14 rows held within 0..20.
-  const Step steps[] = {{inUpButton, 0}, {inDownButton, 1}, {inPageDown, 15}, {inPageDown, 20},
-                        {inDownButton, 20}, {inPageUp, 6}, {inPageUp, 0}, {0, 0}};
+  const Step steps[] = {{inUpButton, 0},    {inDownButton, 1}, {inPageDown, 15}, {inPageDown, 20},
+                        {inDownButton, 20}, {inPageUp, 6},     {inPageUp, 0},    {0, 0}};
   int changes = 0, before = 0;
   for (const Step& s : steps) {
     EditorListScrollAction(bar, s.part);

@@ -95,11 +95,10 @@ TEST_F(Sorting, NormalisedOrders) {
     int keys;
     int16_t indicator;
   } cases[] = {
-      {{3, -3, 1}, 1, 2},    // a duplicate ends the list
-      {{2, 9, 1}, 1, 1},     // a column that does not exist ends it
-      {{4, 1}, 0, -1},       // a picture key: nothing
-      {{-1, 2, -3}, 3, 0},
-      {{}, 0, -1},
+      {{3, -3, 1}, 1, 2},  // a duplicate ends the list
+      {{2, 9, 1}, 1, 1},   // a column that does not exist ends it
+      {{4, 1}, 0, -1},     // a picture key: nothing
+      {{-1, 2, -3}, 3, 0}, {{}, 0, -1},
   };
   for (const auto& c : cases) {
     order(c.order);
@@ -117,8 +116,11 @@ TEST_F(Sorting, RowsStayWholeAndElementZeroComesBack) {
   Handle date = values<int16_t>({9, 9, 99, 1, 1, 2000, 2, 1, 2000, 1, 1, 1999, 1, 2, 2000, 31, 12, 1999, 1, 1, 2001});
   Handle flags = array({char(0x55)});  // elements 0, 2, 4, 6 set
   Handle rowAttr = values<int16_t>({-7, 10, 20, 30, 40, 50, 60});
-  bind({{key, kTypeStringArray}, {second, kTypeLongintArray}, {real, hostbridge::kKindReal8},
-        {date, kTypeDateArray}, {flags, kTypeBooleanArray}},
+  bind({{key, kTypeStringArray},
+        {second, kTypeLongintArray},
+        {real, hostbridge::kKindReal8},
+        {date, kTypeDateArray},
+        {flags, kTypeBooleanArray}},
        6);
   CurrentArea()->rowAttrIndex = rowAttr;
   order({1, 2});
@@ -220,8 +222,8 @@ TEST_F(Sorting, NaNHasOnePlaceAndRowsStayWhole) {
 // exactly equal key-1 values by key 2, and so on, every row whole.
 TEST_F(Sorting, ThreeKeysFollowTheHostOrderings) {
   std::mt19937 rnd(5);
-  const char* words[] = {"apple", "Apple", "\x8apple", "APPLE ", "apple pie", "b", "B", "", "Zebra",
-                         "apples and pears", "appl"};
+  const char* words[] = {"apple", "Apple", "\x8apple", "APPLE ",           "apple pie", "b",
+                         "B",     "",      "Zebra",    "apples and pears", "appl"};
   const int rows = 600;
   std::vector<std::string> text{"spare"};
   std::vector<double> real{0.5};
@@ -235,16 +237,19 @@ TEST_F(Sorting, ThreeKeysFollowTheHostOrderings) {
   }
   for (int direction : {1, -1}) {
     Handle hs = strings(text, 20), hr = values<double>(real), hd = values<int16_t>(date), hi = values<int32_t>(id);
-    bind({{hs, kTypeStringArray}, {hr, hostbridge::kKindReal8}, {hd, kTypeDateArray}, {hi, kTypeLongintArray}},
-         rows);
+    bind({{hs, kTypeStringArray}, {hr, hostbridge::kKindReal8}, {hd, kTypeDateArray}, {hi, kTypeLongintArray}}, rows);
     order({int16_t(direction), -2, int16_t(3 * direction)});
     ASSERT_TRUE(SortArea(CurrentArea()));
     auto s = read<char>(hs);
     auto n = read<int32_t>(hi);
     auto rv = read<double>(hr);
     auto dv = read<int16_t>(hd);
-    auto textAt = [&](int r) { return std::string(&s[size_t(2 + r * 20 + 1)], size_t(uint8_t(s[size_t(2 + r * 20)]))); };
-    auto dateAt = [&](int r) { return (dv[size_t(r * 3 + 2)] * 100 + dv[size_t(r * 3 + 1)]) * 100 + dv[size_t(r * 3)]; };
+    auto textAt = [&](int r) {
+      return std::string(&s[size_t(2 + r * 20 + 1)], size_t(uint8_t(s[size_t(2 + r * 20)])));
+    };
+    auto dateAt = [&](int r) {
+      return (dv[size_t(r * 3 + 2)] * 100 + dv[size_t(r * 3 + 1)]) * 100 + dv[size_t(r * 3)];
+    };
     EXPECT_EQ(textAt(0), "spare");
     for (int r = 1; r <= rows; ++r) {
       const int o = n[size_t(r)];

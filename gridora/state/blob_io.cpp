@@ -57,9 +57,7 @@ void Put32(BlobWriter* w, int32_t v) {
   PutRaw(w, b, 4);
 }
 
-void PutString(BlobWriter* w, const unsigned char* counted) {
-  PutRaw(w, counted, Size(counted[0]) + 1);
-}
+void PutString(BlobWriter* w, const unsigned char* counted) { PutRaw(w, counted, Size(counted[0]) + 1); }
 
 void PutColor(BlobWriter* w, const RGBColor& c) {
   const uint16_t parts[3] = {c.red, c.green, c.blue};
@@ -118,19 +116,15 @@ int32_t Get32(BlobReader* r) {
 
 void GetRaw(BlobReader* r, void* out, size_t n) {
   const uint8_t* p = Take(r, n);
-  if (p)
-    std::memcpy(out, p, n);
-  else
-    std::memset(out, 0, n);
+  if (p) std::memcpy(out, p, n);
+  else std::memset(out, 0, n);
 }
 
 void Skip(BlobReader* r, size_t n) { Take(r, n); }
 
 void SeekBlob(BlobReader* r, size_t offset) {
-  if (offset > r->size)
-    r->failed = true;
-  else if (!r->failed)
-    r->offset = offset;
+  if (offset > r->size) r->failed = true;
+  else if (!r->failed) r->offset = offset;
 }
 
 void GetString(BlobReader* r, unsigned char* out, int room, int max) {

@@ -16,8 +16,8 @@
 namespace gridora {
 
 struct BlobWriter {
-  Handle block = 0;  // grows as values are appended
-  Size offset = 0;   // where the next value goes
+  Handle block = 0;     // grows as values are appended
+  Size offset = 0;      // where the next value goes
   bool failed = false;  // memory ran short; the block is incomplete
 };
 

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "gridora/state/property_blob.h"
 #include "gridora/records/plugin_globals.h"
 #include "gridora/records/product.h"
+#include "gridora/state/property_blob.h"
 #include "host/host_dialogs.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char kDialogForm[] = "Advanced Properties Dialog";
 constexpr unsigned char kDialogTitle[] = "\x1bGridora Advanced Properties";
-constexpr unsigned char kLocaleCheck[] = "\x02" "01";
+constexpr unsigned char kLocaleCheck[] =
+    "\x02"
+    "01";
 
 // The block the running dialog edits (the host's UI thread runs one modal
 // dialog at a time).
@@ -72,8 +74,9 @@ PropertyArray ReadDialogArray(uint32_t context, const char* name, PropertyKind k
   for (int32_t i = 0; i <= count; ++i) {
     const char* e = p && each > 0 && start + Size(i + 1) * each <= bytes ? p + start + Size(i) * each : nullptr;
     if (numbers) {
-      a.numbers.push_back(!e ? 0 : type == kTypeIntegerArray ? GetField<int16_t>(e, 0)
-                                                             : int16_t(GetField<int32_t>(e, 0)));
+      a.numbers.push_back(!e                          ? 0
+                          : type == kTypeIntegerArray ? GetField<int16_t>(e, 0)
+                                                      : int16_t(GetField<int32_t>(e, 0)));
     } else if (!e) {
       a.texts.emplace_back();
     } else if (type == kTypeStringArray) {
@@ -150,7 +153,8 @@ void StoreDialogSettings(uint32_t context, void* record) {
       v.array = ReadDialogArray(context, info.name, info.kind);
     }
   }
-  set.columns = int16_t(std::clamp<int32_t>(set.values[PropertyIndex("grd_column_arrays")].array.count - 1, 0, 32767));
+  set.columns = int16_t(
+      std::clamp<int32_t>(set.values[PropertyIndex("grd_column_arrays")].array.count - 1, 0, 32767));
   uint32_t token = 0;
   int32_t length = 0;
   if (Handle blob = WritePropertyBlob(set)) {
@@ -167,9 +171,7 @@ void StoreDialogSettings(uint32_t context, void* record) {
   PutField<int32_t>(record, 4, length);
 }
 
-bool ValidBlock(const EditedBlock& b) {
-  return b.size >= 6 && std::memcmp(b.bytes, "GRD ", 4) == 0;
-}
+bool ValidBlock(const EditedBlock& b) { return b.size >= 6 && std::memcmp(b.bytes, "GRD ", 4) == 0; }
 
 }  // namespace
 

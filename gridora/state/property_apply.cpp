@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gridora/commands/area_commands.h"
+#include "gridora/fields/field_mode.h"
 #include "gridora/input/cell_entry.h"
 #include "gridora/input/choice_list.h"
 #include "gridora/input/drag_drop.h"
-#include "gridora/fields/field_mode.h"
-#include "gridora/state/property_blob.h"
-#include "gridora/commands/area_commands.h"
 #include "gridora/records/color_lookup.h"
 #include "gridora/select/row_selection.h"
+#include "gridora/state/property_blob.h"
 #include "host/host_variables.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
@@ -106,8 +106,8 @@ constexpr ColorField kAreaColors[] = {
 
 // Drag-code properties by set of the record (row, column, cell sources, then
 // destinations), three each.
-constexpr const char* kDragCodeNames[kDragCodeSets] = {"cs_row_src_drag_code", "cs_column_src_drag_code",
-                                                       "cs_cell_src_drag_code", "cs_row_dest_drag_code",
+constexpr const char* kDragCodeNames[kDragCodeSets] = {"cs_row_src_drag_code",     "cs_column_src_drag_code",
+                                                       "cs_cell_src_drag_code",    "cs_row_dest_drag_code",
                                                        "cs_column_dest_drag_code", "cs_cell_dest_drag_code"};
 
 PropertyValue& Value(PropertySet& s, const char* name) { return s.values[PropertyIndex(name)]; }

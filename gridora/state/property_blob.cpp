@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gridora/state/blob_io.h"
 #include "gridora/records/color_lookup.h"
+#include "gridora/state/blob_io.h"
 #include "host/plugin_abi.h"
 #include "platform/memory/handles.h"
 
@@ -160,12 +160,8 @@ bool ReadArrayHead(BlobReader* r, PropertyArray* a, bool texts, size_t least) {
 
 bool ReadProperty(BlobReader* r, PropertyKind kind, PropertyValue* v) {
   switch (kind) {
-    case kPropLong:
-      v->number = Get32(r);
-      break;
-    case kPropText:
-      v->text = GetText(r);
-      break;
+    case kPropLong: v->number = Get32(r); break;
+    case kPropText: v->text = GetText(r); break;
     case kPropIntegers: {
       PropertyArray& a = v->array;
       if (!ReadArrayHead(r, &a, false, 2)) return false;
@@ -186,12 +182,8 @@ bool ReadProperty(BlobReader* r, PropertyKind kind, PropertyValue* v) {
 
 void WriteProperty(BlobWriter* w, PropertyKind kind, const PropertyValue& v) {
   switch (kind) {
-    case kPropLong:
-      Put32(w, v.number);
-      return;
-    case kPropText:
-      PutText(w, v.text);
-      return;
+    case kPropLong: Put32(w, v.number); return;
+    case kPropText: PutText(w, v.text); return;
     case kPropIntegers:
     case kPropTexts: {
       const PropertyArray& a = v.array;
@@ -202,10 +194,8 @@ void WriteProperty(BlobWriter* w, PropertyKind kind, const PropertyValue& v) {
       Put16(w, a.selected);
       if (texts) Put16(w, a.elementSize);
       for (int32_t i = 0; i <= std::max(count, 0); ++i) {
-        if (texts)
-          PutText(w, i <= count ? a.texts[size_t(i)] : std::string());
-        else
-          Put16(w, i <= count ? a.numbers[size_t(i)] : int16_t(0));
+        if (texts) PutText(w, i <= count ? a.texts[size_t(i)] : std::string());
+        else Put16(w, i <= count ? a.numbers[size_t(i)] : int16_t(0));
       }
       return;
     }

@@ -34,12 +34,12 @@ extern const PropertyInfo kPropertyTable[kPropertyCount];
 int PropertyIndex(const char* name);
 
 struct PropertyArray {
-  uint8_t kind = 0;         // host array kind
-  int32_t count = 0;        // elements 1..count (element 0 is there too)
+  uint8_t kind = 0;   // host array kind
+  int32_t count = 0;  // elements 1..count (element 0 is there too)
   int16_t selected = 0;
-  int16_t elementSize = 0;  // text arrays of strings
-  std::vector<int16_t> numbers;     // integer arrays: elements 0..count
-  std::vector<std::string> texts;   // text arrays: elements 0..count
+  int16_t elementSize = 0;         // text arrays of strings
+  std::vector<int16_t> numbers;    // integer arrays: elements 0..count
+  std::vector<std::string> texts;  // text arrays: elements 0..count
 };
 
 struct PropertyValue {

@@ -87,8 +87,7 @@ int16_t Show(int16_t alertID, AlertKind kind) {
   std::vector<uint8_t> alrt, ditl;
   OSErr err = noErr;
   if (ReadResource(FourCC("ALRT"), alertID, &alrt) && alrt.size() >= 12 &&
-      ReadResource(FourCC("DITL"), int16_t(Be16(alrt.data() + 8)), &ditl) &&
-      ReadItems(ditl, &req)) {
+      ReadResource(FourCC("DITL"), int16_t(Be16(alrt.data() + 8)), &ditl) && ReadItems(ditl, &req)) {
     // Stage 1's bold-item bit chooses item 2 as the default instead of item 1.
     req.defaultItem = (Be16(alrt.data() + 10) & 0x8) ? 2 : 1;
   } else {
@@ -124,8 +123,7 @@ void SetParam(int i, ConstStringPtr p) {
 
 void SetAlertHook(AlertHook hook) { state().hook = std::move(hook); }
 
-void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2,
-               ConstStringPtr param3) {
+void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2, ConstStringPtr param3) {
   SetParam(0, param0);
   SetParam(1, param1);
   SetParam(2, param2);

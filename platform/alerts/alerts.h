@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+
 #include "platform/core/mactypes.h"
 
 enum AlertKind : int16_t { kPlainAlert = 0, kStopAlert = 1, kNoteAlert = 2, kCautionAlert = 3 };
@@ -32,8 +33,7 @@ using AlertHook = std::function<int16_t(const AlertRequest&)>;
 void SetAlertHook(AlertHook hook);
 
 // Texts for ^0..^3 (null counts as empty); they stay until the next call.
-void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2,
-               ConstStringPtr param3);
+void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2, ConstStringPtr param3);
 
 int16_t Alert(int16_t alertID);
 int16_t StopAlert(int16_t alertID);

@@ -1,9 +1,10 @@
+#include "platform/alerts/alerts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/alerts/alerts.h"
 #include "platform/resources/resfork.h"
 #include "platform/resources/resources.h"
 #include "platform/strings/pstrings.h"
@@ -45,9 +46,9 @@ class Alerts : public ::testing::Test {
     AddItem(ditl, 4, "Cancel");
     std::vector<uint8_t> img;
     std::string err;
-    ASSERT_TRUE(BuildResourceFork({Rec("ALRT", 300, alrt), Rec("ALRT", 302, alrt2),
-                                   Rec("DITL", 301, ditl), Rec("ALRT", 303, {0, 1})},
-                                  &img, &err));
+    ASSERT_TRUE(BuildResourceFork(
+        {Rec("ALRT", 300, alrt), Rec("ALRT", 302, alrt2), Rec("DITL", 301, ditl), Rec("ALRT", 303, {0, 1})}, &img,
+        &err));
     ref_ = OpenResFileFromData(img.data(), img.size());
     ASSERT_GT(ref_, 0);
     ClearAlertHistory();

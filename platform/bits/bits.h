@@ -3,8 +3,8 @@
 // Bit numbering follows the toolbox: bit 0 is the most significant bit of
 // byte 0, bit 8 the most significant bit of byte 1, and so on.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 inline bool BitTst(const void* bytePtr, int32_t bitNum) {
   const uint8_t* p = static_cast<const uint8_t*>(bytePtr);

@@ -1,9 +1,10 @@
 #include "platform/clipboard/scrap.h"
-#include "platform/memory/handles.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/memory/handles.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(Scrap, DesktopTextIsExchangedBothWays) {
   EXPECT_EQ(writes, 1);
   ZeroScrap();
   ASSERT_EQ(PutScrap(2, FourCC("PICT"), "pp"), noErr);
-  EXPECT_EQ(writes, 1);  // only text goes out
+  EXPECT_EQ(writes, 1);                                           // only text goes out
   EXPECT_EQ(ScrapTypes(), std::vector<ResType>{FourCC("PICT")});  // the desktop's text is ours already
 
   desktop = "from \x8E";  // copied elsewhere

@@ -32,9 +32,7 @@ ControlRecord* Rec(ControlHandle c) {
   return it == gControls.end() ? nullptr : &it->second;
 }
 
-bool Vertical(const ControlRecord& r) {
-  return (r.bounds.bottom - r.bounds.top) >= (r.bounds.right - r.bounds.left);
-}
+bool Vertical(const ControlRecord& r) { return (r.bounds.bottom - r.bounds.top) >= (r.bounds.right - r.bounds.left); }
 
 struct BarGeometry {
   Rect up, down, track, thumb;
@@ -62,10 +60,8 @@ BarGeometry Geometry(const ControlRecord& r) {
   if (r.max > r.min && trackLen >= kScrollBarWidth && r.hilite != 255) {
     g.hasThumb = true;
     int32_t pos = int32_t((int64_t(r.value) - r.min) * (trackLen - kScrollBarWidth) / (int64_t(r.max) - r.min));
-    if (vert)
-      g.thumb = {int16_t(g.track.top + pos), b.left, int16_t(g.track.top + pos + kScrollBarWidth), b.right};
-    else
-      g.thumb = {b.top, int16_t(g.track.left + pos), b.bottom, int16_t(g.track.left + pos + kScrollBarWidth)};
+    if (vert) g.thumb = {int16_t(g.track.top + pos), b.left, int16_t(g.track.top + pos + kScrollBarWidth), b.right};
+    else g.thumb = {b.top, int16_t(g.track.left + pos), b.bottom, int16_t(g.track.left + pos + kScrollBarWidth)};
   }
   return g;
 }
@@ -80,9 +76,18 @@ void DrawArrow(const Rect& box, int dir, bool pressed) {
   for (int i = 0; i <= 8; ++i) {
     int x = pts[i % 8][0], y = pts[i % 8][1];
     int tx = x, ty = y;
-    if (dir == 1) { tx = x; ty = 15 - y; }
-    if (dir == 2) { tx = y; ty = x; }
-    if (dir == 3) { tx = 15 - y; ty = x; }
+    if (dir == 1) {
+      tx = x;
+      ty = 15 - y;
+    }
+    if (dir == 2) {
+      tx = y;
+      ty = x;
+    }
+    if (dir == 3) {
+      tx = 15 - y;
+      ty = x;
+    }
     tx = tx * w / 16;
     ty = ty * h / 16;
     if (i == 0) MoveTo(int16_t(box.left + tx), int16_t(box.top + ty));
@@ -106,13 +111,17 @@ void DrawScrollBar(const ControlRecord& r) {
   DrawArrow(up, vert ? 0 : 2, r.hilite == inUpButton);
   DrawArrow(down, vert ? 1 : 3, r.hilite == inDownButton);
   Rect track = g.track;
-  if (vert) InsetRect(&track, 1, 0); else InsetRect(&track, 0, 1);
+  if (vert) InsetRect(&track, 1, 0);
+  else InsetRect(&track, 0, 1);
   FillRect(&track, &kGrayPat);
   if (g.hasThumb) {
     Rect t = g.thumb;
     EraseRect(&t);
     FrameRect(&t);
-    if (r.hilite == inThumb) { InsetRect(&t, 2, 2); FillRect(&t, &kGrayPat); }
+    if (r.hilite == inThumb) {
+      InsetRect(&t, 2, 2);
+      FillRect(&t, &kGrayPat);
+    }
   }
 }
 
@@ -138,14 +147,24 @@ void DrawButtonLike(const ControlRecord& r) {
   if (r.proc == checkBoxProc) {
     FrameRect(&mark);
     if (r.value) {
-      MoveTo(mark.left, mark.top); LineTo(int16_t(mark.right - 1), int16_t(mark.bottom - 1));
-      MoveTo(int16_t(mark.right - 1), mark.top); LineTo(mark.left, int16_t(mark.bottom - 1));
+      MoveTo(mark.left, mark.top);
+      LineTo(int16_t(mark.right - 1), int16_t(mark.bottom - 1));
+      MoveTo(int16_t(mark.right - 1), mark.top);
+      LineTo(mark.left, int16_t(mark.bottom - 1));
     }
   } else {
     FrameOval(&mark);
-    if (r.value) { Rect dot = mark; InsetRect(&dot, 3, 3); PaintOval(&dot); }
+    if (r.value) {
+      Rect dot = mark;
+      InsetRect(&dot, 3, 3);
+      PaintOval(&dot);
+    }
   }
-  if (r.hilite == inCheckBox) { Rect in = mark; InsetRect(&in, 1, 1); FrameRect(&in); }
+  if (r.hilite == inCheckBox) {
+    Rect in = mark;
+    InsetRect(&in, 1, 1);
+    FrameRect(&in);
+  }
   MoveTo(int16_t(mark.right + 5), base);
   DrawText(title, 0, int16_t(r.title.size()));
 }
@@ -177,14 +196,16 @@ int16_t Clamp(const ControlRecord& r, int32_t v) {
   return int16_t(std::clamp<int32_t>(v, r.min, hi));
 }
 
-void Invalidate(ControlRecord& r) { if (r.owner) InvalWindowRect(r.owner, &r.bounds); }
+void Invalidate(ControlRecord& r) {
+  if (r.owner) InvalWindowRect(r.owner, &r.bounds);
+}
 
 }  // namespace
 
 void DisposeWindowControls(WindowPtr window) { KillControls(window); }
 
-ControlHandle NewControl(WindowPtr window, const Rect* bounds, ConstStringPtr title, bool visible,
-                         int16_t value, int16_t min, int16_t max, int16_t procID, int32_t refCon) {
+ControlHandle NewControl(WindowPtr window, const Rect* bounds, ConstStringPtr title, bool visible, int16_t value,
+                         int16_t min, int16_t max, int16_t procID, int32_t refCon) {
   if (!IsWindow(window) || !bounds) return 0;
   ControlHandle h = NewHandleClear(4);
   if (!h) return 0;
@@ -229,7 +250,9 @@ void DrawControls(WindowPtr window) {
     if (ControlRecord* r = Rec(h)) DrawOne(*r);
 }
 
-void Draw1Control(ControlHandle c) { if (ControlRecord* r = Rec(c)) DrawOne(*r); }
+void Draw1Control(ControlHandle c) {
+  if (ControlRecord* r = Rec(c)) DrawOne(*r);
+}
 
 void ShowControl(ControlHandle c) {
   ControlRecord* r = Rec(c);
@@ -333,7 +356,9 @@ void SetControlTitle(ControlHandle c, ConstStringPtr title) {
   r->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
   DrawOne(*r);
 }
-void SetControlReference(ControlHandle c, int32_t refCon) { if (ControlRecord* r = Rec(c)) r->refCon = refCon; }
+void SetControlReference(ControlHandle c, int32_t refCon) {
+  if (ControlRecord* r = Rec(c)) r->refCon = refCon;
+}
 int32_t GetControlReference(ControlHandle c) {
   ControlRecord* r = Rec(c);
   return r ? r->refCon : 0;
@@ -408,8 +433,9 @@ int16_t TrackControl(ControlHandle c, Point startPt, ControlActionProcPtr action
     if (!r) return kControlNoPart;
     int32_t pos = (vert ? pt.v : pt.h) - grab - trackStart;
     pos = std::clamp<int32_t>(pos, 0, std::max(0, trackLen));
-    int32_t value = trackLen > 0 ? r->min + int32_t((int64_t(pos) * (int64_t(r->max) - r->min) + trackLen / 2) / trackLen)
-                                 : r->min;
+    int32_t value = trackLen > 0
+                        ? r->min + int32_t((int64_t(pos) * (int64_t(r->max) - r->min) + trackLen / 2) / trackLen)
+                        : r->min;
     HiliteControl(c, 0);
     SetControlValue(c, int16_t(value));
     return inThumb;

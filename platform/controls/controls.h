@@ -30,8 +30,8 @@ enum : int16_t {
 // Width of a scroll bar and length of its arrows and thumb.
 constexpr int16_t kScrollBarWidth = 16;
 
-ControlHandle NewControl(WindowPtr window, const Rect* bounds, ConstStringPtr title, bool visible,
-                         int16_t value, int16_t min, int16_t max, int16_t procID, int32_t refCon);
+ControlHandle NewControl(WindowPtr window, const Rect* bounds, ConstStringPtr title, bool visible, int16_t value,
+                         int16_t min, int16_t max, int16_t procID, int32_t refCon);
 void DisposeControl(ControlHandle c);
 void KillControls(WindowPtr window);
 bool IsValidControlHandle(ControlHandle c);

@@ -1,6 +1,7 @@
+#include "platform/controls/controls.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/controls/controls.h"
 #include "platform/events/events.h"
 #include "platform/graphics/golden_test_util.h"
 #include "platform/text/text.h"
@@ -40,7 +41,9 @@ struct Fixture : ::testing::Test {
 
 TEST_F(Fixture, PartCodesOfAScrollBar) {
   // Thumb: track from 16 to 84, thumb of 16 at 16 + 30 * 52 / 100 = 31.
-  struct Case { int16_t h, v, part; };
+  struct Case {
+    int16_t h, v, part;
+  };
   const Case cases[] = {
       {188, 5, inUpButton}, {188, 95, inDownButton}, {188, 20, inPageUp},
       {188, 40, inThumb},   {188, 70, inPageDown},   {170, 40, kControlNoPart},
@@ -87,7 +90,10 @@ TEST_F(Fixture, ValuesStayWithinMinimumAndMaximum) {
 int gCalls = 0;
 int gOutside = 0;
 void StepDown(ControlHandle c, int16_t part) {
-  if (part == 0) { ++gOutside; return; }
+  if (part == 0) {
+    ++gOutside;
+    return;
+  }
   ++gCalls;
   SetControlValue(c, int16_t(GetControlValue(c) + 1));
 }
@@ -95,9 +101,8 @@ void StepDown(ControlHandle c, int16_t part) {
 TEST_F(Fixture, TrackingCallsTheActionWhileTheButtonIsHeld) {
   gCalls = gOutside = 0;
   Press(188, 95);
-  QueueMouseStates({At(188, 95, true), At(188, 95, true), At(188, 95, true), At(188, 95, true),
-                    At(100, 95, true), At(100, 95, true), At(188, 95, true), At(188, 95, true),
-                    At(188, 95, false), At(188, 95, false)});
+  QueueMouseStates({At(188, 95, true), At(188, 95, true), At(188, 95, true), At(188, 95, true), At(100, 95, true),
+                    At(100, 95, true), At(188, 95, true), At(188, 95, true), At(188, 95, false), At(188, 95, false)});
   int16_t part = TrackControl(bar, Point{95, 188}, StepDown);
   EXPECT_EQ(part, inDownButton);
   EXPECT_GE(gCalls, 3);
@@ -111,8 +116,8 @@ TEST_F(Fixture, HeldPartsRepeatOncePerTick) {
   gCalls = gOutside = 0;
   Press(188, 95);
   auto same = [&](bool down) { return MouseState{At(188, 95, down).where, down, 0}; };
-  QueueMouseStates({same(true), same(true), same(true), At(188, 95, true), same(true), same(true),
-                    At(188, 95, true), same(true), At(188, 95, false)});
+  QueueMouseStates({same(true), same(true), same(true), At(188, 95, true), same(true), same(true), At(188, 95, true),
+                    same(true), At(188, 95, false)});
   EXPECT_EQ(TrackControl(bar, Point{95, 188}, StepDown), inDownButton);
   EXPECT_EQ(gCalls, 3);  // at the press, then at each of the two new ticks
   EXPECT_EQ(gOutside, 0);
@@ -141,8 +146,10 @@ TEST_F(Fixture, DraggingTheThumbSetsTheValue) {
 
 TEST_F(Fixture, ButtonsToggleWhenReleasedInside) {
   Rect cb{10, 10, 30, 120};
-  ControlHandle check = NewControl(w, &cb, reinterpret_cast<const unsigned char*>("\x05" "Check"), true, 0, 0, 1,
-                                   checkBoxProc, 0);
+  ControlHandle check = NewControl(w, &cb,
+                                   reinterpret_cast<const unsigned char*>("\x05"
+                                                                          "Check"),
+                                   true, 0, 0, 1, checkBoxProc, 0);
   Press(20, 20);
   QueueMouseStates({At(20, 20, false), At(20, 20, false)});
   EXPECT_EQ(TrackControl(check, Point{20, 20}, nullptr), inCheckBox);
@@ -165,7 +172,10 @@ TEST(GoldenControls, ScrollBarPartsAndButtons) {
   HiliteControl(hb, inDownButton);
   Rect pb{10, 10, 30, 90}, cb{40, 10, 58, 150}, rb{64, 10, 82, 150};
   NewControl(w, &pb, reinterpret_cast<const unsigned char*>("\x02OK"), true, 0, 0, 1, pushButProc, 0);
-  NewControl(w, &cb, reinterpret_cast<const unsigned char*>("\x08" "Checked!"), true, 1, 0, 1, checkBoxProc, 0);
+  NewControl(w, &cb,
+             reinterpret_cast<const unsigned char*>("\x08"
+                                                    "Checked!"),
+             true, 1, 0, 1, checkBoxProc, 0);
   NewControl(w, &rb, reinterpret_cast<const unsigned char*>("\x05Radio"), true, 1, 0, 1, radioButProc, 0);
   ExpectMatchesGolden(w, "controls", "controls");
   DisposeWindow(w);

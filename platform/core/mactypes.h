@@ -1,7 +1,7 @@
 // Basic types of the Mac-style programming interface, as the plug-ins use them.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 using SInt8 = int8_t;
 using UInt8 = uint8_t;
@@ -12,7 +12,7 @@ using UInt32 = uint32_t;
 using Boolean = bool;
 using OSErr = int16_t;
 using OSStatus = int32_t;
-using Size = int32_t;          // byte counts of blocks are 32-bit, as in the layouts
+using Size = int32_t;  // byte counts of blocks are 32-bit, as in the layouts
 using Ptr = char*;
 using OSType = uint32_t;
 using ResType = uint32_t;
@@ -29,8 +29,8 @@ constexpr Handle nullHandle = 0;
 
 // Four-character code from a literal: FourCC("STR#").
 constexpr OSType FourCC(const char (&s)[5]) {
-  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) |
-         (OSType(uint8_t(s[2])) << 8) | OSType(uint8_t(s[3]));
+  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) | (OSType(uint8_t(s[2])) << 8) |
+         OSType(uint8_t(s[3]));
 }
 
 struct Point {

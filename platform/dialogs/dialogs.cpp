@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/controls/controls.h"
-#include "platform/memory/handles.h"
 #include "platform/dialogs/dialogs_internal.h"
+#include "platform/memory/handles.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
 
@@ -99,10 +99,8 @@ void DrawItem(DialogPtr d, int16_t index) {
       break;
     }
     case userItem:
-      if (it->list)
-        DrawList(*it);
-      else if (it->proc)
-        it->proc(d, index);
+      if (it->list) DrawList(*it);
+      else if (it->proc) it->proc(d, index);
       break;
     default:
       if (it->control) Draw1Control(it->control);
@@ -139,7 +137,10 @@ DialogPtr NewDialogFromData(const std::vector<uint8_t>& dlog, const std::vector<
       Str255 t;
       ToPascal(it.text, t);
       it.control = NewControl(w, &it.box, t, true, 0, 0, 1,
-                              kind == btnCtrl ? pushButProc : kind == chkCtrl ? checkBoxProc : radioButProc, 0);
+                              kind == btnCtrl   ? pushButProc
+                              : kind == chkCtrl ? checkBoxProc
+                                                : radioButProc,
+                              0);
     }
     if (kind == editText && r.focus == 0) r.focus = int16_t(i + 1);
   }

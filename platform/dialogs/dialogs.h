@@ -18,7 +18,13 @@ using DialogPtr = WindowPtr;
 
 // Item types of a 'DITL' (the high bit disables an item).
 enum : int16_t {
-  userItem = 0, btnCtrl = 4, chkCtrl = 5, radCtrl = 6, statText = 8, editText = 16, itemDisable = 128,
+  userItem = 0,
+  btnCtrl = 4,
+  chkCtrl = 5,
+  radCtrl = 6,
+  statText = 8,
+  editText = 16,
+  itemDisable = 128,
 };
 // Items the keyboard hits: return or enter the default item, escape or
 // command-period the cancel item.
@@ -79,7 +85,7 @@ struct DialogRows {
   std::vector<std::string> rows;
   std::vector<bool> enabled;
   std::vector<int16_t> icons;
-  Rect rowsRect{};       // where the rows are drawn (local)
+  Rect rowsRect{};  // where the rows are drawn (local)
   int16_t rowHeight = 0;
   int16_t firstRow = 1;  // the row drawn at rowsRect.top
 };

@@ -33,10 +33,10 @@ struct DialogFixture : ::testing::Test {
     UseManualClock(true);
     std::vector<uint8_t> dlog;
     for (int v : {100, 50, 300, 350}) Put16(dlog, v);
-    Put16(dlog, 1);                            // procID
-    dlog.insert(dlog.end(), {1, 0, 0, 0});     // visible, goAway
-    dlog.insert(dlog.end(), {0, 0, 0, 0});     // refCon
-    Put16(dlog, 128);                          // item list
+    Put16(dlog, 1);                         // procID
+    dlog.insert(dlog.end(), {1, 0, 0, 0});  // visible, goAway
+    dlog.insert(dlog.end(), {0, 0, 0, 0});  // refCon
+    Put16(dlog, 128);                       // item list
     std::string title = "Sort";
     dlog.push_back(uint8_t(title.size()));
     dlog.insert(dlog.end(), title.begin(), title.end());
@@ -114,7 +114,11 @@ TEST_F(DialogFixture, ItemsFromTheItemList) {
 }
 
 TEST_F(DialogFixture, KeysEditTheFocusAndHitDefaultAndCancel) {
-  struct Case { std::vector<std::pair<char, uint16_t>> keys; std::vector<int16_t> hits; std::string text; };
+  struct Case {
+    std::vector<std::pair<char, uint16_t>> keys;
+    std::vector<int16_t> hits;
+    std::string text;
+  };
   const Case cases[] = {
       {{{'s', 0}, {8, 0}, {8, 0}, {'\r', 0}}, {4, 4, 4, 1}, "nam"},
       {{{27, 0}}, {2}, "name"},
@@ -135,7 +139,7 @@ TEST_F(DialogFixture, ClicksOnButtonsCheckBoxesAndTheList) {
   EXPECT_EQ(Step(), 1);
   PostClick(200, 140);  // the disabled button
   EXPECT_EQ(Step(), -1);
-  PostClick(180, 43);   // the check box
+  PostClick(180, 43);  // the check box
   EXPECT_EQ(Step(), 6);
   Handle box = 0;
   GetDialogItem(d, 6, nullptr, &box, nullptr);

@@ -2,7 +2,6 @@
 #include "platform/events/events.h"
 
 #include <algorithm>
-
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -13,7 +12,7 @@ using Clock = std::chrono::steady_clock;
 
 struct ClockState {
   Clock::time_point start = Clock::now();
-  uint32_t base = 0;       // tick value at `start`
+  uint32_t base = 0;  // tick value at `start`
   bool manual = false;
   uint32_t manualTicks = 0;
 };
@@ -45,8 +44,8 @@ struct EventState {
   YieldHook yieldHook;
   YieldTaskHook yieldTask;
   std::vector<const void*> yieldingTasks;  // tasks inside the yield hook now
-  YieldWait wait;               // named for the next yield
-  const void* waitTask = nullptr;  // by this task
+  YieldWait wait;                          // named for the next yield
+  const void* waitTask = nullptr;          // by this task
 };
 
 EventState& st() {
@@ -54,9 +53,7 @@ EventState& st() {
   return s;
 }
 
-bool inMask(uint16_t what, EventMask mask) {
-  return what < 16 && (mask & (1u << what)) != 0;
-}
+bool inMask(uint16_t what, EventMask mask) { return what < 16 && (mask & (1u << what)) != 0; }
 
 uint16_t currentModifiers() {
   const EventState& s = st();
@@ -176,8 +173,7 @@ void Delay(uint32_t numTicks, uint32_t* finalTicks) {
     uint32_t start = TickCount();
     std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(numTicks) * 1000000u / 60u));
     // Sleeping may end a little early on a coarse clock; finish by ticks.
-    while (uint32_t(TickCount() - start) < numTicks)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (uint32_t(TickCount() - start) < numTicks) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (finalTicks) *finalTicks = TickCount();
 }
@@ -341,6 +337,4 @@ YieldWait TakeYieldWait() {
   return task == s.waitTask ? w : YieldWait{};
 }
 
-void ResetEventState() {
-  st() = EventState{};
-}
+void ResetEventState() { st() = EventState{}; }

@@ -113,17 +113,16 @@ bool EventAvail(EventMask mask, EventRecord* ev);
 void FlushEvents(EventMask mask, EventMask stopMask);
 // GetNextEvent after giving the host's yield hook a turn; with the manual
 // clock and no event the clock advances by `sleep` ticks (at least 1).
-bool WaitNextEvent(EventMask mask, EventRecord* ev, uint32_t sleep,
-                   Handle mouseRgn);
+bool WaitNextEvent(EventMask mask, EventRecord* ev, uint32_t sleep, Handle mouseRgn);
 // Number of queued events (for tests).
 size_t QueuedEventCount();
 
 // ---- Mouse ----------------------------------------------------------------
 
 struct MouseState {
-  Point where;          // global
+  Point where;  // global
   bool down = false;
-  uint32_t ticks = 1;   // ticks the manual clock advances when consumed
+  uint32_t ticks = 1;  // ticks the manual clock advances when consumed
 };
 
 // Sets the current mouse position and button at once.

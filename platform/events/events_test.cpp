@@ -1,7 +1,8 @@
 #include "platform/events/events.h"
-#include "platform/events/datetime.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/events/datetime.h"
 
 namespace {
 
@@ -230,12 +231,12 @@ struct DateCase {
 TEST(DateRecords, SecondsAndRecordsAgree) {
   const DateCase cases[] = {
       {0, {1904, 1, 1, 0, 0, 0, 6}},
-      {5097600, {1904, 2, 29, 0, 0, 0, 2}},              // 1904 is a leap year
+      {5097600, {1904, 2, 29, 0, 0, 0, 2}},  // 1904 is a leap year
       {3029529599u, {1999, 12, 31, 23, 59, 59, 6}},
-      {3034627200u, {2000, 2, 29, 0, 0, 0, 3}},          // 2000 is a leap year
+      {3034627200u, {2000, 2, 29, 0, 0, 0, 3}},  // 2000 is a leap year
       {3061152000u, {2001, 1, 1, 0, 0, 0, 2}},
       {3880144800u, {2026, 12, 15, 2, 0, 0, 3}},
-      {0xFFFFFFFFu, {2040, 2, 6, 6, 28, 15, 2}},         // last second of the range
+      {0xFFFFFFFFu, {2040, 2, 6, 6, 28, 15, 2}},  // last second of the range
   };
   for (const DateCase& c : cases) {
     SCOPED_TRACE(c.secs);
@@ -256,12 +257,12 @@ TEST(DateRecords, SecondsAndRecordsAgree) {
 
 TEST(DateRecords, OutOfRangeFieldsCarry) {
   const DateCase cases[] = {
-      {3029529600u, {1999, 13, 1, 0, 0, 0, 0}},          // month 13
-      {3034627200u, {2000, 3, 0, 0, 0, 0, 0}},           // day 0: last of February
-      {3029529599u, {2000, 1, 1, 0, 0, -1, 0}},          // negative second borrows
-      {3029624100u, {2000, 1, 1, 25, 75, 0, 0}},         // 25 h 75 min
-      {3058473600u, {2000, 0, 367, 0, 0, 0, 0}},         // December 1999 + 366 days
-      {0, {2040, 2, 6, 6, 28, 16, 0}},                   // one past the range wraps
+      {3029529600u, {1999, 13, 1, 0, 0, 0, 0}},   // month 13
+      {3034627200u, {2000, 3, 0, 0, 0, 0, 0}},    // day 0: last of February
+      {3029529599u, {2000, 1, 1, 0, 0, -1, 0}},   // negative second borrows
+      {3029624100u, {2000, 1, 1, 25, 75, 0, 0}},  // 25 h 75 min
+      {3058473600u, {2000, 0, 367, 0, 0, 0, 0}},  // December 1999 + 366 days
+      {0, {2040, 2, 6, 6, 28, 16, 0}},            // one past the range wraps
   };
   for (const DateCase& c : cases) {
     SCOPED_TRACE(c.secs);

@@ -85,15 +85,9 @@ OSErr ParseAppleDouble(const uint8_t* bytes, size_t length, AppleDoubleData* out
         d.backupDate = int32_t(ReadBE32(p + 8));
         d.accessDate = int32_t(ReadBE32(p + 12));
         break;
-      case kEntryResourceFork:
-        d.resourceFork.assign(p, p + s.length);
-        break;
-      case kEntryRealName:
-        d.realName.assign(reinterpret_cast<const char*>(p), size_t(s.length));
-        break;
-      default:
-        d.others.push_back(AppleDoubleData::Other{s.id, std::vector<uint8_t>(p, p + s.length)});
-        break;
+      case kEntryResourceFork: d.resourceFork.assign(p, p + s.length); break;
+      case kEntryRealName: d.realName.assign(reinterpret_cast<const char*>(p), size_t(s.length)); break;
+      default: d.others.push_back(AppleDoubleData::Other{s.id, std::vector<uint8_t>(p, p + s.length)}); break;
     }
   }
   *out = std::move(d);
@@ -115,7 +109,8 @@ std::vector<uint8_t> BuildAppleDouble(const AppleDoubleData& data) {
   finder.insert(finder.end(), data.finderInfoTail.begin(), data.finderInfoTail.end());
 
   std::vector<Piece> pieces;
-  if (data.hasFinderInfo || !finderInfoEmpty(data)) pieces.push_back({kEntryFinderInfo, finder.data(), finder.size()});
+  if (data.hasFinderInfo || !finderInfoEmpty(data))
+    pieces.push_back({kEntryFinderInfo, finder.data(), finder.size()});
   if (data.hasDates) pieces.push_back({kEntryDates, dates, sizeof dates});
   if (!data.realName.empty())
     pieces.push_back({kEntryRealName, reinterpret_cast<const uint8_t*>(data.realName.data()), data.realName.size()});

@@ -23,7 +23,7 @@ using namespace files;
 
 namespace {
 
-constexpr int64_t kUnix2000 = 946684800;     // 2000-01-01 00:00 UTC in Unix seconds
+constexpr int64_t kUnix2000 = 946684800;  // 2000-01-01 00:00 UTC in Unix seconds
 constexpr size_t kMaxCompanionSize = size_t(INT32_MAX);
 
 // ---- Whole-file helpers -----------------------------------------------------
@@ -78,8 +78,7 @@ int writeAll(int fd, const uint8_t* p, size_t n) {
 }
 
 bool companionNeeded(const AppleDoubleData& d) {
-  return !finderInfoEmpty(d) || d.hasDates || !d.resourceFork.empty() || !d.realName.empty() ||
-         !d.others.empty();
+  return !finderInfoEmpty(d) || d.hasDates || !d.resourceFork.empty() || !d.realName.empty() || !d.others.empty();
 }
 
 }  // namespace

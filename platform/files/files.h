@@ -26,8 +26,8 @@
 // A file specification: the folder and name (both UTF-8, ready for the file
 // system) of a file that may or may not exist.
 struct FSSpec {
-  std::string folder;  // absolute folder path, no trailing '/' (except "/")
-  std::string name;    // leaf name in UTF-8
+  std::string folder;               // absolute folder path, no trailing '/' (except "/")
+  std::string name;                 // leaf name in UTF-8
   unsigned char macName[64] = {0};  // leaf name as a counted Mac Roman string (up to 63 bytes)
 };
 
@@ -60,9 +60,9 @@ struct CatInfo {
   FInfo finfo;
   FXInfo fxinfo;
   FileDates dates;
-  int32_t dataLength = 0;   // data fork bytes (capped at 0x7FFFFFFF)
-  int32_t rsrcLength = 0;   // resource fork bytes
-  bool locked = false;      // the file cannot be written
+  int32_t dataLength = 0;  // data fork bytes (capped at 0x7FFFFFFF)
+  int32_t rsrcLength = 0;  // resource fork bytes
+  bool locked = false;     // the file cannot be written
 };
 
 // Open permissions.
@@ -183,12 +183,12 @@ struct AppleDoubleData {
   // extended attributes); kept as they are so rewriting loses nothing.
   std::vector<uint8_t> finderInfoTail;
   bool hasDates = false;
-  int32_t createDate = 0;   // seconds since 2000-01-01 00:00 GMT
+  int32_t createDate = 0;  // seconds since 2000-01-01 00:00 GMT
   int32_t modifyDate = 0;
   int32_t backupDate = 0;
   int32_t accessDate = 0;
   std::vector<uint8_t> resourceFork;
-  std::string realName;     // entry 3 when present (bytes as stored)
+  std::string realName;  // entry 3 when present (bytes as stored)
   // Entries of other kinds, kept so rewriting loses nothing.
   struct Other {
     uint32_t id;

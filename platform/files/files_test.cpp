@@ -72,9 +72,9 @@ TEST_F(ForkFiles, DataForkReadWriteSeekAndEof) {
     int32_t mark;
   };
   const Seek seeks[] = {
-      {fsFromStart, 6, noErr, 6},  {fsFromMark, -2, noErr, 4},  {fsFromLEOF, -1, noErr, 10},
-      {fsAtMark, 99, noErr, 10},   {fsFromStart, -1, posErr, 10}, {fsFromLEOF, 5, eofErr, 11},
-      {fsFromStart, 0, noErr, 0},  {7, 0, paramErr, 0},
+      {fsFromStart, 6, noErr, 6}, {fsFromMark, -2, noErr, 4},    {fsFromLEOF, -1, noErr, 10},
+      {fsAtMark, 99, noErr, 10},  {fsFromStart, -1, posErr, 10}, {fsFromLEOF, 5, eofErr, 11},
+      {fsFromStart, 0, noErr, 0}, {7, 0, paramErr, 0},
   };
   for (const Seek& k : seeks) {
     SCOPED_TRACE(testing::Message() << k.mode << "," << k.offset);
@@ -192,8 +192,8 @@ TEST_F(ForkFiles, ForksInfoAndDatesRoundTripThroughTheCompanionLayout) {
   EXPECT_EQ(ReadBE32(finder + 4), FourCC("ttxt"));
   EXPECT_EQ(ReadBE16(finder + 8), kHasBundle | kIsInvisible);
   const uint8_t* d = &ad[entries[8].first];
-  EXPECT_EQ(int32_t(ReadBE32(d)), 100);       // seconds since 2000-01-01 GMT
-  EXPECT_EQ(int32_t(ReadBE32(d + 8)), -7);    // before 2000: negative
+  EXPECT_EQ(int32_t(ReadBE32(d)), 100);     // seconds since 2000-01-01 GMT
+  EXPECT_EQ(int32_t(ReadBE32(d + 8)), -7);  // before 2000: negative
   EXPECT_EQ(std::vector<uint8_t>(ad.begin() + entries[2].first, ad.begin() + entries[2].first + rsrc.size()), rsrc);
   // The modification date is the data file's own time.
   struct stat sb;
@@ -345,7 +345,9 @@ TEST_F(ForkFiles, MacRomanPathsAndSpecificationErrors) {
   FSSpec rel;
   EXPECT_EQ(FSMakeFSSpecFromPath("caf\x8E\xA5.txt", &rel), noErr);
   EXPECT_EQ(FSSpecPath(rel), FSSpecPath(s));
-  const unsigned char counted[] = "\x09" "caf\x8E\xA5.txt";
+  const unsigned char counted[] =
+      "\x09"
+      "caf\x8E\xA5.txt";
   EXPECT_EQ(FSMakeFSSpecFromPString(counted, &rel), noErr);
   int16_t ref = 0;
   EXPECT_EQ(HOpenDF("caf\x8E\xA5.txt", fsRdPerm, &ref), noErr);

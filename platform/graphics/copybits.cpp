@@ -62,8 +62,7 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   }
 }
 
-void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
-              RgnHandle maskRgn) {
+void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
   if (!src || !dst || !srcRect || !dstRect) return;
   if (EmptyRect(srcRect) || EmptyRect(dstRect)) return;
   if (dst->picture) {
@@ -113,11 +112,14 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
       if (direct) {
         int32_t sx0 = srcRect->left + (b.x1 + dst->originH - dstRect->left) - src->originH;
         int32_t x1 = b.x1, x2 = b.x2;
-        if (sx0 < 0) { x1 -= sx0; sx0 = 0; }
+        if (sx0 < 0) {
+          x1 -= sx0;
+          sx0 = 0;
+        }
         if (sx0 + (x2 - x1) > src->width) x2 = x1 + (src->width - sx0);
         if (x2 > x1)
-          std::memcpy(dst->pixels.data() + size_t(y) * size_t(dst->rowBytes) + size_t(x1) * 4,
-                      srow + size_t(sx0) * 4, size_t(x2 - x1) * 4);
+          std::memcpy(dst->pixels.data() + size_t(y) * size_t(dst->rowBytes) + size_t(x1) * 4, srow + size_t(sx0) * 4,
+                      size_t(x2 - x1) * 4);
         continue;
       }
       for (int32_t x = b.x1; x < b.x2; ++x) {
@@ -132,7 +134,9 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
         bool white = s.red == 0xFFFF && s.green == 0xFFFF && s.blue == 0xFFFF;
         switch (op) {
           case 0: qd::WritePixel(dst, x, y, qd::PixelFor(dst, s)); break;
-          case 1: if (!white) qd::WritePixel(dst, x, y, qd::PixelFor(dst, s)); break;
+          case 1:
+            if (!white) qd::WritePixel(dst, x, y, qd::PixelFor(dst, s));
+            break;
           case 2: {
             RGBColor d = qd::ColorOf(dst, qd::ReadPixel(dst, x, y));
             RGBColor o{uint16_t(d.red ^ uint16_t(~s.red)), uint16_t(d.green ^ uint16_t(~s.green)),
@@ -140,7 +144,9 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
             qd::WritePixel(dst, x, y, qd::PixelFor(dst, o));
             break;
           }
-          default: if (!white) qd::WritePixel(dst, x, y, backPix); break;
+          default:
+            if (!white) qd::WritePixel(dst, x, y, backPix);
+            break;
         }
       }
     }

@@ -31,8 +31,7 @@ struct TestWorld {
 inline std::string GoldenPath(const std::string& family, const std::string& name) {
   // The source tree: from the environment, else three folders up from here.
   const char* src = std::getenv("GW_SOURCE_DIR");
-  std::string root = src ? src
-                         : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+  std::string root = src ? src : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
   return root + "/platform/" + family + "/testdata/" + name + ".png";
 }
 

@@ -40,13 +40,22 @@ std::string Row(int16_t v, int16_t from, int16_t to) {
 Rect R(int16_t l, int16_t t, int16_t r, int16_t b) { return Rect{t, l, b, r}; }
 
 TEST(TransferModes, PatternModesOnEightPixels) {
-  struct Case { int16_t mode; const char* expect; };
+  struct Case {
+    int16_t mode;
+    const char* expect;
+  };
   const Case cases[] = {
-      {patCopy, "RRRRBBBB"},    {patOr, "RRRRGGGG"},    {patXor, "MMMMGGGG"},
-      {patBic, "BBBBGGGG"},     {notPatCopy, "BBBBRRRR"}, {notPatOr, "GGGGRRRR"},
-      {notPatXor, "GGGGMMMM"},  {notPatBic, "GGGGBBBB"},
+      {patCopy, "RRRRBBBB"},
+      {patOr, "RRRRGGGG"},
+      {patXor, "MMMMGGGG"},
+      {patBic, "BBBBGGGG"},
+      {notPatCopy, "BBBBRRRR"},
+      {notPatOr, "GGGGRRRR"},
+      {notPatXor, "GGGGMMMM"},
+      {notPatBic, "GGGGBBBB"},
       // Source modes on shapes act as their pattern forms.
-      {srcCopy, "RRRRBBBB"},    {srcXor, "MMMMGGGG"},
+      {srcCopy, "RRRRBBBB"},
+      {srcXor, "MMMMGGGG"},
   };
   const Pattern halves = {{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}};
   for (const Case& c : cases) {
@@ -65,7 +74,10 @@ TEST(TransferModes, PatternModesOnEightPixels) {
 
 TEST(TransferModes, SourceModesOfCopyBits) {
   // Source pixels black, white, red, white onto green, back colour blue.
-  struct Case { int16_t mode; const char* expect; };
+  struct Case {
+    int16_t mode;
+    const char* expect;
+  };
   const Case cases[] = {
       {srcCopy, "k.R."},    {srcOr, "kGRG"},    {srcXor, "MGBG"},    {srcBic, "BGBG"},
       {notSrcCopy, ".kCk"}, {notSrcOr, "GkCk"}, {notSrcXor, "GMYM"}, {notSrcBic, "GBBB"},
@@ -286,7 +298,11 @@ TEST(Drawing, CopyBitsScalesMasksAndConvertsDepth) {
 
 struct Rgns {
   RgnHandle a = NewRgn(), b = NewRgn(), out = NewRgn();
-  ~Rgns() { DisposeRgn(a); DisposeRgn(b); DisposeRgn(out); }
+  ~Rgns() {
+    DisposeRgn(a);
+    DisposeRgn(b);
+    DisposeRgn(out);
+  }
 };
 
 int Area(RgnHandle rgn) {

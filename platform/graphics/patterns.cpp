@@ -23,9 +23,7 @@ bool ReadPatternAt(Handle h, Size offset, Pattern* pat) {
 
 }  // namespace
 
-bool GetPattern(int16_t patID, Pattern* pat) {
-  return ReadPatternAt(GetResource(FourCC("PAT "), patID), 0, pat);
-}
+bool GetPattern(int16_t patID, Pattern* pat) { return ReadPatternAt(GetResource(FourCC("PAT "), patID), 0, pat); }
 
 bool GetIndPattern(Pattern* pat, int16_t patListID, int16_t index) {
   Handle h = GetResource(FourCC("PAT#"), patListID);

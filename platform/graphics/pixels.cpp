@@ -46,12 +46,15 @@ uint32_t ReadPixel(const GrafPort* p, int32_t x, int32_t y) {
 
 void WritePixel(GrafPort* p, int32_t x, int32_t y, uint32_t v) {
   uint8_t* row = p->pixels.data() + size_t(y) * size_t(p->rowBytes);
-  if (p->depth == 8) { row[x] = uint8_t(v); return; }
+  if (p->depth == 8) {
+    row[x] = uint8_t(v);
+    return;
+  }
   std::memcpy(row + size_t(x) * 4, &v, 4);
 }
 
-void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& pat,
-                      int16_t mode, RGBColor fore, RGBColor back) {
+void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& pat, int16_t mode, RGBColor fore,
+                      RGBColor back) {
   pixman_region32_t r;
   pixman_region32_init(&r);
   pixman_region32_intersect(&r, const_cast<pixman_region32_t*>(rgn),
@@ -87,9 +90,15 @@ void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& 
           bool on = (rot >> (7 - (x & 7))) & 1;
           switch (op) {
             case 0: px[x] = on ? fv : bv; break;
-            case 1: if (on) px[x] = fv; break;
-            case 2: if (on) px[x] ^= xorMask; break;
-            default: if (on) px[x] = bv; break;
+            case 1:
+              if (on) px[x] = fv;
+              break;
+            case 2:
+              if (on) px[x] ^= xorMask;
+              break;
+            default:
+              if (on) px[x] = bv;
+              break;
           }
         }
       } else {
@@ -97,9 +106,15 @@ void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& 
           bool on = (rot >> (7 - (x & 7))) & 1;
           switch (op) {
             case 0: row[x] = uint8_t(on ? fv : bv); break;
-            case 1: if (on) row[x] = uint8_t(fv); break;
-            case 2: if (on) row[x] ^= uint8_t(xorMask); break;
-            default: if (on) row[x] = uint8_t(bv); break;
+            case 1:
+              if (on) row[x] = uint8_t(fv);
+              break;
+            case 2:
+              if (on) row[x] ^= uint8_t(xorMask);
+              break;
+            default:
+              if (on) row[x] = uint8_t(bv);
+              break;
           }
         }
       }
@@ -112,8 +127,8 @@ void InvertDeviceRegion(GrafPort* p, const pixman_region32_t* rgn) {
   FillDeviceRegion(p, rgn, kBlackPat, patXor, p->fore, p->back);
 }
 
-void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h,
-               int32_t x, int32_t y, RGBColor c) {
+void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+               RGBColor c) {
   pixman_region32_t r;
   pixman_region32_t* clip = const_cast<pixman_region32_t*>(EffectiveClip(p));
   int n = 0;
@@ -141,7 +156,10 @@ void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32
         for (int32_t xx = b.x1; xx < b.x2; ++xx, ++m) {
           uint32_t a = *m;
           if (a == 0) continue;
-          if (a == 255) { px[xx] = (cr << 16) | (cg << 8) | cb; continue; }
+          if (a == 255) {
+            px[xx] = (cr << 16) | (cg << 8) | cb;
+            continue;
+          }
           uint32_t d = px[xx];
           uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
           dr = (cr * a + dr * (255 - a) + 127) / 255;

@@ -114,7 +114,10 @@ void OffsetPoly(PolyHandle poly, int16_t dh, int16_t dv) {
   std::vector<Point> pts = PolyPoints(poly);
   Ptr data = DerefHandle(poly);
   if (!data) return;
-  for (Point& pt : pts) { pt.h = Clamp16(pt.h + dh); pt.v = Clamp16(pt.v + dv); }
+  for (Point& pt : pts) {
+    pt.h = Clamp16(pt.h + dh);
+    pt.v = Clamp16(pt.v + dv);
+  }
   Rect bbox;
   std::memcpy(&bbox, data + 2, 8);
   OffsetRect(&bbox, dh, dv);
@@ -126,4 +129,6 @@ void FramePoly(PolyHandle poly) { DoPoly(poly, kFrame, nullptr); }
 void PaintPoly(PolyHandle poly) { DoPoly(poly, kPaint, nullptr); }
 void ErasePoly(PolyHandle poly) { DoPoly(poly, kErase, nullptr); }
 void InvertPoly(PolyHandle poly) { DoPoly(poly, kInvert, nullptr); }
-void FillPoly(PolyHandle poly, const Pattern* pat) { if (pat) DoPoly(poly, kFill, pat); }
+void FillPoly(PolyHandle poly, const Pattern* pat) {
+  if (pat) DoPoly(poly, kFill, pat);
+}

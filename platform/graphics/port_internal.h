@@ -11,7 +11,9 @@
 #include "platform/graphics/quickdraw.h"
 
 struct WindowData;
-namespace qd { struct PictureSink; }
+namespace qd {
+struct PictureSink;
+}
 
 struct GrafPort {
   // Pixels: 32-bit 0x00RRGGBB, or 8-bit indices into ctab.
@@ -20,7 +22,7 @@ struct GrafPort {
   int32_t height = 0;
   int32_t rowBytes = 0;
   std::vector<uint8_t> pixels;
-  std::vector<RGBColor> ctab;  // 256 entries for 8-bit ports
+  std::vector<RGBColor> ctab;    // 256 entries for 8-bit ports
   std::vector<uint8_t> inverse;  // 32K entry inverse table (5 bits per channel)
 
   // Local coordinates: device x = local h - originH.
@@ -66,8 +68,8 @@ void WritePixel(GrafPort* p, int32_t x, int32_t y, uint32_t v);
 
 // Fills a device-coordinate region (clipped to the port) with a pattern in a
 // pattern mode (8..15; 0..7 are taken as their pattern forms).
-void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& pat,
-                      int16_t mode, RGBColor fore, RGBColor back);
+void FillDeviceRegion(GrafPort* p, const pixman_region32_t* rgn, const Pattern& pat, int16_t mode, RGBColor fore,
+                      RGBColor back);
 // Inverts the pixels of a device region (clipped).
 void InvertDeviceRegion(GrafPort* p, const pixman_region32_t* rgn);
 
@@ -82,13 +84,15 @@ void ToDevice(const GrafPort* p, pixman_region32_t* rgn);
 // Shapes as regions in local coordinates.
 void RoundRectRegion(const Rect* r, int32_t ow, int32_t oh, pixman_region32_t* out);
 // Even-odd fill of closed outlines given as edges (x0,y0)-(x1,y1).
-struct Edge { int32_t x0, y0, x1, y1; };
+struct Edge {
+  int32_t x0, y0, x1, y1;
+};
 void EdgesRegion(const std::vector<Edge>& edges, pixman_region32_t* out);
 
 // Blends an 8-bit coverage mask onto the port in colour c: mask rows of
 // `pitch` bytes, w x h, its top-left at device (x, y). Clipped.
-void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h,
-               int32_t x, int32_t y, RGBColor c);
+void BlendMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+               RGBColor c);
 
 // A picture being recorded on a port: drawing calls are handed to it instead
 // of being drawn. It reads the port's pen, colours and text settings itself.
@@ -99,8 +103,7 @@ struct PictureSink {
   virtual void OvalOp(GrafPort* p, int verb, const Rect& r, const Pattern* pat) = 0;
   virtual void LineOp(GrafPort* p, Point from, Point to) = 0;
   virtual void TextOp(GrafPort* p, Point at, const uint8_t* text, int32_t len) = 0;
-  virtual void BitsOp(GrafPort* p, GrafPort* src, const Rect& srcR, const Rect& dstR,
-                      int16_t mode) = 0;
+  virtual void BitsOp(GrafPort* p, GrafPort* src, const Rect& srcR, const Rect& dstR, int16_t mode) = 0;
 };
 
 bool RegionRecording();

@@ -28,8 +28,7 @@ const std::vector<RGBColor>& DefaultColorTable() {
       for (int g = 0; g < 6; ++g)
         for (int b = 0; b < 6; ++b)
           if (t.size() < 215) t.push_back({cube[r], cube[g], cube[b]});
-    static const uint16_t ramp[10] = {0xEEEE, 0xDDDD, 0xBBBB, 0xAAAA, 0x8888,
-                                      0x7777, 0x5555, 0x4444, 0x2222, 0x1111};
+    static const uint16_t ramp[10] = {0xEEEE, 0xDDDD, 0xBBBB, 0xAAAA, 0x8888, 0x7777, 0x5555, 0x4444, 0x2222, 0x1111};
     for (uint16_t v : ramp) t.push_back({v, 0, 0});
     for (uint16_t v : ramp) t.push_back({0, v, 0});
     for (uint16_t v : ramp) t.push_back({0, 0, v});
@@ -51,7 +50,10 @@ const std::vector<uint8_t>& DefaultInverseTable() {
       for (int k = 0; k < 256; ++k) {
         long dr = r - (t[k].red >> 8), dg = g - (t[k].green >> 8), db = b - (t[k].blue >> 8);
         long d = dr * dr + dg * dg + db * db;
-        if (bestD < 0 || d < bestD) { bestD = d; best = k; }
+        if (bestD < 0 || d < bestD) {
+          bestD = d;
+          best = k;
+        }
       }
       out[i] = uint8_t(best);
     }
@@ -128,7 +130,9 @@ const pixman_region32_t* EffectiveClip(GrafPort* p) {
 // ---- Ports -----------------------------------------------------------------
 
 void SetPort(GrafPtr port) { gPort = port; }
-void GetPort(GrafPtr* port) { if (port) *port = gPort; }
+void GetPort(GrafPtr* port) {
+  if (port) *port = gPort;
+}
 GrafPtr CurrentPort() { return gPort; }
 void GetGWorld(CGrafPtr* port) { GetPort(port); }
 void SetGWorld(CGrafPtr port) { SetPort(port); }
@@ -170,9 +174,7 @@ void GetPortBounds(GrafPtr port, Rect* r) {
 }
 
 int16_t GetPortDepth(GrafPtr port) { return port ? port->depth : 0; }
-const RGBColor* GetPortColorTable(GrafPtr port) {
-  return port && port->depth == 8 ? port->ctab.data() : nullptr;
-}
+const RGBColor* GetPortColorTable(GrafPtr port) { return port && port->depth == 8 ? port->ctab.data() : nullptr; }
 
 void SetOrigin(int16_t h, int16_t v) {
   GrafPort* p = gPort;

@@ -36,10 +36,22 @@ struct PenState {
 
 // Transfer modes.
 enum : int16_t {
-  srcCopy = 0, srcOr = 1, srcXor = 2, srcBic = 3,
-  notSrcCopy = 4, notSrcOr = 5, notSrcXor = 6, notSrcBic = 7,
-  patCopy = 8, patOr = 9, patXor = 10, patBic = 11,
-  notPatCopy = 12, notPatOr = 13, notPatXor = 14, notPatBic = 15,
+  srcCopy = 0,
+  srcOr = 1,
+  srcXor = 2,
+  srcBic = 3,
+  notSrcCopy = 4,
+  notSrcOr = 5,
+  notSrcXor = 6,
+  notSrcBic = 7,
+  patCopy = 8,
+  patOr = 9,
+  patXor = 10,
+  patBic = 11,
+  notPatCopy = 12,
+  notPatOr = 13,
+  notPatXor = 14,
+  notPatBic = 15,
 };
 
 // Error codes of this family.
@@ -243,5 +255,4 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn);
 // Copies srcRect of src (its local coordinates) to dstRect of dst, scaling
 // when the sizes differ, through dst's clip and visible region and, when not
 // 0, maskRgn (dst's local coordinates). Modes srcCopy to notSrcBic.
-void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect,
-              int16_t mode, RgnHandle maskRgn);
+void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn);

@@ -12,25 +12,38 @@ void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom) 
 }
 void OffsetRect(Rect* r, int16_t dh, int16_t dv) {
   if (!r) return;
-  r->left = Clamp16(r->left + dh); r->right = Clamp16(r->right + dh);
-  r->top = Clamp16(r->top + dv); r->bottom = Clamp16(r->bottom + dv);
+  r->left = Clamp16(r->left + dh);
+  r->right = Clamp16(r->right + dh);
+  r->top = Clamp16(r->top + dv);
+  r->bottom = Clamp16(r->bottom + dv);
 }
 void InsetRect(Rect* r, int16_t dh, int16_t dv) {
   if (!r) return;
-  r->left = Clamp16(r->left + dh); r->right = Clamp16(r->right - dh);
-  r->top = Clamp16(r->top + dv); r->bottom = Clamp16(r->bottom - dv);
+  r->left = Clamp16(r->left + dh);
+  r->right = Clamp16(r->right - dh);
+  r->top = Clamp16(r->top + dv);
+  r->bottom = Clamp16(r->bottom - dv);
   if (EmptyRect(r)) *r = Rect{};
 }
 bool SectRect(const Rect* a, const Rect* b, Rect* out) {
   Rect r{std::max(a->top, b->top), std::max(a->left, b->left), std::min(a->bottom, b->bottom),
          std::min(a->right, b->right)};
-  if (EmptyRect(&r)) { *out = Rect{}; return false; }
+  if (EmptyRect(&r)) {
+    *out = Rect{};
+    return false;
+  }
   *out = r;
   return true;
 }
 void UnionRect(const Rect* a, const Rect* b, Rect* out) {
-  if (EmptyRect(a)) { *out = *b; return; }
-  if (EmptyRect(b)) { *out = *a; return; }
+  if (EmptyRect(a)) {
+    *out = *b;
+    return;
+  }
+  if (EmptyRect(b)) {
+    *out = *a;
+    return;
+  }
   *out = {std::min(a->top, b->top), std::min(a->left, b->left), std::max(a->bottom, b->bottom),
           std::max(a->right, b->right)};
 }
@@ -42,5 +55,11 @@ bool EqualRect(const Rect* a, const Rect* b) {
 }
 bool EmptyRect(const Rect* r) { return r->right <= r->left || r->bottom <= r->top; }
 void SetPt(Point* pt, int16_t h, int16_t v) { *pt = {v, h}; }
-void AddPt(Point src, Point* dst) { dst->h = Clamp16(dst->h + src.h); dst->v = Clamp16(dst->v + src.v); }
-void SubPt(Point src, Point* dst) { dst->h = Clamp16(dst->h - src.h); dst->v = Clamp16(dst->v - src.v); }
+void AddPt(Point src, Point* dst) {
+  dst->h = Clamp16(dst->h + src.h);
+  dst->v = Clamp16(dst->v + src.v);
+}
+void SubPt(Point src, Point* dst) {
+  dst->h = Clamp16(dst->h - src.h);
+  dst->v = Clamp16(dst->v - src.v);
+}

@@ -30,7 +30,10 @@ void LoadRgn(RgnHandle h, pixman_region32_t* out) {
 }
 
 void StoreRgn(RgnHandle h, const pixman_region32_t* rgn) {
-  if (!IsValidHandle(h)) { SetMemError(memWZErr); return; }
+  if (!IsValidHandle(h)) {
+    SetMemError(memWZErr);
+    return;
+  }
   int n = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(rgn), &n);
   Size total = Size(14 + 16 * n);
@@ -57,13 +60,10 @@ void RectToRegion(const Rect* r, pixman_region32_t* out) {
     pixman_region32_init(out);
     return;
   }
-  pixman_region32_init_rect(out, r->left, r->top, uint32_t(r->right - r->left),
-                            uint32_t(r->bottom - r->top));
+  pixman_region32_init_rect(out, r->left, r->top, uint32_t(r->right - r->left), uint32_t(r->bottom - r->top));
 }
 
-void ToDevice(const GrafPort* p, pixman_region32_t* rgn) {
-  pixman_region32_translate(rgn, -p->originH, -p->originV);
-}
+void ToDevice(const GrafPort* p, pixman_region32_t* rgn) { pixman_region32_translate(rgn, -p->originH, -p->originV); }
 
 void RoundRectRegion(const Rect* r, int32_t ow, int32_t oh, pixman_region32_t* out) {
   int32_t w = int32_t(r->right) - r->left, h = int32_t(r->bottom) - r->top;
@@ -153,7 +153,9 @@ RgnHandle NewRgn() {
   return h;
 }
 
-void DisposeRgn(RgnHandle rgn) { if (IsValidHandle(rgn)) DisposeHandle(rgn); }
+void DisposeRgn(RgnHandle rgn) {
+  if (IsValidHandle(rgn)) DisposeHandle(rgn);
+}
 
 void CopyRgn(RgnHandle src, RgnHandle dst) {
   Region r;
@@ -236,21 +238,31 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
     const pixman_box32_t* b = pixman_region32_rectangles(src, &n);
     if (grow) {
       std::vector<pixman_box32_t> boxes(b, b + n);
-      for (auto& bx : boxes) { bx.x1 -= ax; bx.x2 += ax; bx.y1 -= ay; bx.y2 += ay; }
+      for (auto& bx : boxes) {
+        bx.x1 -= ax;
+        bx.x2 += ax;
+        bx.y1 -= ay;
+        bx.y2 += ay;
+      }
       pixman_region32_fini(dst);
       pixman_region32_init_rects(dst, boxes.data(), int(boxes.size()));
     } else {
       // Shrink = complement of (grown complement) within the extents.
       const pixman_box32_t* e = pixman_region32_extents(src);
       pixman_region32_t frame, comp;
-      pixman_region32_init_rect(&frame, e->x1 - ax - 1, e->y1 - ay - 1,
-                                uint32_t(e->x2 - e->x1 + 2 * ax + 2), uint32_t(e->y2 - e->y1 + 2 * ay + 2));
+      pixman_region32_init_rect(&frame, e->x1 - ax - 1, e->y1 - ay - 1, uint32_t(e->x2 - e->x1 + 2 * ax + 2),
+                                uint32_t(e->y2 - e->y1 + 2 * ay + 2));
       pixman_region32_init(&comp);
       pixman_region32_subtract(&comp, &frame, src);
       int m = 0;
       const pixman_box32_t* cb = pixman_region32_rectangles(&comp, &m);
       std::vector<pixman_box32_t> boxes(cb, cb + m);
-      for (auto& bx : boxes) { bx.x1 -= ax; bx.x2 += ax; bx.y1 -= ay; bx.y2 += ay; }
+      for (auto& bx : boxes) {
+        bx.x1 -= ax;
+        bx.x2 += ax;
+        bx.y1 -= ay;
+        bx.y2 += ay;
+      }
       pixman_region32_t grown;
       pixman_region32_init_rects(&grown, boxes.data(), int(boxes.size()));
       pixman_region32_subtract(dst, src, &grown);
@@ -264,8 +276,13 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
     if ((dh > 0 && dv < 0) || (dh < 0 && dv > 0)) {
       // Mixed: shrink one axis, grow the other.
       Region t;
-      if (dh > 0) { morph(&r, dh, 0, false, &t); morph(&t, 0, -dv, true, &out); }
-      else { morph(&r, -dh, 0, true, &t); morph(&t, 0, dv, false, &out); }
+      if (dh > 0) {
+        morph(&r, dh, 0, false, &t);
+        morph(&t, 0, -dv, true, &out);
+      } else {
+        morph(&r, -dh, 0, true, &t);
+        morph(&t, 0, dv, false, &out);
+      }
     } else if (shrink) {
       morph(&r, dh, dv, false, &out);
     } else {

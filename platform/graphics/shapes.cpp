@@ -17,18 +17,10 @@ void qd::DrawLocalRegion(GrafPort* p, pixman_region32_t* local, Verb verb, const
   qd::ToDevice(p, local);
   switch (verb) {
     case kFrame:
-    case kPaint:
-      qd::FillDeviceRegion(p, local, p->pen.pnPat, p->pen.pnMode, p->fore, p->back);
-      break;
-    case kErase:
-      qd::FillDeviceRegion(p, local, p->bkPat, patCopy, p->fore, p->back);
-      break;
-    case kInvert:
-      qd::InvertDeviceRegion(p, local);
-      break;
-    case kFill:
-      qd::FillDeviceRegion(p, local, *pat, patCopy, p->fore, p->back);
-      break;
+    case kPaint: qd::FillDeviceRegion(p, local, p->pen.pnPat, p->pen.pnMode, p->fore, p->back); break;
+    case kErase: qd::FillDeviceRegion(p, local, p->bkPat, patCopy, p->fore, p->back); break;
+    case kInvert: qd::InvertDeviceRegion(p, local); break;
+    case kFill: qd::FillDeviceRegion(p, local, *pat, patCopy, p->fore, p->back); break;
   }
 }
 
@@ -40,12 +32,17 @@ void FrameShape(GrafPort* p, const Rect& r, ShapeFn shape, pixman_region32_t* ou
   Region outer, inner;
   shape(r, &outer);
   int32_t pw = p->pen.pnSize.h, ph = p->pen.pnSize.v;
-  if (pw <= 0 || ph <= 0) { pixman_region32_clear(out); return; }
+  if (pw <= 0 || ph <= 0) {
+    pixman_region32_clear(out);
+    return;
+  }
   Rect in = r;
   int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
   if (2 * pw < w && 2 * ph < h) {
-    in.left = Clamp16(r.left + pw); in.right = Clamp16(r.right - pw);
-    in.top = Clamp16(r.top + ph); in.bottom = Clamp16(r.bottom - ph);
+    in.left = Clamp16(r.left + pw);
+    in.right = Clamp16(r.right - pw);
+    in.top = Clamp16(r.top + ph);
+    in.bottom = Clamp16(r.bottom - ph);
     shape(in, &inner);
   }
   pixman_region32_subtract(out, &outer, &inner);
@@ -75,10 +72,14 @@ void DoRect(const Rect* r, Verb verb, const Pattern* pat) {
     return;
   }
   if (gPolyRec.open || gRgnRec.open) return;
-  if (p->picture) { p->picture->RectOp(p, verb, *r, pat); return; }
+  if (p->picture) {
+    p->picture->RectOp(p, verb, *r, pat);
+    return;
+  }
   Region rgn;
   if (verb == kFrame) {
-    FrameShape(p, *r, [](const Rect& rr, pixman_region32_t* o) { qd::RectToRegion(&rr, o); }, &rgn);
+    FrameShape(
+        p, *r, [](const Rect& rr, pixman_region32_t* o) { qd::RectToRegion(&rr, o); }, &rgn);
   } else {
     qd::RectToRegion(r, &rgn);
   }
@@ -99,7 +100,10 @@ void DoRoundRect(const Rect* r, int32_t ow, int32_t oh, Verb verb, const Pattern
     return;
   }
   if (gPolyRec.open || gRgnRec.open) return;
-  if (oval && p->picture) { p->picture->OvalOp(p, verb, *r, pat); return; }
+  if (oval && p->picture) {
+    p->picture->OvalOp(p, verb, *r, pat);
+    return;
+  }
   if (p->picture) return;  // rounded rectangles are not recorded
   Region rgn;
   if (verb == kFrame) {
@@ -116,7 +120,10 @@ void DoRgn(RgnHandle h, Verb verb, const Pattern* pat) {
   Region rgn;
   qd::LoadRgn(h, &rgn);
   if (verb == kFrame) {
-    if (gRgnRec.open) { XorInto(&gRgnRec.acc, &rgn); return; }
+    if (gRgnRec.open) {
+      XorInto(&gRgnRec.acc, &rgn);
+      return;
+    }
     if (gPolyRec.open) return;
     // Frame: the region minus the region shrunk by the pen size.
     Region inner;
@@ -151,13 +158,17 @@ void FrameRect(const Rect* r) { DoRect(r, kFrame, nullptr); }
 void PaintRect(const Rect* r) { DoRect(r, kPaint, nullptr); }
 void EraseRect(const Rect* r) { DoRect(r, kErase, nullptr); }
 void InvertRect(const Rect* r) { DoRect(r, kInvert, nullptr); }
-void FillRect(const Rect* r, const Pattern* pat) { if (pat) DoRect(r, kFill, pat); }
+void FillRect(const Rect* r, const Pattern* pat) {
+  if (pat) DoRect(r, kFill, pat);
+}
 
 void FrameOval(const Rect* r) { DoRoundRect(r, 0, 0, kFrame, nullptr, true); }
 void PaintOval(const Rect* r) { DoRoundRect(r, 0, 0, kPaint, nullptr, true); }
 void EraseOval(const Rect* r) { DoRoundRect(r, 0, 0, kErase, nullptr, true); }
 void InvertOval(const Rect* r) { DoRoundRect(r, 0, 0, kInvert, nullptr, true); }
-void FillOval(const Rect* r, const Pattern* pat) { if (pat) DoRoundRect(r, 0, 0, kFill, pat, true); }
+void FillOval(const Rect* r, const Pattern* pat) {
+  if (pat) DoRoundRect(r, 0, 0, kFill, pat, true);
+}
 
 void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) { DoRoundRect(r, ow, oh, kFrame, nullptr, false); }
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) { DoRoundRect(r, ow, oh, kPaint, nullptr, false); }
@@ -172,9 +183,15 @@ void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const Pattern* pat) {
 namespace {
 // The pixels of a shape region whose centres lie in the wedge of an arc.
 void ArcWedge(const Rect& r, int32_t start, int32_t arc, pixman_region32_t* shape) {
-  if (arc == 0) { pixman_region32_clear(shape); return; }
+  if (arc == 0) {
+    pixman_region32_clear(shape);
+    return;
+  }
   if (arc >= 360 || arc <= -360) return;
-  if (arc < 0) { start += arc; arc = -arc; }
+  if (arc < 0) {
+    start += arc;
+    arc = -arc;
+  }
   start = ((start % 360) + 360) % 360;
   double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
   double w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
@@ -195,7 +212,10 @@ void ArcWedge(const Rect& r, int32_t start, int32_t arc, pixman_region32_t* shap
           in = rel < arc;
         }
         if (in && runStart < 0) runStart = x;
-        if (!in && runStart >= 0) { out.push_back({runStart, y, x, y + 1}); runStart = -1; }
+        if (!in && runStart >= 0) {
+          out.push_back({runStart, y, x, y + 1});
+          runStart = -1;
+        }
       }
     }
   pixman_region32_fini(shape);
@@ -218,10 +238,14 @@ void FrameArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kFrame, null
 void PaintArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kPaint, nullptr); }
 void EraseArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kErase, nullptr); }
 void InvertArc(const Rect* r, int16_t s, int16_t a) { DoArc(r, s, a, kInvert, nullptr); }
-void FillArc(const Rect* r, int16_t s, int16_t a, const Pattern* pat) { if (pat) DoArc(r, s, a, kFill, pat); }
+void FillArc(const Rect* r, int16_t s, int16_t a, const Pattern* pat) {
+  if (pat) DoArc(r, s, a, kFill, pat);
+}
 
 void FrameRgn(RgnHandle rgn) { DoRgn(rgn, kFrame, nullptr); }
 void PaintRgn(RgnHandle rgn) { DoRgn(rgn, kPaint, nullptr); }
 void EraseRgn(RgnHandle rgn) { DoRgn(rgn, kErase, nullptr); }
 void InvertRgn(RgnHandle rgn) { DoRgn(rgn, kInvert, nullptr); }
-void FillRgn(RgnHandle rgn, const Pattern* pat) { if (pat) DoRgn(rgn, kFill, pat); }
+void FillRgn(RgnHandle rgn, const Pattern* pat) {
+  if (pat) DoRgn(rgn, kFill, pat);
+}

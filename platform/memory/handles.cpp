@@ -1,10 +1,10 @@
 #include "platform/memory/handles.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +27,7 @@ struct Block {
 };
 
 struct Heap {
-  std::vector<Block> blocks{1};    // slot 0 is never used
+  std::vector<Block> blocks{1};     // slot 0 is never used
   std::vector<uint32_t> freeSlots;  // reused oldest first
   size_t freeHead = 0;
   int32_t live = 0;
@@ -306,8 +306,7 @@ OSErr HandAndHand(Handle src, Handle dst) {
   return noErr;
 }
 
-int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1,
-               const void* ptr2, int32_t len2) {
+int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const void* ptr2, int32_t len2) {
   Block* b = lookup(h);
   if (!b) return -1;
   Heap& hp = heap();
@@ -332,8 +331,7 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1,
       at = offset;
     } else {
       for (int32_t i = offset; i + len1 <= size; ++i) {
-        if (base[i] == *static_cast<const char*>(ptr1) &&
-            std::memcmp(base + i, ptr1, size_t(len1)) == 0) {
+        if (base[i] == *static_cast<const char*>(ptr1) && std::memcmp(base + i, ptr1, size_t(len1)) == 0) {
           at = i;
           break;
         }

@@ -66,8 +66,7 @@ Handle DuplicateHandle(Handle h);
 //  - len2 0 with ptr2 not null: delete what was found;
 //  - ptr1 found and replaced: returns the offset just past the replacement;
 //  - not found, or offset beyond the end: returns a negative value.
-int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1,
-               const void* ptr2, int32_t len2);
+int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const void* ptr2, int32_t len2);
 
 // Fixed blocks: ordinary pointers that never move.
 Ptr NewPtr(Size byteCount);

@@ -1,10 +1,11 @@
 #include "platform/memory/handles.h"
-#include "platform/memory/address_tokens.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "platform/memory/address_tokens.h"
 
 namespace {
 

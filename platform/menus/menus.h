@@ -24,8 +24,7 @@ enum : int16_t { mDrawMsg = 0, mChooseMsg = 1, mSizeMsg = 2, mPopUpMsg = 3 };
 // The definition procedure's signature: message, the menu, its rectangle
 // (global coordinates while it is open), a point, and the item number it
 // reads or sets.
-using MenuDefProcPtr = void (*)(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt,
-                                int16_t* whichItem);
+using MenuDefProcPtr = void (*)(int16_t message, MenuHandle menu, Rect* menuRect, Point hitPt, int16_t* whichItem);
 // A definition block starts with this 16-bit marker, then the 32-bit address
 // token of the procedure; what follows belongs to the procedure.
 constexpr uint16_t kMenuDefJumpMarker = 0x4EF9;

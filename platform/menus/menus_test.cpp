@@ -1,3 +1,5 @@
+#include "platform/menus/menus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "platform/graphics/golden_test_util.h"
 #include "platform/memory/address_tokens.h"
 #include "platform/memory/handles.h"
-#include "platform/menus/menus.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ struct Fixture : ::testing::Test {
     RGBColor black{0, 0, 0};
     RGBForeColor(&black);
     menu = NewMenu(200, reinterpret_cast<ConstStringPtr>("\x05Pick"));
-    AppendMenu(menu, reinterpret_cast<ConstStringPtr>("\x22" "Alpha!\x12;(Beta;-;Gamma/G;More items"));
+    AppendMenu(menu, reinterpret_cast<ConstStringPtr>("\x22"
+                                                      "Alpha!\x12;(Beta;-;Gamma/G;More items"));
     sub = NewMenu(201, nullptr);
     AppendMenu(sub, reinterpret_cast<ConstStringPtr>("\x0eOne;Two;(Three"));
     InsertMenu(menu, 0);
@@ -154,7 +156,7 @@ TEST_F(Fixture, KeepingAPopUpOnScreen) {
       {{100, 100}, {105, 105, 249, 355}, {105, 105, 249, 355}},
       {{700, 100}, {705, 105, 849, 355}, {619, 105, 763, 355}},  // bottom 5 above the screen's
       {{2, 100}, {2, 105, 146, 355}, {5, 105, 149, 355}},
-      {{100, 900}, {105, 905, 249, 1155}, {105, 645, 249, 895}},  // left of the click
+      {{100, 900}, {105, 905, 249, 1155}, {105, 645, 249, 895}},        // left of the click
       {{900, 1100}, {905, 1105, 1049, 1355}, {905, 1105, 1049, 1355}},  // no screen there
   };
   for (const Case& c : cases) {
@@ -174,15 +176,9 @@ void TestDef(int16_t msg, MenuHandle m, Rect* r, Point pt, int16_t* item) {
       SetMenuWidth(m, 40);
       SetMenuHeight(m, 30);
       break;
-    case mPopUpMsg:
-      *r = Rect{pt.v, pt.h, int16_t(pt.v + 30), int16_t(pt.h + 40)};
-      break;
-    case mDrawMsg:
-      PaintRect(r);
-      break;
-    case mChooseMsg:
-      *item = PtInRect(pt, r) && pt.h < r->left + 20 ? 1 : 0;
-      break;
+    case mPopUpMsg: *r = Rect{pt.v, pt.h, int16_t(pt.v + 30), int16_t(pt.h + 40)}; break;
+    case mDrawMsg: PaintRect(r); break;
+    case mChooseMsg: *item = PtInRect(pt, r) && pt.h < r->left + 20 ? 1 : 0; break;
   }
 }
 

@@ -136,8 +136,10 @@ void OpenSubmenu(size_t parent, int16_t item) {
                       int16_t(p.global.right - 2 + GetMenuWidth(sub))};
   Rect screen;
   if (ScreenContaining(Point{row.top, p.global.right}, &screen)) {
-    if (layer.global.bottom > screen.bottom - 5) OffsetRect(&layer.global, 0, int16_t(screen.bottom - 5 - layer.global.bottom));
-    if (layer.global.right > screen.right) OffsetRect(&layer.global, int16_t(p.global.left + 2 - layer.global.right), 0);
+    if (layer.global.bottom > screen.bottom - 5)
+      OffsetRect(&layer.global, 0, int16_t(screen.bottom - 5 - layer.global.bottom));
+    if (layer.global.right > screen.right)
+      OffsetRect(&layer.global, int16_t(p.global.left + 2 - layer.global.right), 0);
   }
   gOpen->layers.push_back(layer);
   DrawLayer(gOpen->layers.back());
@@ -185,10 +187,8 @@ bool ScreenContaining(Point globalPt, Rect* screen) {
 void KeepPopUpOnScreen(Point globalPt, Rect* r) {
   Rect s;
   if (!r || !ScreenContaining(globalPt, &s)) return;
-  if (r->bottom > s.bottom - 5)
-    OffsetRect(r, 0, int16_t(s.bottom - 5 - r->bottom));
-  else if (r->top < s.top + 5)
-    OffsetRect(r, 0, int16_t(s.top + 5 - r->top));
+  if (r->bottom > s.bottom - 5) OffsetRect(r, 0, int16_t(s.bottom - 5 - r->bottom));
+  else if (r->top < s.top + 5) OffsetRect(r, 0, int16_t(s.top + 5 - r->top));
   if (r->right > s.right) OffsetRect(r, int16_t(-(r->right - r->left) - 10), 0);
 }
 
@@ -227,7 +227,8 @@ int32_t MenuChoiceAt(Point g) {
   int at = DeepestAt(g);
   if (at < 0) return 0;
   const Layer& layer = gOpen->layers[size_t(at)];
-  if (DefProc(layer.menu)) return layer.defItem > 0 ? int32_t(GetMenuID(layer.menu)) << 16 | uint16_t(layer.defItem) : 0;
+  if (DefProc(layer.menu))
+    return layer.defItem > 0 ? int32_t(GetMenuID(layer.menu)) << 16 | uint16_t(layer.defItem) : 0;
   int16_t item = ItemAt(layer, g);
   if (!IsMenuItemEnabled(layer.menu, item) || GetMenuItemHierarchicalID(layer.menu, item)) return 0;
   return int32_t(GetMenuID(layer.menu)) << 16 | uint16_t(item);
@@ -303,8 +304,8 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
   // A quick click (released where it was pressed, within the double-click
   // time) leaves the pop-up open, following the pointer as it does while
   // the button is held, until the next click, whose release chooses.
-  if (byPress && IsValidMenu(menu) && TickCount() - opened < GetDblTime() && std::abs(g.h - pressed.h) <= kClickSlop &&
-      std::abs(g.v - pressed.v) <= kClickSlop) {
+  if (byPress && IsValidMenu(menu) && TickCount() - opened < GetDblTime() &&
+      std::abs(g.h - pressed.h) <= kClickSlop && std::abs(g.v - pressed.v) <= kClickSlop) {
     bool clicked = false;
     // The click's own events are done with: the next press is the one that
     // counts, tracked until its release.

@@ -24,8 +24,8 @@ Handle CopyResource(ResType type, int16_t id) {
 
 // Draws a w x h 1-bit image (rows of rowBytes) scaled into r: set bits in
 // the fore colour, clear bits in the back colour unless masked out.
-void PlotBits(const Rect* r, const uint8_t* bits, int32_t rowBytes, int32_t w, int32_t h,
-              const uint8_t* mask, int32_t maskRowBytes, const std::vector<uint32_t>* colours) {
+void PlotBits(const Rect* r, const uint8_t* bits, int32_t rowBytes, int32_t w, int32_t h, const uint8_t* mask,
+              int32_t maskRowBytes, const std::vector<uint32_t>* colours) {
   GrafPort* p = CurrentPort();
   if (!p || EmptyRect(r)) return;
   Rect b{0, 0, int16_t(h), int16_t(w)};
@@ -46,8 +46,8 @@ void PlotBits(const Rect* r, const uint8_t* bits, int32_t rowBytes, int32_t w, i
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
         if ((mask[size_t(y) * maskRowBytes + x / 8] >> (7 - x % 8)) & 1)
-          boxes.push_back({r->left + x * dw / w, r->top + y * dh / h, r->left + (x + 1) * dw / w,
-                           r->top + (y + 1) * dh / h});
+          boxes.push_back(
+              {r->left + x * dw / w, r->top + y * dh / h, r->left + (x + 1) * dw / w, r->top + (y + 1) * dh / h});
     pixman_region32_t reg;
     pixman_region32_init_rects(&reg, boxes.data(), int(boxes.size()));
     maskRgn = NewRgn();
@@ -70,7 +70,9 @@ void PlotIcon(const Rect* r, Handle iconData) {
 }
 
 CIconHandle GetCIcon(int16_t iconId) { return CopyResource(FourCC("cicn"), iconId); }
-void DisposeCIcon(CIconHandle icon) { if (IsValidHandle(icon)) DisposeHandle(icon); }
+void DisposeCIcon(CIconHandle icon) {
+  if (IsValidHandle(icon)) DisposeHandle(icon);
+}
 
 void PlotCIcon(const Rect* r, CIconHandle icon) {
   Size n = GetHandleSize(icon);
@@ -87,9 +89,18 @@ bool PlotCIconData(const Rect* r, const void* bytes, size_t size) {
   rd.u32();
   int32_t rb = rd.u16() & 0x3FFF;
   Rect bounds = rd.rect();
-  rd.u16(); rd.u16(); rd.u32(); rd.u32(); rd.u32(); rd.u16();
+  rd.u16();
+  rd.u16();
+  rd.u32();
+  rd.u32();
+  rd.u32();
+  rd.u16();
   int16_t pixelSize = rd.s16();
-  rd.u16(); rd.u16(); rd.u32(); rd.u32(); rd.u32();
+  rd.u16();
+  rd.u16();
+  rd.u32();
+  rd.u32();
+  rd.u32();
   // Mask and 1-bit image bitmaps, then the icon data handle.
   rd.u32();
   int32_t maskRb = rd.u16();

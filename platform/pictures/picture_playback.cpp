@@ -26,11 +26,17 @@ bool ReadFrame(const uint8_t* d, size_t n, Rect* frame) {
   if (n < 10) return false;
   Rect nat;
   std::memcpy(&nat, d + 2, 8);
-  if (ValidFrame(nat)) { *frame = nat; return true; }
+  if (ValidFrame(nat)) {
+    *frame = nat;
+    return true;
+  }
   Reader r{d, n};
   r.pos = 2;
   Rect be = r.rect();
-  if (ValidFrame(be)) { *frame = be; return true; }
+  if (ValidFrame(be)) {
+    *frame = be;
+    return true;
+  }
   return false;
 }
 
@@ -42,12 +48,11 @@ GWorldPtr DecodeJpeg(const uint8_t* d, size_t n) {
   if (!tj) return nullptr;
   int w = 0, h = 0, sub = 0, cs = 0;
   GWorldPtr world = nullptr;
-  if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &sub, &cs) == 0 && w > 0 && h > 0 &&
-      w <= 32767 && h <= 32767 && int64_t(w) * h <= kMaxPixels) {
+  if (tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &sub, &cs) == 0 && w > 0 && h > 0 && w <= 32767 &&
+      h <= 32767 && int64_t(w) * h <= kMaxPixels) {
     Rect b{0, 0, int16_t(h), int16_t(w)};
     if (NewGWorld(&world, 32, &b) == noErr) {
-      if (tjDecompress2(tj, d, (unsigned long)n, world->pixels.data(), w, world->rowBytes, h, TJPF_BGRX,
-                        0) != 0) {
+      if (tjDecompress2(tj, d, (unsigned long)n, world->pixels.data(), w, world->rowBytes, h, TJPF_BGRX, 0) != 0) {
         DisposeGWorld(world);
         world = nullptr;
       } else {
@@ -142,7 +147,9 @@ struct Playback {
       case 1: oval ? PaintOval(&m) : rrect ? PaintRoundRect(&m, ow, oh) : PaintRect(&m); break;
       case 2: oval ? EraseOval(&m) : rrect ? EraseRoundRect(&m, ow, oh) : EraseRect(&m); break;
       case 3: oval ? InvertOval(&m) : rrect ? InvertRoundRect(&m, ow, oh) : InvertRect(&m); break;
-      case 4: oval ? FillOval(&m, &fillPat) : rrect ? FillRoundRect(&m, ow, oh, &fillPat) : FillRect(&m, &fillPat); break;
+      case 4:
+        oval ? FillOval(&m, &fillPat) : rrect ? FillRoundRect(&m, ow, oh, &fillPat) : FillRect(&m, &fillPat);
+        break;
       default: break;  // verbs 5 to 7 are reserved
     }
   }
@@ -182,12 +189,16 @@ struct Playback {
     if (pixmap) {
       r.u16();
       packType = r.s16();
-      r.u32(); r.u32(); r.u32();
+      r.u32();
+      r.u32();
+      r.u32();
       r.u16();
       pixelSize = r.s16();
       cmpCount = r.s16();
       r.u16();
-      r.u32(); r.u32(); r.u32();
+      r.u32();
+      r.u32();
+      r.u32();
       if (!direct) {
         r.u32();
         uint16_t flags = r.u16();
@@ -346,8 +357,15 @@ struct Playback {
       if (!v2) return pictureDataErr;
       if (op == 0x00FF) return noErr;
       switch (op) {
-        case 0x0000: case 0x001C: case 0x001E: break;
-        case 0x0001: { uint16_t sz = r.u16(); if (sz < 10) return pictureDataErr; r.skip(sz - 2u); break; }
+        case 0x0000:
+        case 0x001C:
+        case 0x001E: break;
+        case 0x0001: {
+          uint16_t sz = r.u16();
+          if (sz < 10) return pictureDataErr;
+          r.skip(sz - 2u);
+          break;
+        }
         case 0x0002: bkPat = r.pat(); break;
         case 0x0003: txFont = r.s16(); break;
         case 0x0004: txFace = int16_t(r.u8() & 0x7F); break;
@@ -360,15 +378,28 @@ struct Playback {
         case 0x000B: ovSize = r.pt(); break;
         case 0x000C: r.skip(4); break;
         case 0x000D: txSize = r.s16(); break;
-        case 0x000E: case 0x000F: r.skip(4); break;
+        case 0x000E:
+        case 0x000F: r.skip(4); break;
         case 0x0010: r.skip(8); break;
-        case 0x0015: case 0x0016: r.skip(2); break;
-        case 0x0017: case 0x0018: case 0x0019: break;
+        case 0x0015:
+        case 0x0016: r.skip(2); break;
+        case 0x0017:
+        case 0x0018:
+        case 0x0019: break;
         case 0x001A: fore = r.rgb(); break;
         case 0x001B: back = r.rgb(); break;
-        case 0x001D: case 0x001F: r.skip(6); break;
-        case 0x0020: { Point a = r.pt(), b = r.pt(); if (r.ok) LineOp(a, b); break; }
-        case 0x0021: { Point b = r.pt(); if (r.ok) LineOp(pnLoc, b); break; }
+        case 0x001D:
+        case 0x001F: r.skip(6); break;
+        case 0x0020: {
+          Point a = r.pt(), b = r.pt();
+          if (r.ok) LineOp(a, b);
+          break;
+        }
+        case 0x0021: {
+          Point b = r.pt();
+          if (r.ok) LineOp(pnLoc, b);
+          break;
+        }
         case 0x0022: {
           Point a = r.pt();
           int8_t dh = int8_t(r.u8()), dv = int8_t(r.u8());
@@ -380,9 +411,24 @@ struct Playback {
           if (r.ok) LineOp(pnLoc, Point{int16_t(pnLoc.v + dv), int16_t(pnLoc.h + dh)});
           break;
         }
-        case 0x0028: { pnLoc = r.pt(); uint8_t c = r.u8(); TextOp(r, c); break; }
-        case 0x0029: { pnLoc.h = int16_t(pnLoc.h + r.u8()); uint8_t c = r.u8(); TextOp(r, c); break; }
-        case 0x002A: { pnLoc.v = int16_t(pnLoc.v + r.u8()); uint8_t c = r.u8(); TextOp(r, c); break; }
+        case 0x0028: {
+          pnLoc = r.pt();
+          uint8_t c = r.u8();
+          TextOp(r, c);
+          break;
+        }
+        case 0x0029: {
+          pnLoc.h = int16_t(pnLoc.h + r.u8());
+          uint8_t c = r.u8();
+          TextOp(r, c);
+          break;
+        }
+        case 0x002A: {
+          pnLoc.v = int16_t(pnLoc.v + r.u8());
+          uint8_t c = r.u8();
+          TextOp(r, c);
+          break;
+        }
         case 0x002B: {
           pnLoc.h = int16_t(pnLoc.h + r.u8());
           pnLoc.v = int16_t(pnLoc.v + r.u8());
@@ -390,18 +436,34 @@ struct Playback {
           TextOp(r, c);
           break;
         }
-        case 0x0090: case 0x0091: case 0x0098: case 0x0099: case 0x009A: case 0x009B:
+        case 0x0090:
+        case 0x0091:
+        case 0x0098:
+        case 0x0099:
+        case 0x009A:
+        case 0x009B:
           if (!Bits(r, op)) return pictureDataErr;
           break;
         case 0x00A0: r.skip(2); break;
-        case 0x00A1: { r.u16(); uint16_t len = r.u16(); r.skip(len); break; }
+        case 0x00A1: {
+          r.u16();
+          uint16_t len = r.u16();
+          r.skip(len);
+          break;
+        }
         default:
-          if (op >= 0x0030 && op <= 0x0037) { lastRect = r.rect(); if (r.ok) Shape(op, lastRect); }
-          else if (op >= 0x0038 && op <= 0x003F) Shape(uint16_t(op - 8), lastRect);
-          else if (op >= 0x0040 && op <= 0x0047) { lastRRect = r.rect(); if (r.ok) Shape(op, lastRRect); }
-          else if (op >= 0x0048 && op <= 0x004F) Shape(uint16_t(op - 8), lastRRect);
-          else if (op >= 0x0050 && op <= 0x0057) { lastOval = r.rect(); if (r.ok) Shape(op, lastOval); }
-          else if (op >= 0x0058 && op <= 0x005F) Shape(uint16_t(op - 8), lastOval);
+          if (op >= 0x0030 && op <= 0x0037) {
+            lastRect = r.rect();
+            if (r.ok) Shape(op, lastRect);
+          } else if (op >= 0x0038 && op <= 0x003F) Shape(uint16_t(op - 8), lastRect);
+          else if (op >= 0x0040 && op <= 0x0047) {
+            lastRRect = r.rect();
+            if (r.ok) Shape(op, lastRRect);
+          } else if (op >= 0x0048 && op <= 0x004F) Shape(uint16_t(op - 8), lastRRect);
+          else if (op >= 0x0050 && op <= 0x0057) {
+            lastOval = r.rect();
+            if (r.ok) Shape(op, lastOval);
+          } else if (op >= 0x0058 && op <= 0x005F) Shape(uint16_t(op - 8), lastOval);
           else if (op >= 0x0060 && op <= 0x0067) r.skip(12);  // arcs are not drawn
           else if (op >= 0x0068 && op <= 0x006F) r.skip(4);
           else if ((op >= 0x0070 && op <= 0x0077) || (op >= 0x0080 && op <= 0x0087)) {
@@ -416,8 +478,9 @@ struct Playback {
           } else if (op >= 0x00B0 && op <= 0x00CF) {
           } else if ((op >= 0x00D0 && op <= 0x00FE) || op >= 0x8100) {
             uint32_t len = r.u32();
-            if (op == 0x8200) { if (!CompressedImage(r, len)) return pictureDataErr; }
-            else r.skip(len);
+            if (op == 0x8200) {
+              if (!CompressedImage(r, len)) return pictureDataErr;
+            } else r.skip(len);
           } else if (op >= 0x0100 && op <= 0x7FFF) {
             r.skip(size_t(op >> 8) * 2);
           } else if (op >= 0x8000 && op <= 0x80FF) {
@@ -438,14 +501,26 @@ struct SavedPort {
   int16_t font, face, size, mode;
   RgnHandle clip;
   explicit SavedPort(GrafPort* port) : p(port) {
-    pen = p->pen; bk = p->bkPat; fore = p->fore; back = p->back;
-    font = p->txFont; face = p->txFace; size = p->txSize; mode = p->txMode;
+    pen = p->pen;
+    bk = p->bkPat;
+    fore = p->fore;
+    back = p->back;
+    font = p->txFont;
+    face = p->txFace;
+    size = p->txSize;
+    mode = p->txMode;
     clip = NewRgn();
     GetClip(clip);
   }
   ~SavedPort() {
-    p->pen = pen; p->bkPat = bk; p->fore = fore; p->back = back;
-    p->txFont = font; p->txFace = face; p->txSize = size; p->txMode = mode;
+    p->pen = pen;
+    p->bkPat = bk;
+    p->fore = fore;
+    p->back = back;
+    p->txFont = font;
+    p->txFace = face;
+    p->txSize = size;
+    p->txMode = mode;
     SetClip(clip);
     DisposeRgn(clip);
   }
@@ -462,8 +537,8 @@ bool GetPictureFrame(PicHandle pic, Rect* frame) {
   if (IsJpeg(d, size_t(n))) {
     tjhandle tj = tjInitDecompress();
     int w = 0, h = 0, sub = 0, cs = 0;
-    bool ok = tj && tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &sub, &cs) == 0 && w > 0 &&
-              h > 0 && w <= 32767 && h <= 32767;
+    bool ok = tj && tjDecompressHeader3(tj, d, (unsigned long)n, &w, &h, &sub, &cs) == 0 && w > 0 && h > 0 &&
+              w <= 32767 && h <= 32767;
     if (tj) tjDestroy(tj);
     if (ok) *frame = {0, 0, int16_t(h), int16_t(w)};
     return ok;
@@ -474,16 +549,25 @@ bool GetPictureFrame(PicHandle pic, Rect* frame) {
 void DrawPicture(PicHandle pic, const Rect* dstRect) {
   gQDError = noErr;
   GrafPort* p = CurrentPort();
-  if (!p || !dstRect) { gQDError = paramErr; return; }
+  if (!p || !dstRect) {
+    gQDError = paramErr;
+    return;
+  }
   Size n = GetHandleSize(pic);
-  if (n <= 0 || !DerefHandle(pic)) { gQDError = nilHandleErr; return; }
+  if (n <= 0 || !DerefHandle(pic)) {
+    gQDError = nilHandleErr;
+    return;
+  }
   // Work on a copy: playback allocates, which may move the block.
   std::vector<uint8_t> data(static_cast<size_t>(n));
   std::memcpy(data.data(), DerefHandle(pic), size_t(n));
   if (EmptyRect(dstRect)) return;
   if (IsJpeg(data.data(), data.size())) {
     GWorldPtr img = DecodeJpeg(data.data(), data.size());
-    if (!img) { gQDError = pictureDataErr; return; }
+    if (!img) {
+      gQDError = pictureDataErr;
+      return;
+    }
     Rect ib;
     GetPortBounds(img, &ib);
     CopyBits(img, p, &ib, dstRect, srcCopy, 0);
@@ -491,10 +575,16 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
     return;
   }
   Rect frame;
-  if (!ReadFrame(data.data(), data.size(), &frame)) { gQDError = pictureDataErr; return; }
+  if (!ReadFrame(data.data(), data.size(), &frame)) {
+    gQDError = pictureDataErr;
+    return;
+  }
   Playback check{p, frame, *dstRect, false};
   OSErr err = check.Run(data.data(), data.size());
-  if (err != noErr) { gQDError = err; return; }
+  if (err != noErr) {
+    gQDError = err;
+    return;
+  }
   SavedPort saved(p);
   RgnHandle dstRgn = NewRgn(), both = NewRgn();
   RectRgn(dstRgn, dstRect);

@@ -19,12 +19,32 @@ using pict::kMaxPixels;
 struct Writer {
   std::vector<uint8_t> b;
   void u8(uint8_t v) { b.push_back(v); }
-  void u16(uint16_t v) { u8(uint8_t(v >> 8)); u8(uint8_t(v)); }
-  void u32(uint32_t v) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); }
-  void rect(const Rect& r) { u16(uint16_t(r.top)); u16(uint16_t(r.left)); u16(uint16_t(r.bottom)); u16(uint16_t(r.right)); }
-  void pt(Point p) { u16(uint16_t(p.v)); u16(uint16_t(p.h)); }
-  void rgb(RGBColor c) { u16(c.red); u16(c.green); u16(c.blue); }
-  void pad() { if (b.size() % 2) u8(0); }
+  void u16(uint16_t v) {
+    u8(uint8_t(v >> 8));
+    u8(uint8_t(v));
+  }
+  void u32(uint32_t v) {
+    u16(uint16_t(v >> 16));
+    u16(uint16_t(v));
+  }
+  void rect(const Rect& r) {
+    u16(uint16_t(r.top));
+    u16(uint16_t(r.left));
+    u16(uint16_t(r.bottom));
+    u16(uint16_t(r.right));
+  }
+  void pt(Point p) {
+    u16(uint16_t(p.v));
+    u16(uint16_t(p.h));
+  }
+  void rgb(RGBColor c) {
+    u16(c.red);
+    u16(c.green);
+    u16(c.blue);
+  }
+  void pad() {
+    if (b.size() % 2) u8(0);
+  }
 };
 
 bool SamePat(const Pattern& a, const Pattern& b) { return std::memcmp(a.pat, b.pat, 8) == 0; }
@@ -44,14 +64,19 @@ struct Recorder : qd::PictureSink {
   int16_t txFont = 0, txFace = 0, txSize = 0, txMode = srcOr;
 
   void Begin() {
-    w.u16(0x0011); w.u16(0x02FF);           // version 2
-    w.u16(0x0C00);                           // header
-    w.u16(0xFFFE); w.u16(0);
-    w.u32(0x00480000); w.u32(0x00480000);
+    w.u16(0x0011);
+    w.u16(0x02FF);  // version 2
+    w.u16(0x0C00);  // header
+    w.u16(0xFFFE);
+    w.u16(0);
+    w.u32(0x00480000);
+    w.u32(0x00480000);
     w.rect(frame);
     w.u32(0);
-    w.u16(0x001E);                           // default highlight
-    w.u16(0x0001); w.u16(10); w.rect(frame); // clip to the frame
+    w.u16(0x001E);  // default highlight
+    w.u16(0x0001);
+    w.u16(10);
+    w.rect(frame);  // clip to the frame
     pen.pnSize = {1, 1};
     pen.pnMode = patCopy;
     pen.pnPat = kBlackPat;
@@ -61,10 +86,15 @@ struct Recorder : qd::PictureSink {
 
   void Sync(GrafPort* p, bool withText) {
     if (p->pen.pnSize.h != pen.pnSize.h || p->pen.pnSize.v != pen.pnSize.v) {
-      w.u16(0x0007); w.pt(p->pen.pnSize);
+      w.u16(0x0007);
+      w.pt(p->pen.pnSize);
       pen.pnSize = p->pen.pnSize;
     }
-    if (p->pen.pnMode != pen.pnMode) { w.u16(0x0008); w.u16(uint16_t(p->pen.pnMode)); pen.pnMode = p->pen.pnMode; }
+    if (p->pen.pnMode != pen.pnMode) {
+      w.u16(0x0008);
+      w.u16(uint16_t(p->pen.pnMode));
+      pen.pnMode = p->pen.pnMode;
+    }
     if (!SamePat(p->pen.pnPat, pen.pnPat)) {
       w.u16(0x0009);
       for (uint8_t x : p->pen.pnPat.pat) w.u8(x);
@@ -75,13 +105,38 @@ struct Recorder : qd::PictureSink {
       for (uint8_t x : p->bkPat.pat) w.u8(x);
       bkPat = p->bkPat;
     }
-    if (!SameRGB(p->fore, fore)) { w.u16(0x001A); w.rgb(p->fore); fore = p->fore; }
-    if (!SameRGB(p->back, back)) { w.u16(0x001B); w.rgb(p->back); back = p->back; }
+    if (!SameRGB(p->fore, fore)) {
+      w.u16(0x001A);
+      w.rgb(p->fore);
+      fore = p->fore;
+    }
+    if (!SameRGB(p->back, back)) {
+      w.u16(0x001B);
+      w.rgb(p->back);
+      back = p->back;
+    }
     if (withText) {
-      if (p->txFont != txFont) { w.u16(0x0003); w.u16(uint16_t(p->txFont)); txFont = p->txFont; }
-      if (p->txFace != txFace) { w.u16(0x0004); w.u8(uint8_t(p->txFace)); w.pad(); txFace = p->txFace; }
-      if (p->txSize != txSize) { w.u16(0x000D); w.u16(uint16_t(p->txSize)); txSize = p->txSize; }
-      if (p->txMode != txMode) { w.u16(0x0005); w.u16(uint16_t(p->txMode)); txMode = p->txMode; }
+      if (p->txFont != txFont) {
+        w.u16(0x0003);
+        w.u16(uint16_t(p->txFont));
+        txFont = p->txFont;
+      }
+      if (p->txFace != txFace) {
+        w.u16(0x0004);
+        w.u8(uint8_t(p->txFace));
+        w.pad();
+        txFace = p->txFace;
+      }
+      if (p->txSize != txSize) {
+        w.u16(0x000D);
+        w.u16(uint16_t(p->txSize));
+        txSize = p->txSize;
+      }
+      if (p->txMode != txMode) {
+        w.u16(0x0005);
+        w.u16(uint16_t(p->txMode));
+        txMode = p->txMode;
+      }
     }
   }
 
@@ -99,7 +154,9 @@ struct Recorder : qd::PictureSink {
   void OvalOp(GrafPort* p, int verb, const Rect& r, const Pattern* pat) override { Shape(p, 0x0050, verb, r, pat); }
   void LineOp(GrafPort* p, Point from, Point to) override {
     Sync(p, false);
-    w.u16(0x0020); w.pt(from); w.pt(to);
+    w.u16(0x0020);
+    w.pt(from);
+    w.pt(to);
   }
   void TextOp(GrafPort* p, Point at, const uint8_t* text, int32_t len) override {
     Sync(p, true);
@@ -107,7 +164,8 @@ struct Recorder : qd::PictureSink {
     int32_t x = at.h;
     while (len > 0) {
       int32_t n = std::min<int32_t>(len, 255);
-      w.u16(0x0028); w.pt(Point{at.v, int16_t(x)});
+      w.u16(0x0028);
+      w.pt(Point{at.v, int16_t(x)});
       w.u8(uint8_t(n));
       for (int32_t i = 0; i < n; ++i) w.u8(text[i]);
       w.pad();
@@ -124,13 +182,18 @@ struct Recorder : qd::PictureSink {
     w.u32(0x000000FF);
     w.u16(uint16_t(0x8000 | (wd * 4)));
     w.rect(srcR);
-    w.u16(0);            // version
-    w.u16(1);            // pack type 1: rows unpacked
+    w.u16(0);  // version
+    w.u16(1);  // pack type 1: rows unpacked
     w.u32(0);
-    w.u32(0x00480000); w.u32(0x00480000);
-    w.u16(16);           // direct pixels
-    w.u16(32); w.u16(3); w.u16(8);
-    w.u32(0); w.u32(0); w.u32(0);
+    w.u32(0x00480000);
+    w.u32(0x00480000);
+    w.u16(16);  // direct pixels
+    w.u16(32);
+    w.u16(3);
+    w.u16(8);
+    w.u32(0);
+    w.u32(0);
+    w.u32(0);
     w.rect(srcR);
     w.rect(dstR);
     w.u16(uint16_t(mode));
@@ -138,8 +201,12 @@ struct Recorder : qd::PictureSink {
       for (int32_t x = 0; x < wd; ++x) {
         int32_t sx = srcR.left + x - src->originH, sy = srcR.top + y - src->originV;
         RGBColor c{0xFFFF, 0xFFFF, 0xFFFF};
-        if (sx >= 0 && sy >= 0 && sx < src->width && sy < src->height) c = qd::ColorOf(src, qd::ReadPixel(src, sx, sy));
-        w.u8(0); w.u8(uint8_t(c.red >> 8)); w.u8(uint8_t(c.green >> 8)); w.u8(uint8_t(c.blue >> 8));
+        if (sx >= 0 && sy >= 0 && sx < src->width && sy < src->height)
+          c = qd::ColorOf(src, qd::ReadPixel(src, sx, sy));
+        w.u8(0);
+        w.u8(uint8_t(c.red >> 8));
+        w.u8(uint8_t(c.green >> 8));
+        w.u8(uint8_t(c.blue >> 8));
       }
   }
 };

@@ -34,10 +34,10 @@ bool GetPictureFrame(PicHandle pic, Rect* frame);
 
 // Icons. 'ICON': 32 x 32 bits, drawn in the fore colour on the back colour.
 // Colour icons ('cicn'): the resource's pixel map, drawn through its mask.
-Handle GetIcon(int16_t iconId);                // a copy of the 'ICON' resource
+Handle GetIcon(int16_t iconId);  // a copy of the 'ICON' resource
 void PlotIcon(const Rect* r, Handle iconData);
 using CIconHandle = Handle;
-CIconHandle GetCIcon(int16_t iconId);           // a copy of the 'cicn' resource
+CIconHandle GetCIcon(int16_t iconId);  // a copy of the 'cicn' resource
 void DisposeCIcon(CIconHandle icon);
 void PlotCIcon(const Rect* r, CIconHandle icon);
 // Draws icon data from memory; false (nothing drawn) when it is malformed.

@@ -1,3 +1,5 @@
+#include "platform/pictures/pictures.h"
+
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/graphics/golden_test_util.h"
-#include "platform/pictures/pictures.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -77,8 +78,7 @@ TEST(Pictures, ReplayAtTheFrameMatchesDirectDrawing) {
   World rec(100, 64);
   Rect frame{0, 0, 64, 100};
   PicHandle pic = RecordScene(frame, src);
-  EXPECT_EQ(PortPixelsRGB(rec.w), std::vector<uint32_t>(want.size(), 0xFFFFFF))
-      << "recording must not draw";
+  EXPECT_EQ(PortPixelsRGB(rec.w), std::vector<uint32_t>(want.size(), 0xFFFFFF)) << "recording must not draw";
   PenNormal();
   TextFace(normal);
   RGBColor black{0, 0, 0};
@@ -187,25 +187,48 @@ TEST(Pictures, JpegDataDrawsScaledAndBadJpegReportsAnError) {
 // A version 2 picture of one direct-bits opcode (0x9A) over a w x h image
 // whose rows are `rowBytes` long, with `pixels` bytes of pixel data after
 // it, then the end opcode: the picture ends exactly where its data does.
-std::vector<uint8_t> DirectBitsPicture(int16_t w, int16_t h, uint16_t rowBytes, int16_t packType,
-                                       int16_t pixelSize, const std::vector<uint8_t>& pixels) {
+std::vector<uint8_t> DirectBitsPicture(int16_t w, int16_t h, uint16_t rowBytes, int16_t packType, int16_t pixelSize,
+                                       const std::vector<uint8_t>& pixels) {
   std::vector<uint8_t> d;
-  auto u16 = [&](uint16_t v) { d.push_back(uint8_t(v >> 8)); d.push_back(uint8_t(v)); };
-  auto u32 = [&](uint32_t v) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); };
+  auto u16 = [&](uint16_t v) {
+    d.push_back(uint8_t(v >> 8));
+    d.push_back(uint8_t(v));
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(uint16_t(v >> 16));
+    u16(uint16_t(v));
+  };
   auto rect = [&](int16_t t, int16_t l, int16_t b, int16_t r) {
-    u16(uint16_t(t)); u16(uint16_t(l)); u16(uint16_t(b)); u16(uint16_t(r));
+    u16(uint16_t(t));
+    u16(uint16_t(l));
+    u16(uint16_t(b));
+    u16(uint16_t(r));
   };
   // The size and frame are in the machine's order, as recorded pictures have them.
   Rect frame{0, 0, h, w};
   d.resize(10);
   std::memcpy(d.data() + 2, &frame, 8);
-  u16(0x0011); u16(0x02FF);
-  u16(0x009A); u32(0xFF);
-  u16(uint16_t(0x8000 | rowBytes)); rect(0, 0, h, w);
-  u16(0); u16(uint16_t(packType)); u32(0); u32(0x480000); u32(0x480000);
-  u16(16); u16(uint16_t(pixelSize)); u16(3); u16(uint16_t(pixelSize == 32 ? 8 : 5));
-  u32(0); u32(0); u32(0);
-  rect(0, 0, h, w); rect(0, 0, h, w); u16(0);  // source, destination, srcCopy
+  u16(0x0011);
+  u16(0x02FF);
+  u16(0x009A);
+  u32(0xFF);
+  u16(uint16_t(0x8000 | rowBytes));
+  rect(0, 0, h, w);
+  u16(0);
+  u16(uint16_t(packType));
+  u32(0);
+  u32(0x480000);
+  u32(0x480000);
+  u16(16);
+  u16(uint16_t(pixelSize));
+  u16(3);
+  u16(uint16_t(pixelSize == 32 ? 8 : 5));
+  u32(0);
+  u32(0);
+  u32(0);
+  rect(0, 0, h, w);
+  rect(0, 0, h, w);
+  u16(0);  // source, destination, srcCopy
   d.insert(d.end(), pixels.begin(), pixels.end());
   if (d.size() % 2) d.push_back(0);
   u16(0x00FF);
@@ -278,19 +301,55 @@ TEST(Icons, BlackAndWhiteAndColourIcons) {
   // An 8 x 8 colour icon, 8 bits per pixel: a red left half, a green right
   // half, and a mask that hides the top row.
   std::vector<uint8_t> d;
-  auto u16 = [&](uint16_t v) { d.push_back(uint8_t(v >> 8)); d.push_back(uint8_t(v)); };
-  auto u32 = [&](uint32_t v) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); };
-  auto rect = [&](int t, int l, int b, int rr) { u16(uint16_t(t)); u16(uint16_t(l)); u16(uint16_t(b)); u16(uint16_t(rr)); };
-  u32(0); u16(0x8008); rect(0, 0, 8, 8); u16(0); u16(0); u32(0); u32(0x480000); u32(0x480000);
-  u16(0); u16(8); u16(1); u16(8); u32(0); u32(0); u32(0);
-  u32(0); u16(1); rect(0, 0, 8, 8);
-  u32(0); u16(1); rect(0, 0, 8, 8);
+  auto u16 = [&](uint16_t v) {
+    d.push_back(uint8_t(v >> 8));
+    d.push_back(uint8_t(v));
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(uint16_t(v >> 16));
+    u16(uint16_t(v));
+  };
+  auto rect = [&](int t, int l, int b, int rr) {
+    u16(uint16_t(t));
+    u16(uint16_t(l));
+    u16(uint16_t(b));
+    u16(uint16_t(rr));
+  };
+  u32(0);
+  u16(0x8008);
+  rect(0, 0, 8, 8);
+  u16(0);
+  u16(0);
+  u32(0);
+  u32(0x480000);
+  u32(0x480000);
+  u16(0);
+  u16(8);
+  u16(1);
+  u16(8);
+  u32(0);
+  u32(0);
+  u32(0);
+  u32(0);
+  u16(1);
+  rect(0, 0, 8, 8);
+  u32(0);
+  u16(1);
+  rect(0, 0, 8, 8);
   u32(0);
   for (int y = 0; y < 8; ++y) d.push_back(y == 0 ? 0x00 : 0xFF);  // mask
   for (int y = 0; y < 8; ++y) d.push_back(0xFF);                  // 1-bit image
-  u32(0); u16(0); u16(1);
-  u16(0); u16(0xFFFF); u16(0); u16(0);
-  u16(1); u16(0); u16(0xFFFF); u16(0);
+  u32(0);
+  u16(0);
+  u16(1);
+  u16(0);
+  u16(0xFFFF);
+  u16(0);
+  u16(0);
+  u16(1);
+  u16(0);
+  u16(0xFFFF);
+  u16(0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) d.push_back(x < 4 ? 0 : 1);
   World w2(8, 8);

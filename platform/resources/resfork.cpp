@@ -32,10 +32,8 @@ OSErr IndexResourceFork(const void* bytes, size_t n, std::vector<ResourceEntry>*
   out->clear();
   const auto* p = static_cast<const uint8_t*>(bytes);
   if (!p || n < kHeaderSize) return mapReadErr;
-  const uint64_t dataOff = Be32(p), mapOff = Be32(p + 4), dataLen = Be32(p + 8),
-                 mapLen = Be32(p + 12);
-  if (dataOff + dataLen > n || mapOff + mapLen > n || mapLen < kMapHeaderSize + 2)
-    return mapReadErr;
+  const uint64_t dataOff = Be32(p), mapOff = Be32(p + 4), dataLen = Be32(p + 8), mapLen = Be32(p + 12);
+  if (dataOff + dataLen > n || mapOff + mapLen > n || mapLen < kMapHeaderSize + 2) return mapReadErr;
   const uint8_t* map = p + mapOff;
   const uint8_t* data = p + dataOff;
   const uint32_t typeList = Be16(map + 24), nameList = Be16(map + 26);
@@ -95,8 +93,7 @@ OSErr ParseResourceFork(const void* bytes, size_t n, std::vector<ResourceRecord>
   return noErr;
 }
 
-bool BuildResourceFork(const std::vector<ResourceRecord>& resources, std::vector<uint8_t>* out,
-                       std::string* error) {
+bool BuildResourceFork(const std::vector<ResourceRecord>& resources, std::vector<uint8_t>* out, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return false;

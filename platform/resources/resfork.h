@@ -14,6 +14,7 @@
 #pragma once
 #include <string>
 #include <vector>
+
 #include "platform/core/mactypes.h"
 
 struct ResourceRecord {
@@ -48,5 +49,4 @@ OSErr ParseResourceFork(const void* bytes, size_t n, std::vector<ResourceRecord>
 // references in the order given. Fails (false, *error set) for a duplicate
 // type and id pair, a name longer than 255 bytes, or a fork past 16 MB of data
 // (the 3-byte data offsets' limit).
-bool BuildResourceFork(const std::vector<ResourceRecord>& resources,
-                       std::vector<uint8_t>* out, std::string* error);
+bool BuildResourceFork(const std::vector<ResourceRecord>& resources, std::vector<uint8_t>* out, std::string* error);

@@ -173,8 +173,7 @@ Handle Indexed(ResType type, int16_t index, bool oneFile) {
 }
 
 bool NameMatches(const ResourceEntry& e, ConstStringPtr name) {
-  return e.hasName && name && e.name.size() == name[0] &&
-         std::memcmp(e.name.data(), name + 1, name[0]) == 0;
+  return e.hasName && name && e.name.size() == name[0] && std::memcmp(e.name.data(), name + 1, name[0]) == 0;
 }
 
 }  // namespace

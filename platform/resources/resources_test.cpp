@@ -1,3 +1,5 @@
+#include "platform/resources/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "platform/memory/handles.h"
 #include "platform/resources/resfork.h"
-#include "platform/resources/resources.h"
 #include "platform/strings/pstrings.h"
 
 namespace {
@@ -16,8 +17,7 @@ namespace {
 const ResType kSTR = FourCC("STR#");
 const ResType kDATA = FourCC("DATA");
 
-ResourceRecord Rec(ResType type, int16_t id, std::string data, const char* name = nullptr,
-                   uint8_t attrs = 0) {
+ResourceRecord Rec(ResType type, int16_t id, std::string data, const char* name = nullptr, uint8_t attrs = 0) {
   ResourceRecord r;
   r.type = type;
   r.id = id;
@@ -48,9 +48,7 @@ std::vector<uint8_t> Fork(const std::vector<ResourceRecord>& recs) {
   return img;
 }
 
-std::string Data(Handle h) {
-  return std::string(DerefHandle(h), size_t(GetHandleSize(h)));
-}
+std::string Data(Handle h) { return std::string(DerefHandle(h), size_t(GetHandleSize(h))); }
 
 class ResourceManager : public ::testing::Test {
  protected:
@@ -156,9 +154,9 @@ TEST_F(ResourceManager, IndexedStringsWithMissingEntriesAreEmpty) {
     const char* text;
     OSErr err;
   } cases[] = {
-      {128, 1, "first", noErr}, {128, 3, "third", noErr}, {128, 2, "", noErr},
+      {128, 1, "first", noErr},  {128, 3, "third", noErr},  {128, 2, "", noErr},
       {128, 0, "", resNotFound}, {128, 4, "", resNotFound}, {128, -1, "", resNotFound},
-      {129, 2, "two", noErr}, {129, 3, "", resNotFound}, {999, 1, "", resNotFound},
+      {129, 2, "two", noErr},    {129, 3, "", resNotFound}, {999, 1, "", resNotFound},
   };
   for (const auto& c : cases) {
     PStrFromC(s, "stale");

@@ -22,6 +22,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+
 #include "platform/core/mactypes.h"
 
 // Upper-cases in place: a-z and the accented lower-case letters of Mac Roman
@@ -40,10 +41,8 @@ unsigned char MacRomanStripDiacritic(unsigned char c);
 int16_t RelString(ConstStringPtr a, ConstStringPtr b, bool caseSens, bool diacSens);
 bool EqualString(ConstStringPtr a, ConstStringPtr b, bool caseSens, bool diacSens);
 // The same on byte runs of any length (texts longer than 255 bytes).
-int16_t RelText(const void* a, int32_t aLen, const void* b, int32_t bLen,
-                bool caseSens, bool diacSens);
-bool EqualText(const void* a, int32_t aLen, const void* b, int32_t bLen,
-               bool caseSens, bool diacSens);
+int16_t RelText(const void* a, int32_t aLen, const void* b, int32_t bLen, bool caseSens, bool diacSens);
+bool EqualText(const void* a, int32_t aLen, const void* b, int32_t bLen, bool caseSens, bool diacSens);
 // Locale-style comparison of two runs: case and diacritics only break ties
 // (RelText with both options on).
 int16_t CompareText(const void* aPtr, const void* bPtr, int16_t aLen, int16_t bLen);

@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+
 #include "platform/core/mactypes.h"
 
 // Builds a counted string from bytes (Mac Roman, no conversion), cut at 255.

@@ -18,8 +18,7 @@ std::string M(const char* utf8) { return Utf8ToMacRoman(utf8); }
 TEST(CountedStrings, NumberConversions) {
   Str255 s;
   for (auto [n, text] : std::vector<std::pair<int32_t, std::string>>{
-           {0, "0"}, {-1, "-1"}, {1234567, "1234567"}, {INT32_MAX, "2147483647"},
-           {INT32_MIN, "-2147483648"}}) {
+           {0, "0"}, {-1, "-1"}, {1234567, "1234567"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}}) {
     NumToString(n, s);
     EXPECT_EQ(P(s), text);
     int32_t back = 99;
@@ -27,9 +26,15 @@ TEST(CountedStrings, NumberConversions) {
     EXPECT_EQ(back, n) << text;
   }
   // Sign, digits, and a stop at the first non-digit without error; wrap on overflow.
-  for (auto [text, n] : std::vector<std::pair<std::string, int32_t>>{
-           {"", 0}, {"+12", 12}, {"-34x7", -34}, {"abc", 0}, {"-", 0}, {" 5", 0},
-           {"12.5", 12}, {"2147483648", INT32_MIN}, {"4294967297", 1}}) {
+  for (auto [text, n] : std::vector<std::pair<std::string, int32_t>>{{"", 0},
+                                                                     {"+12", 12},
+                                                                     {"-34x7", -34},
+                                                                     {"abc", 0},
+                                                                     {"-", 0},
+                                                                     {" 5", 0},
+                                                                     {"12.5", 12},
+                                                                     {"2147483648", INT32_MIN},
+                                                                     {"4294967297", 1}}) {
     PStrFromString(s, text);
     int32_t v = 99;
     StringToNum(s, &v);
@@ -64,21 +69,21 @@ TEST(MacRomanText, OrderingTable) {
   const OrderCase cases[] = {
       {"apple", "apple", true, true, 0},
       {"apple", "APPLE", false, false, 0},
-      {"apple", "APPLE", true, false, 1},     // upper case first
+      {"apple", "APPLE", true, false, 1},  // upper case first
       {"Apple", "apple", true, true, -1},
-      {"été", "ete", false, false, 0},        // diacritics ignored
-      {"été", "ete", false, true, 1},         // plain letter before accented
+      {"été", "ete", false, false, 0},  // diacritics ignored
+      {"été", "ete", false, true, 1},   // plain letter before accented
       {"été", "Été", false, true, 0},
       {"été", "Été", true, true, 1},
-      {"Äpfel", "apple", false, false, -1},   // Ä sorts as A, next to its base letter
-      {"Äpfel", "Azur", false, true, -1},     // not after Z as byte order would put it
+      {"Äpfel", "apple", false, false, -1},  // Ä sorts as A, next to its base letter
+      {"Äpfel", "Azur", false, true, -1},    // not after Z as byte order would put it
       {"cote", "côte", true, true, -1},
-      {"côte", "coté", false, true, 1},       // first differing diacritic decides
+      {"côte", "coté", false, true, 1},  // first differing diacritic decides
       {"ab", "abc", false, false, -1},
       {"abc", "ab", true, true, 1},
       {"b", "Ab", false, false, 1},
-      {"Zebra", "apple", true, true, 1},      // letters first, case only breaks ties
-      {"i", "\xC4\xB1", true, true, -1},      // i and dotless i are distinct when sensitive
+      {"Zebra", "apple", true, true, 1},  // letters first, case only breaks ties
+      {"i", "\xC4\xB1", true, true, -1},  // i and dotless i are distinct when sensitive
       {"i", "\xC4\xB1", false, false, 0},
   };
   for (const auto& c : cases) {
@@ -90,16 +95,14 @@ TEST(MacRomanText, OrderingTable) {
         << c.a << " vs " << c.b << " case " << c.caseSens << " diac " << c.diacSens;
     EXPECT_EQ(RelString(pb, pa, c.caseSens, c.diacSens), -c.expected) << c.a << " vs " << c.b;
     EXPECT_EQ(EqualString(pa, pb, c.caseSens, c.diacSens), c.expected == 0);
-    EXPECT_EQ(RelText(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), c.caseSens,
-                      c.diacSens),
-              c.expected);
+    EXPECT_EQ(RelText(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), c.caseSens, c.diacSens), c.expected);
   }
 }
 
 TEST(MacRomanText, OrderingIsATotalOrderForSorting) {
   std::vector<std::string> words;
-  for (const char* w : {"apple", "Apple", "APPLE", "äpfel", "Äpfel", "apfel", "azur", "b", "B",
-                        "é", "e", "E", "É", "ë", "ee", "", "1", "ß", "æ", "Æ", "zz", "œuvre"})
+  for (const char* w : {"apple", "Apple", "APPLE", "äpfel", "Äpfel", "apfel", "azur", "b", "B", "é",  "e",
+                        "E",     "É",     "ë",     "ee",    "",      "1",     "ß",    "æ", "Æ", "zz", "œuvre"})
     words.push_back(M(w));
   for (int mode = 0; mode < 4; ++mode) {
     bool cs = mode & 1, ds = mode & 2;
@@ -149,13 +152,17 @@ TEST(MacRomanText, Utf8RoundTripOfEveryByte) {
 
 TEST(MacRomanText, Utf8ThatMacRomanCannotHoldBecomesQuestionMarks) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\xE4\xB8\xAD" "b", "a?b"},        // CJK character Mac Roman lacks
-      {"\xFF", "?"},                       // invalid lead byte
-      {"x\xC3", "x?"},                     // truncated sequence
-      {"\xC0\x80", "??"},                  // overlong form
-      {"\xED\xA0\x80", "???"},             // surrogate
-      {"\x80" "A", "?A"},                  // stray continuation byte
-      {"\xF0\x9F\x98\x80", "?"},           // emoji
+      {"a\xE4\xB8\xAD"
+       "b",
+       "a?b"},                  // CJK character Mac Roman lacks
+      {"\xFF", "?"},            // invalid lead byte
+      {"x\xC3", "x?"},          // truncated sequence
+      {"\xC0\x80", "??"},       // overlong form
+      {"\xED\xA0\x80", "???"},  // surrogate
+      {"\x80"
+       "A",
+       "?A"},                     // stray continuation byte
+      {"\xF0\x9F\x98\x80", "?"},  // emoji
   };
   for (const auto& [in, out] : cases) {
     bool lossless = true;

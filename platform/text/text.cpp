@@ -32,20 +32,34 @@ const char* const kMono = "DejaVu Sans Mono";
 
 std::vector<FontEntry>& Table() {
   static std::vector<FontEntry> t = {
-      {0, "Chicago", kSans, ""},        {1, "Application", kSans, ""},
-      {2, "New York", kSerif, ""},      {3, "Geneva", kSans, ""},
-      {4, "Monaco", kMono, ""},         {5, "Venice", kSerif, ""},
-      {6, "London", kSerif, ""},        {7, "Athens", kSerif, ""},
-      {8, "San Francisco", kSans, ""},  {9, "Toronto", kSans, ""},
-      {11, "Cairo", kSans, ""},         {12, "Los Angeles", kSans, ""},
-      {16, "Palatino", kSerif, ""},     {20, "Times", "Liberation Serif", ""},
-      {21, "Helvetica", "Liberation Sans", ""}, {22, "Courier", "Liberation Mono", ""},
-      {23, "Symbol", kSans, ""},        {24, "Mobile", kSans, ""},
-      {1000, "Arial", "Liberation Sans", ""}, {1001, "Times New Roman", "Liberation Serif", ""},
-      {1002, "Courier New", "Liberation Mono", ""}, {1003, "Verdana", kSans, ""},
-      {1004, "Tahoma", kSans, ""},      {1005, "MS Sans Serif", kSans, ""},
-      {1006, "Lucida Grande", kSans, ""}, {1007, "Georgia", kSerif, ""},
-      {1008, "Charcoal", kSans, ""},    {1009, "Monospace", kMono, ""},
+      {0, "Chicago", kSans, ""},
+      {1, "Application", kSans, ""},
+      {2, "New York", kSerif, ""},
+      {3, "Geneva", kSans, ""},
+      {4, "Monaco", kMono, ""},
+      {5, "Venice", kSerif, ""},
+      {6, "London", kSerif, ""},
+      {7, "Athens", kSerif, ""},
+      {8, "San Francisco", kSans, ""},
+      {9, "Toronto", kSans, ""},
+      {11, "Cairo", kSans, ""},
+      {12, "Los Angeles", kSans, ""},
+      {16, "Palatino", kSerif, ""},
+      {20, "Times", "Liberation Serif", ""},
+      {21, "Helvetica", "Liberation Sans", ""},
+      {22, "Courier", "Liberation Mono", ""},
+      {23, "Symbol", kSans, ""},
+      {24, "Mobile", kSans, ""},
+      {1000, "Arial", "Liberation Sans", ""},
+      {1001, "Times New Roman", "Liberation Serif", ""},
+      {1002, "Courier New", "Liberation Mono", ""},
+      {1003, "Verdana", kSans, ""},
+      {1004, "Tahoma", kSans, ""},
+      {1005, "MS Sans Serif", kSans, ""},
+      {1006, "Lucida Grande", kSans, ""},
+      {1007, "Georgia", kSerif, ""},
+      {1008, "Charcoal", kSans, ""},
+      {1009, "Monospace", kMono, ""},
   };
   return t;
 }
@@ -75,7 +89,11 @@ bool MatchFamily(const std::string& family, bool bold, bool ital, Resolved* out)
     FcConfig* c = FcInitLoadConfigAndFonts();
     // Fontconfig keeps caches until it is finished; finish it at exit so
     // leak checkers see a clean process.
-    if (c) std::atexit([] { FcConfigDestroy(config); FcFini(); });
+    if (c)
+      std::atexit([] {
+        FcConfigDestroy(config);
+        FcFini();
+      });
     return c;
   }();
   if (!config) return false;
@@ -275,8 +293,7 @@ void Metrics(GrafPort* p, FontInfo* info) {
 }
 
 // Blends a coverage mask in the text mode of the port.
-void PutMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, int32_t x,
-             int32_t y) {
+void PutMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y) {
   switch (p->txMode & 3) {
     case srcXor & 3: {
       pixman_region32_t r;
@@ -289,12 +306,8 @@ void PutMask(GrafPort* p, const uint8_t* mask, int32_t pitch, int32_t w, int32_t
       pixman_region32_fini(&r);
       break;
     }
-    case srcBic & 3:
-      qd::BlendMask(p, mask, pitch, w, h, x, y, p->back);
-      break;
-    default:
-      qd::BlendMask(p, mask, pitch, w, h, x, y, p->fore);
-      break;
+    case srcBic & 3: qd::BlendMask(p, mask, pitch, w, h, x, y, p->back); break;
+    default: qd::BlendMask(p, mask, pitch, w, h, x, y, p->fore); break;
   }
 }
 
@@ -327,7 +340,8 @@ void DrawRun(GrafPort* p, const uint8_t* s, int32_t n) {
   } else {
     // Outline and shadow work on a mask of the whole run with a margin.
     const int32_t margin = 3;
-    int32_t top = fi.ascent + margin, mw = width + 2 * margin + size, mh = fi.ascent + fi.descent + 2 * margin + size / 2;
+    int32_t top = fi.ascent + margin, mw = width + 2 * margin + size,
+            mh = fi.ascent + fi.descent + 2 * margin + size / 2;
     std::vector<uint8_t> m(size_t(mw) * size_t(mh), 0);
     int32_t x = margin;
     for (int32_t i = 0; i < n; ++i) {
@@ -389,10 +403,18 @@ void DrawBytes(const uint8_t* s, int32_t n) {
 
 }  // namespace
 
-void TextFont(int16_t font) { if (GrafPort* p = CurrentPort()) p->txFont = font; }
-void TextSize(int16_t size) { if (GrafPort* p = CurrentPort()) p->txSize = std::clamp<int16_t>(size, 0, 512); }
-void TextFace(int16_t face) { if (GrafPort* p = CurrentPort()) p->txFace = int16_t(face & 0x7F); }
-void TextMode(int16_t mode) { if (GrafPort* p = CurrentPort()) p->txMode = mode; }
+void TextFont(int16_t font) {
+  if (GrafPort* p = CurrentPort()) p->txFont = font;
+}
+void TextSize(int16_t size) {
+  if (GrafPort* p = CurrentPort()) p->txSize = std::clamp<int16_t>(size, 0, 512);
+}
+void TextFace(int16_t face) {
+  if (GrafPort* p = CurrentPort()) p->txFace = int16_t(face & 0x7F);
+}
+void TextMode(int16_t mode) {
+  if (GrafPort* p = CurrentPort()) p->txMode = mode;
+}
 int16_t GetPortTextFont(GrafPtr port) { return port ? port->txFont : 0; }
 int16_t GetPortTextSize(GrafPtr port) { return port ? port->txSize : 0; }
 int16_t GetPortTextFace(GrafPtr port) { return port ? port->txFace : 0; }
@@ -471,7 +493,9 @@ void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount) {
   DrawBytes(static_cast<const uint8_t*>(textBuf) + firstByte, byteCount);
 }
 
-void DrawString(ConstStringPtr s) { if (s) DrawBytes(s + 1, s[0]); }
+void DrawString(ConstStringPtr s) {
+  if (s) DrawBytes(s + 1, s[0]);
+}
 
 void TETextBox(const void* text, int32_t length, const Rect* box, int16_t just) {
   GrafPort* p = CurrentPort();
@@ -511,7 +535,10 @@ void TETextBox(const void* text, int32_t length, const Rect* box, int16_t just) 
     if (j < length && s[j] == 0x0D) {
       next = j + 1;
     } else if (j < length) {
-      if (lastBreak >= start) { end = lastBreak + 1; next = lastBreak + 1; }
+      if (lastBreak >= start) {
+        end = lastBreak + 1;
+        next = lastBreak + 1;
+      }
       while (next < length && s[next] == ' ') ++next;
     }
     // Trailing blanks do not count for placement.

@@ -45,14 +45,35 @@
 #include "platform/graphics/quickdraw.h"
 
 enum : int16_t {
-  systemFont = 0, applFont = 1, newYork = 2, geneva = 3, monaco = 4, venice = 5, london = 6,
-  athens = 7, sanFran = 8, toronto = 9, cairo = 11, losAngeles = 12, palatino = 16, times = 20,
-  helvetica = 21, courier = 22, symbol = 23, mobile = 24,
+  systemFont = 0,
+  applFont = 1,
+  newYork = 2,
+  geneva = 3,
+  monaco = 4,
+  venice = 5,
+  london = 6,
+  athens = 7,
+  sanFran = 8,
+  toronto = 9,
+  cairo = 11,
+  losAngeles = 12,
+  palatino = 16,
+  times = 20,
+  helvetica = 21,
+  courier = 22,
+  symbol = 23,
+  mobile = 24,
 };
 
 // Style bits.
 enum : int16_t {
-  normal = 0, bold = 1, italic = 2, underline = 4, outline = 8, shadow = 16, condense = 32,
+  normal = 0,
+  bold = 1,
+  italic = 2,
+  underline = 4,
+  outline = 8,
+  shadow = 16,
+  condense = 32,
   extend = 64,
 };
 

@@ -1,10 +1,11 @@
+#include "platform/text/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "platform/graphics/golden_test_util.h"
-#include "platform/text/text.h"
 
 namespace {
 
@@ -18,7 +19,12 @@ const unsigned char* P(const char* s) {
 using World = TestWorld;
 
 TEST(Fonts, NamesMapToPinnedFiles) {
-  struct Case { const char* name; int16_t num; int16_t face; const char* file; };
+  struct Case {
+    const char* name;
+    int16_t num;
+    int16_t face;
+    const char* file;
+  };
   const Case cases[] = {
       {"geneva", geneva, normal, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
       {"Chicago", systemFont, normal, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
@@ -121,8 +127,8 @@ TEST(GoldenText, EveryStyle) {
   World w(200, 170);
   TextFont(geneva);
   TextSize(12);
-  const int16_t faces[] = {normal, bold, italic, underline, outline, shadow, condense, extend,
-                           bold | italic | underline};
+  const int16_t faces[] = {
+      normal, bold, italic, underline, outline, shadow, condense, extend, bold | italic | underline};
   int16_t y = 15;
   for (int16_t f : faces) {
     TextFace(f);

@@ -46,8 +46,7 @@ int32_t Width(TEPtr te, int32_t from, int32_t to) {
 }
 
 bool IsWordByte(uint8_t b) {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' ||
-         b >= 0x80;
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b >= 0x80;
 }
 
 // Breaks the text into lines (font already set).
@@ -149,8 +148,7 @@ void ScrollToShow(TEPtr te, int32_t offset) {
   if (newLeft > te->viewRect.left) newLeft = te->viewRect.left;
   int32_t textW = Width(te, 0, int32_t(te->text.size()));
   int32_t viewW = te->viewRect.right - te->viewRect.left;
-  if (newLeft + textW + 1 < te->viewRect.right && textW + 1 >= viewW)
-    newLeft = te->viewRect.right - 1 - textW;
+  if (newLeft + textW + 1 < te->viewRect.right && textW + 1 >= viewW) newLeft = te->viewRect.right - 1 - textW;
   if (textW + 1 < viewW) newLeft = te->viewRect.left;
   dh = newLeft - te->destRect.left;
   te->destRect.left = int16_t(te->destRect.left + dh);
@@ -378,10 +376,8 @@ bool TEKey(int16_t ch, uint16_t modifiers, TEPtr te) {
   int32_t moving = te->selStart == te->anchor ? te->selEnd : te->selStart;
   bool empty = te->selStart == te->selEnd;
   switch (c) {
-    case kLeftArrowChar:
-      return moveTo(extend || empty ? moving - 1 : te->selStart);
-    case kRightArrowChar:
-      return moveTo(extend || empty ? moving + 1 : te->selEnd);
+    case kLeftArrowChar: return moveTo(extend || empty ? moving - 1 : te->selStart);
+    case kRightArrowChar: return moveTo(extend || empty ? moving + 1 : te->selEnd);
     case kUpArrowChar:
     case kDownArrowChar:
     case kPageUpChar:
@@ -401,10 +397,8 @@ bool TEKey(int16_t ch, uint16_t modifiers, TEPtr te) {
       p.v = int16_t(te->destRect.top + target * te->lineHeight);
       return moveTo(OffsetOf(te, p));
     }
-    case kHomeChar:
-      return moveTo(0);
-    case kEndChar:
-      return moveTo(n);
+    case kHomeChar: return moveTo(0);
+    case kEndChar: return moveTo(n);
     case kBackspaceChar:
     case kDeleteChar: {
       te->typing = false;
@@ -421,8 +415,7 @@ bool TEKey(int16_t ch, uint16_t modifiers, TEPtr te) {
       Redraw(te);
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   bool insertable = c >= 0x20 || c == kTabChar || (c == kReturnChar && te->wrap);
   if (!insertable) return false;
@@ -475,8 +468,13 @@ void TEClick(Point pt, bool extend, TEPtr te) {
     if (dbl) {
       int32_t ws, we;
       WordAt(te, at, &ws, &we);
-      if (at < wordStart) { a = wordEnd; b = ws; }
-      else { a = wordStart; b = std::max(we, wordEnd); }
+      if (at < wordStart) {
+        a = wordEnd;
+        b = ws;
+      } else {
+        a = wordStart;
+        b = std::max(we, wordEnd);
+      }
     }
     int32_t s = std::min(a, b), e = std::max(a, b);
     if (s != te->selStart || e != te->selEnd) {

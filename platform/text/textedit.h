@@ -39,25 +39,25 @@ enum : int16_t {
 constexpr int32_t kTEMaxLength = 32000;
 
 struct TERec {
-  Rect destRect{};      // layout box; its left moves when a single line scrolls
-  Rect viewRect{};      // drawn and clipped to this
+  Rect destRect{};  // layout box; its left moves when a single line scrolls
+  Rect viewRect{};  // drawn and clipped to this
   GrafPtr inPort = nullptr;
-  std::string text;     // Mac Roman bytes
+  std::string text;  // Mac Roman bytes
   int32_t selStart = 0;
   int32_t selEnd = 0;
-  int32_t anchor = 0;   // the fixed end of a selection being extended
-  bool wrap = true;     // false: one line, scrolled sideways
-  int16_t just = -2;    // teFlushLeft, teCenter or teFlushRight
+  int32_t anchor = 0;  // the fixed end of a selection being extended
+  bool wrap = true;    // false: one line, scrolled sideways
+  int16_t just = -2;   // teFlushLeft, teCenter or teFlushRight
   int16_t txFont = 0, txSize = 12, txFace = 0;
   int16_t lineHeight = 0, fontAscent = 0;
   int32_t maxLength = kTEMaxLength;
   std::vector<int32_t> lineStarts;  // first byte of each line, then text.size()
   bool active = false;
   bool caretShown = false;
-  uint32_t caretTime = 0;   // tick of the last caret change
-  uint32_t clickTime = 0;   // for double clicks
+  uint32_t caretTime = 0;  // tick of the last caret change
+  uint32_t clickTime = 0;  // for double clicks
   int32_t clickOffset = -1;
-  bool typing = false;      // inside a run of typing (one undo step)
+  bool typing = false;  // inside a run of typing (one undo step)
   bool canUndo = false;
   std::string undoText;
   int32_t undoSelStart = 0, undoSelEnd = 0;

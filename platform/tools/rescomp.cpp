@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "-d") == 0 && i + 1 < argc) {
       depPath = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: rescomp -o OUTPUT [-d DEPFILE] SOURCE.r...\n"
-                  "Compiles resource sources, in order, into one resource file.\n");
+      std::printf(
+          "usage: rescomp -o OUTPUT [-d DEPFILE] SOURCE.r...\n"
+          "Compiles resource sources, in order, into one resource file.\n");
       return 0;
     } else {
       std::ifstream in(argv[i], std::ios::binary);
@@ -41,8 +42,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::vector<uint8_t> image;
   std::vector<std::string> filesRead;
-  if (!CompileResourceSources(sources, &records, &error, &filesRead) ||
-      !BuildResourceFork(records, &image, &error)) {
+  if (!CompileResourceSources(sources, &records, &error, &filesRead) || !BuildResourceFork(records, &image, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

@@ -22,7 +22,7 @@ enum class Tok { End, Word, Number, Quad, String, LBrace, RBrace };
 struct Token {
   Tok kind = Tok::End;
   int line = 0;
-  std::string text;   // word, or Mac Roman bytes of a string or four-character code
+  std::string text;  // word, or Mac Roman bytes of a string or four-character code
   int64_t number = 0;
   bool lineBreak = false;  // a quoted text that spans lines
 };
@@ -54,8 +54,7 @@ class Lexer {
     }
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       t.kind = Tok::Word;
-      while (pos_ < s_.size() &&
-             (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
+      while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
         t.text += s_[pos_++];
       return t;
     }
@@ -135,7 +134,9 @@ class Lexer {
       if (pos_ >= s_.size()) throw CompileError{line_, "unterminated quoted text"};
       char e = s_[pos_++];
       switch (e) {
-        case '"': case '\'': case '\\': out += e; break;
+        case '"':
+        case '\'':
+        case '\\': out += e; break;
         case 'r': out += '\r'; break;
         case 'n': out += '\n'; break;
         case 't': out += '\t'; break;
@@ -147,8 +148,7 @@ class Lexer {
           pos_ += 2;
           break;
         }
-        default:
-          throw CompileError{line_, std::string("unknown escape \\") + e};
+        default: throw CompileError{line_, std::string("unknown escape \\") + e};
       }
     }
     flush();
@@ -242,7 +242,9 @@ class Parser {
     }
     std::string where = src_.path + ":" + std::to_string(line);
     auto [it, inserted] = seen_.emplace(std::make_pair(r.type, r.id), where);
-    if (!inserted) throw CompileError{line, "resource " + std::to_string(r.id) + " of this type is already defined at " + it->second};
+    if (!inserted)
+      throw CompileError{line,
+                         "resource " + std::to_string(r.id) + " of this type is already defined at " + it->second};
     Expect(Tok::LBrace, "'{'");
     Advance();
     while (tok_.kind != Tok::RBrace) Item(r.data);
@@ -328,9 +330,8 @@ class Parser {
 
 }  // namespace
 
-bool CompileResourceSources(const std::vector<ResSource>& sources,
-                            std::vector<ResourceRecord>* out, std::string* error,
-                            std::vector<std::string>* filesRead) {
+bool CompileResourceSources(const std::vector<ResSource>& sources, std::vector<ResourceRecord>* out,
+                            std::string* error, std::vector<std::string>* filesRead) {
   out->clear();
   std::map<std::pair<uint32_t, int16_t>, std::string> seen;
   for (const auto& src : sources) {

@@ -15,6 +15,5 @@ struct ResSource {
 // with *error = "PATH:LINE: message". A type and id pair may appear once across
 // all sources.
 // *filesRead (when given) receives the paths that `file` items read.
-bool CompileResourceSources(const std::vector<ResSource>& sources,
-                            std::vector<ResourceRecord>* out, std::string* error,
-                            std::vector<std::string>* filesRead = nullptr);
+bool CompileResourceSources(const std::vector<ResSource>& sources, std::vector<ResourceRecord>* out,
+                            std::string* error, std::vector<std::string>* filesRead = nullptr);

@@ -69,7 +69,12 @@ resource 'DATA' -5 {
 
   EXPECT_EQ(Data(GetResource(FourCC("DATA"), -5)),
             std::string("\xFF\xFF\xFF\xFE\xBE\xEF\xFF\xFF\xFF\xFF\x01\x02\x03\x04"
-                        "\x02" "ab" "cd\x00" "ef\xAA" "\x0A\x0B\x0C" "\r\n\t\x00",
+                        "\x02"
+                        "ab"
+                        "cd\x00"
+                        "ef\xAA"
+                        "\x0A\x0B\x0C"
+                        "\r\n\t\x00",
                         30));
   CloseResFile(ref);
 }
@@ -112,8 +117,8 @@ TEST(ResourceCompiler, FileItemsReadRelativeToTheSource) {
   std::vector<ResourceRecord> recs;
   std::vector<std::string> read;
   std::string err;
-  ASSERT_TRUE(CompileResourceSources(
-      {{dir + "x.r", "resource 'BIN ' 1 { file \"rescomp_payload.bin\" int8 7 }"}}, &recs, &err, &read))
+  ASSERT_TRUE(CompileResourceSources({{dir + "x.r", "resource 'BIN ' 1 { file \"rescomp_payload.bin\" int8 7 }"}},
+                                     &recs, &err, &read))
       << err;
   EXPECT_EQ(read, std::vector<std::string>{dir + "rescomp_payload.bin"});  // for the build's dependencies
   ASSERT_EQ(recs.size(), 1u);

@@ -14,8 +14,7 @@ std::vector<uint32_t> PortPixelsRGB(GrafPtr port) {
   for (int32_t y = 0; y < port->height; ++y)
     for (int32_t x = 0; x < port->width; ++x) {
       RGBColor c = qd::ColorOf(port, qd::ReadPixel(port, x, y));
-      out[size_t(y) * port->width + x] =
-          (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
+      out[size_t(y) * port->width + x] = (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
     }
   return out;
 }
@@ -35,8 +34,8 @@ OSErr SnapshotPort(GrafPtr port, const char* path) {
     return ioErr;
   }
   png_init_io(png, f.get());
-  png_set_IHDR(png, info, uint32_t(port->width), uint32_t(port->height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, uint32_t(port->width), uint32_t(port->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < port->height; ++y) {
     for (int32_t x = 0; x < port->width; ++x) {
@@ -57,8 +56,7 @@ OSErr SnapshotWindow(WindowPtr window, const char* path) {
   return SnapshotPort(window, path);
 }
 
-OSErr ReadPNGPixels(const char* path, int32_t* width, int32_t* height,
-                    std::vector<uint32_t>* pixels) {
+OSErr ReadPNGPixels(const char* path, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels) {
   if (!path || !width || !height || !pixels) return paramErr;
   png_image img{};
   img.version = PNG_IMAGE_VERSION;

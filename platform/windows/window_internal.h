@@ -17,6 +17,12 @@ struct WindowData {
   pixman_region32_t savedVis;
   bool inUpdate = false;
   std::vector<Handle> controls;  // in creation order
-  WindowData() { pixman_region32_init(&update); pixman_region32_init(&savedVis); }
-  ~WindowData() { pixman_region32_fini(&update); pixman_region32_fini(&savedVis); }
+  WindowData() {
+    pixman_region32_init(&update);
+    pixman_region32_init(&savedVis);
+  }
+  ~WindowData() {
+    pixman_region32_fini(&update);
+    pixman_region32_fini(&savedVis);
+  }
 };

@@ -28,8 +28,7 @@ void PortRegion(WindowPtr w, pixman_region32_t* out) {
 
 }  // namespace
 
-WindowPtr NewWindow(const Rect* bounds, ConstStringPtr title, bool visible, bool goAwayFlag,
-                    int32_t refCon) {
+WindowPtr NewWindow(const Rect* bounds, ConstStringPtr title, bool visible, bool goAwayFlag, int32_t refCon) {
   if (!bounds) return nullptr;
   auto* p = new GrafPort;
   int32_t w = std::max(0, int32_t(bounds->right) - bounds->left);
@@ -62,8 +61,7 @@ void DisposeWindow(WindowPtr window) {
 }
 
 void SetWTitle(WindowPtr window, ConstStringPtr title) {
-  if (WindowData* d = Data(window); d && title)
-    d->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+  if (WindowData* d = Data(window); d && title) d->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
 }
 
 void GetWTitle(WindowPtr window, Str255 title) {
@@ -80,13 +78,19 @@ int32_t GetWRefCon(WindowPtr window) {
   WindowData* d = Data(window);
   return d ? d->refCon : 0;
 }
-void SetWRefCon(WindowPtr window, int32_t refCon) { if (WindowData* d = Data(window)) d->refCon = refCon; }
+void SetWRefCon(WindowPtr window, int32_t refCon) {
+  if (WindowData* d = Data(window)) d->refCon = refCon;
+}
 void GetWindowBounds(WindowPtr window, Rect* r) {
   if (WindowData* d = Data(window); d && r) *r = d->content;
 }
 
-void ShowWindow(WindowPtr window) { if (WindowData* d = Data(window)) d->visible = true; }
-void HideWindow(WindowPtr window) { if (WindowData* d = Data(window)) d->visible = false; }
+void ShowWindow(WindowPtr window) {
+  if (WindowData* d = Data(window)) d->visible = true;
+}
+void HideWindow(WindowPtr window) {
+  if (WindowData* d = Data(window)) d->visible = false;
+}
 bool IsWindowVisible(WindowPtr window) {
   WindowData* d = Data(window);
   return d && d->visible;
@@ -114,8 +118,8 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool update) {
   // A window of zero width or height has no pixels to keep.
   if (cw <= 0 || old.pixels.empty()) ch = 0;
   for (int32_t y = 0; y < ch; ++y)
-    std::memcpy(window->pixels.data() + size_t(y) * window->rowBytes,
-                old.pixels.data() + size_t(y) * old.rowBytes, size_t(cw) * 4);
+    std::memcpy(window->pixels.data() + size_t(y) * window->rowBytes, old.pixels.data() + size_t(y) * old.rowBytes,
+                size_t(cw) * 4);
   d->content.right = int16_t(d->content.left + w);
   d->content.bottom = int16_t(d->content.top + h);
   if (update) {
@@ -208,8 +212,7 @@ int16_t FindWindow(Point pt, WindowPtr* window) {
     if (window) *window = w;
     if (PtInRect(pt, &d->content)) return inContent;
     // Close box: a square at the left of the title bar.
-    Rect box{int16_t(frame.top + 4), int16_t(frame.left + 8), int16_t(frame.top + 16),
-             int16_t(frame.left + 20)};
+    Rect box{int16_t(frame.top + 4), int16_t(frame.left + 8), int16_t(frame.top + 16), int16_t(frame.left + 20)};
     if (d->goAway && PtInRect(pt, &box)) return inGoAway;
     return inDrag;
   }
@@ -336,18 +339,16 @@ namespace {
 // The system's own cursors, used when no open resource file has a 'CURS' of
 // that id: 1 the text (I-beam) cursor, 4 the watch.
 bool SetSystemCursor(int16_t cursorId) {
-  static const Cursor kIBeam = {
-      {0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
-       0x0100, 0x0100, 0x0280, 0x0C60},
-      {0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
-       0x0100, 0x0100, 0x0280, 0x0C60},
-      {7, 7}};
-  static const Cursor kWatch = {
-      {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x4080, 0x8440, 0x8440, 0x8460, 0x9C40, 0x8040, 0x8040, 0x4080,
-       0x3F00, 0x3F00, 0x3F00, 0x3F00},
-      {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x7F80, 0xFFC0, 0xFFC0, 0xFFE0, 0xFFC0, 0xFFC0, 0xFFC0, 0x7F80,
-       0x3F00, 0x3F00, 0x3F00, 0x3F00},
-      {8, 8}};
+  static const Cursor kIBeam = {{0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
+                                 0x0100, 0x0100, 0x0100, 0x0100, 0x0280, 0x0C60},
+                                {0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
+                                 0x0100, 0x0100, 0x0100, 0x0100, 0x0280, 0x0C60},
+                                {7, 7}};
+  static const Cursor kWatch = {{0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x4080, 0x8440, 0x8440, 0x8460, 0x9C40, 0x8040,
+                                 0x8040, 0x4080, 0x3F00, 0x3F00, 0x3F00, 0x3F00},
+                                {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x7F80, 0xFFC0, 0xFFC0, 0xFFE0, 0xFFC0, 0xFFC0,
+                                 0xFFC0, 0x7F80, 0x3F00, 0x3F00, 0x3F00, 0x3F00},
+                                {8, 8}};
   const Cursor* c = cursorId == 1 ? &kIBeam : cursorId == 4 ? &kWatch : nullptr;
   if (!c) return false;
   gCursor = *c;

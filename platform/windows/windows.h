@@ -16,7 +16,12 @@ using WindowRef = GrafPtr;
 
 // FindWindow part codes.
 enum : int16_t {
-  inDesk = 0, inMenuBar = 1, inSysWindow = 2, inContent = 3, inDrag = 4, inGrow = 5,
+  inDesk = 0,
+  inMenuBar = 1,
+  inSysWindow = 2,
+  inContent = 3,
+  inDrag = 4,
+  inGrow = 5,
   inGoAway = 6,
 };
 
@@ -25,8 +30,7 @@ constexpr int16_t kTitleBarHeight = 20;
 // A new window whose content covers `bounds` (global coordinates), in front
 // of the others (or behind `behind` when it is not null and not the front
 // marker). Title is a counted string (may be null).
-WindowPtr NewWindow(const Rect* bounds, ConstStringPtr title, bool visible, bool goAwayFlag,
-                    int32_t refCon);
+WindowPtr NewWindow(const Rect* bounds, ConstStringPtr title, bool visible, bool goAwayFlag, int32_t refCon);
 void DisposeWindow(WindowPtr window);
 bool IsWindow(WindowPtr window);
 
@@ -107,7 +111,6 @@ const Cursor& CurrentCursor();
 OSErr SnapshotPort(GrafPtr port, const char* path);
 OSErr SnapshotWindow(WindowPtr window, const char* path);
 // Reads a PNG into 0x00RRGGBB pixels (for comparing with snapshots).
-OSErr ReadPNGPixels(const char* path, int32_t* width, int32_t* height,
-                    std::vector<uint32_t>* pixels);
+OSErr ReadPNGPixels(const char* path, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels);
 // A port's pixels as 0x00RRGGBB.
 std::vector<uint32_t> PortPixelsRGB(GrafPtr port);

@@ -1,9 +1,10 @@
+#include "platform/windows/windows.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/events/events.h"
-#include "platform/windows/windows.h"
 
 namespace {
 
@@ -14,13 +15,16 @@ TEST(Windows, FindWindowFollowsFrontToBackOrder) {
   WindowPtr wa = NewWindow(&a, kTitle, true, true, 1);
   WindowPtr wb = NewWindow(&b, kTitle, true, false, 2);
   EXPECT_EQ(FrontWindow(), wb);
-  struct Case { int16_t h, v; int16_t part; WindowPtr win; };
+  struct Case {
+    int16_t h, v;
+    int16_t part;
+    WindowPtr win;
+  };
   const Case cases[] = {
-      {250, 170, inContent, wb},   // overlap: the front one
-      {150, 120, inContent, wa},
-      {150, 90, inDrag, wa},       // title bar
-      {110, 88, inGoAway, wa},     // close box
-      {210, 140, inDrag, wb},      // b's title bar covers a's content
+      {250, 170, inContent, wb},                         // overlap: the front one
+      {150, 120, inContent, wa}, {150, 90, inDrag, wa},  // title bar
+      {110, 88, inGoAway, wa},                           // close box
+      {210, 140, inDrag, wb},                            // b's title bar covers a's content
       {10, 10, inDesk, nullptr},
   };
   for (const Case& c : cases) {
@@ -92,7 +96,7 @@ TEST(Windows, UpdateRegionsLimitDrawingBetweenBeginAndEnd) {
   EndUpdate(w);
   RGBColor c;
   GetCPixel(11, 11, &c);
-  EXPECT_EQ(c.red, 0);       // inside the update region: painted
+  EXPECT_EQ(c.red, 0);  // inside the update region: painted
   GetCPixel(16, 16, &c);
   EXPECT_EQ(c.red, 0xFFFF);  // validated: left alone
   GetCPixel(30, 30, &c);
@@ -188,7 +192,10 @@ TEST(Windows, GrowWindowKeepsTheSizeWithinTheLimits) {
   std::vector<uint32_t> before = PortPixelsRGB(w);
   const Rect limits{120, 150, 260, 350};  // height 120..260, width 150..350
   const Point start{295, 395};
-  struct Case { int16_t dh, dv; int32_t want; };
+  struct Case {
+    int16_t dh, dv;
+    int32_t want;
+  };
   const Case cases[] = {
       {-40, -20, (180 << 16) | 260},
       {-300, -300, (120 << 16) | 150},  // the minimum

@@ -263,7 +263,8 @@ bool Start() {
   s.display = LiveState::kNone;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
-    std::fprintf(stderr, "plughost: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); windows stay off-screen\n");
+    std::fprintf(stderr,
+                 "plughost: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); windows stay off-screen\n");
     return false;
   }
   // Ctrl-C stops the program as usual instead of becoming a quit event.
@@ -279,7 +280,8 @@ bool Start() {
   }
   SDL_StartTextInput();
   s.display = LiveState::kUp;
-  if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11") ReportWindowSystemErrors();
+  if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11")
+    ReportWindowSystemErrors();
   // Live, ticks follow the real clock.
   UseManualClock(false);
   Scheduler::Get().SetHooks({Turn, Finish, WaitForInput});
@@ -401,15 +403,10 @@ void DeliverTo(int owner) {
         break;
       }
       case keyDown:
-      case autoKey:
-        target = ByWindow(FrontWindow());
-        break;
+      case autoKey: target = ByWindow(FrontWindow()); break;
       case updateEvt:
-      case activateEvt:
-        target = ByWindow(WindowFromNative(ev.message));
-        break;
-      default:
-        break;
+      case activateEvt: target = ByWindow(WindowFromNative(ev.message)); break;
+      default: break;
     }
     if (!target || !target->form) continue;
     if ((owner && target->owner != owner) || FormInUse(*target->form)) {
@@ -446,4 +443,3 @@ void Shutdown() {
 }
 
 }  // namespace plughost::live
-

@@ -28,12 +28,12 @@ struct LiveWindow {
   FormWindow* form = nullptr;
   WindowPtr port = nullptr;   // the platform window shown
   uint32_t dialogSerial = 0;  // a dialog's serial (DialogSerial), 0 for a form window
-  int owner = 0;             // the process that showed it and serves it (0 for a dialog)
-  int ref = LUA_NOREF;       // keeps the window's userdata alive while shown
-  int onClosed = LUA_NOREF;  // called when the person or host.quit() closes it
+  int owner = 0;              // the process that showed it and serves it (0 for a dialog)
+  int ref = LUA_NOREF;        // keeps the window's userdata alive while shown
+  int onClosed = LUA_NOREF;   // called when the person or host.quit() closes it
   SDL_Window* sdl = nullptr;
   uint32_t sdlId = 0;
-  int width = 0, height = 0;   // the port's size
+  int width = 0, height = 0;    // the port's size
   std::vector<uint32_t> shown;  // the port's pixels as last uploaded
   bool full = true;             // upload everything next time
   bool closeAsked = false;

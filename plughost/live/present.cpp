@@ -77,7 +77,9 @@ void Present(LiveWindow& w) {
     w.full = false;
   } else {
     size_t rowBytes = static_cast<size_t>(w.width) * 4;
-    auto changed = [&](int y) { return std::memcmp(&w.shown[static_cast<size_t>(y * w.width)], px + y * stride, rowBytes) != 0; };
+    auto changed = [&](int y) {
+      return std::memcmp(&w.shown[static_cast<size_t>(y * w.width)], px + y * stride, rowBytes) != 0;
+    };
     for (int y = 0; y < w.height;) {
       if (!changed(y)) {
         ++y;

@@ -99,13 +99,20 @@ const NamedKey* NamedKeyOf(SDL_Keycode sym) {
     SDL_Keycode sym;
     const char* name;
   } kMap[] = {
-      {SDLK_RETURN, "return"},  {SDLK_KP_ENTER, "enter"}, {SDLK_TAB, "tab"},     {SDLK_BACKSPACE, "backspace"},
-      {SDLK_DELETE, "delete"},  {SDLK_ESCAPE, "escape"},  {SDLK_LEFT, "left"},   {SDLK_RIGHT, "right"},
-      {SDLK_UP, "up"},          {SDLK_DOWN, "down"},      {SDLK_HOME, "home"},   {SDLK_END, "end"},
-      {SDLK_PAGEUP, "page_up"}, {SDLK_PAGEDOWN, "page_down"}, {SDLK_HELP, "help"}, {SDLK_F1, "f1"},
-      {SDLK_F2, "f2"},          {SDLK_F3, "f3"},          {SDLK_F4, "f4"},       {SDLK_F5, "f5"},
-      {SDLK_F6, "f6"},          {SDLK_F7, "f7"},          {SDLK_F8, "f8"},       {SDLK_F9, "f9"},
-      {SDLK_F10, "f10"},        {SDLK_F11, "f11"},        {SDLK_F12, "f12"},
+      {SDLK_RETURN, "return"},  {SDLK_KP_ENTER, "enter"},
+      {SDLK_TAB, "tab"},        {SDLK_BACKSPACE, "backspace"},
+      {SDLK_DELETE, "delete"},  {SDLK_ESCAPE, "escape"},
+      {SDLK_LEFT, "left"},      {SDLK_RIGHT, "right"},
+      {SDLK_UP, "up"},          {SDLK_DOWN, "down"},
+      {SDLK_HOME, "home"},      {SDLK_END, "end"},
+      {SDLK_PAGEUP, "page_up"}, {SDLK_PAGEDOWN, "page_down"},
+      {SDLK_HELP, "help"},      {SDLK_F1, "f1"},
+      {SDLK_F2, "f2"},          {SDLK_F3, "f3"},
+      {SDLK_F4, "f4"},          {SDLK_F5, "f5"},
+      {SDLK_F6, "f6"},          {SDLK_F7, "f7"},
+      {SDLK_F8, "f8"},          {SDLK_F9, "f9"},
+      {SDLK_F10, "f10"},        {SDLK_F11, "f11"},
+      {SDLK_F12, "f12"},
   };
   for (const auto& k : kMap)
     if (k.sym == sym) return FindNamedKey(k.name);
@@ -205,12 +212,8 @@ void Translate(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_KEYUP:
-      InputModifiers(ModifiersOf(e.key.keysym.mod));
-      break;
-    case SDL_TEXTINPUT:
-      TypeText(e.text.text, WhenOf(e.text.timestamp));
-      break;
+    case SDL_KEYUP: InputModifiers(ModifiersOf(e.key.keysym.mod)); break;
+    case SDL_TEXTINPUT: TypeText(e.text.text, WhenOf(e.text.timestamp)); break;
     case SDL_WINDOWEVENT: {
       LiveWindow* w = BySdlId(e.window.windowID);
       if (!w || !StillOpen(*w)) break;
@@ -230,9 +233,7 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (w->form) InputActivate(w->port, false);
           break;
-        case SDL_WINDOWEVENT_MOVED:
-          FollowSdlPosition(*w);
-          break;
+        case SDL_WINDOWEVENT_MOVED: FollowSdlPosition(*w); break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The port keeps every pixel: showing them again is enough.
           w->full = true;
@@ -249,16 +250,12 @@ void Translate(const SDL_Event& e) {
             InputKey(false, escape->charCode, escape->keyCode, TickCount());
           }
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     }
-    case SDL_QUIT:
-      s.quit = true;
-      break;
-    default:
-      break;
+    case SDL_QUIT: s.quit = true; break;
+    default: break;
   }
 }
 

@@ -1,7 +1,7 @@
 // The host database: schema checks, bound values, selections, sorting, locks.
-#include <gtest/gtest.h>
-
 #include "plughost/database.h"
+
+#include <gtest/gtest.h>
 
 using namespace plughost;
 

@@ -1,7 +1,7 @@
 // The host's display formats.
-#include <gtest/gtest.h>
-
 #include "plughost/format.h"
+
+#include <gtest/gtest.h>
 
 using namespace plughost;
 
@@ -18,7 +18,7 @@ TEST(HostFormat, Numbers) {
       {-1234.5, "###,##0.00;(###,##0.00)", "(1,234.50)"},
       {0, "###0.00;-###0.00;Zero", "Zero"},
       {0, "###0", "0"},
-      {0.5, "#.##", ".5"},         // "#" places drop a zero integer part
+      {0.5, "#.##", ".5"},  // "#" places drop a zero integer part
       {0.5, "0.##", "0.5"},
       {7, "000", "007"},
       {3.14159, "0.000", "3.142"},
@@ -35,9 +35,13 @@ TEST(HostFormat, Times) {
     int32_t s;
     const char* fmt;
     const char* want;
-  } cases[] = {{45030, "&/1", "12:30:30"}, {45030, "&/2", "12:30"},
-               {3725, "&/3", "1 hours 2 minutes 5 seconds"}, {3725, "&/4", "1 hours 2 minutes"},
-               {45030, "&/5", "12:30 PM"}, {0, "&/5", "12:00 AM"}, {0, "&/2-", "00:00"}};
+  } cases[] = {{45030, "&/1", "12:30:30"},
+               {45030, "&/2", "12:30"},
+               {3725, "&/3", "1 hours 2 minutes 5 seconds"},
+               {3725, "&/4", "1 hours 2 minutes"},
+               {45030, "&/5", "12:30 PM"},
+               {0, "&/5", "12:00 AM"},
+               {0, "&/2-", "00:00"}};
   for (auto& c : cases) {
     ASSERT_TRUE(FormatTime(c.s, c.fmt, &out)) << c.fmt;
     EXPECT_EQ(out, c.want) << c.fmt;

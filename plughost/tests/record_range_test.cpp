@@ -1,13 +1,13 @@
 // Loading record ranges into named arrays, and sorting a selection, checked
 // against SQLite's own ORDER BY on a second connection to the same file.
+#include "plughost/record_range.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <map>
-
-#include "plughost/record_range.h"
 
 using namespace plughost;
 
@@ -45,12 +45,16 @@ class RecordRange : public ::testing::Test {
     close(fd);
     path = tmpl;
     ASSERT_TRUE(db.Open(path, &err)) << err;
-    TableDef t{"Item", {{"Name", kFieldAlpha, 6}, {"Qty", kFieldInteger}, {"Price", kFieldReal}, {"Note", kFieldText}}};
+    TableDef t{"Item",
+               {{"Name", kFieldAlpha, 6}, {"Qty", kFieldInteger}, {"Price", kFieldReal}, {"Note", kFieldText}}};
     ASSERT_EQ(db.CreateTable(t, &err), 1) << err;
     const char* names[] = {"pear", "apple", "fig", "Kiwi", "date"};
     for (int i = 1; i <= 60; i++)
-      ASSERT_TRUE(db.Insert(1, 1, {{1, DbValue::Bytes(names[i % 5])}, {2, DbValue::Int(i % 4)},
-                                   {3, DbValue::Real(i * 0.5)}, {4, DbValue::Bytes("n" + std::to_string(i))}},
+      ASSERT_TRUE(db.Insert(1, 1,
+                            {{1, DbValue::Bytes(names[i % 5])},
+                             {2, DbValue::Int(i % 4)},
+                             {3, DbValue::Real(i * 0.5)},
+                             {4, DbValue::Bytes("n" + std::to_string(i))}},
                             &err));
   }
   void TearDown() override {
@@ -111,8 +115,9 @@ TEST_F(RecordRange, SortMatchesSqliteOrderBy) {
     std::vector<std::pair<int, bool>> levels;
     const char* order;
   };
-  for (const Case& c : {Case{{{1, true}, {2, false}}, "f1 ASC, f2 DESC"}, Case{{{2, false}, {1, true}}, "f2 DESC, f1 ASC"},
-                        Case{{{2, true}, {3, false}}, "f2 ASC, f3 DESC"}}) {
+  for (const Case& c :
+       {Case{{{1, true}, {2, false}}, "f1 ASC, f2 DESC"}, Case{{{2, false}, {1, true}}, "f2 DESC, f1 ASC"},
+        Case{{{2, true}, {3, false}}, "f2 ASC, f3 DESC"}}) {
     ASSERT_TRUE(db.Sort(1, 1, c.levels, &err)) << err;
     std::vector<int64_t> want;
     sqlite3_stmt* s = nullptr;

@@ -90,7 +90,8 @@ void Command(int32_t sel, void* p, void* result) {
       uint8_t* rec = Ptr8(p, 0);
       int32_t n = GetField<int32_t>(rec, kVarArrayCount), sum = 0;
       Handle h = GetField<uint32_t>(rec, kVarArrayHandle);
-      for (int32_t i = 1; i <= n && (i + 1) * 4 <= GetHandleSize(h); i++) sum += GetField<int32_t>(DerefHandle(h), 4 * i);
+      for (int32_t i = 1; i <= n && (i + 1) * 4 <= GetHandleSize(h); i++)
+        sum += GetField<int32_t>(DerefHandle(h), 4 * i);
       PutField<int32_t>(resultCell, 0, sum);
       break;
     }

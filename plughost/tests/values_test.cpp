@@ -1,17 +1,17 @@
 // Byte layouts of host values, declaration and statement parsing.
-#include <gtest/gtest.h>
+#include "plughost/values.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
-#include "plughost/decl.h"
 #include "platform/resources/resources.h"
+#include "plughost/decl.h"
 #include "plughost/rsrc_reader.h"
 #include "plughost/statement.h"
-#include "plughost/values.h"
 
 using namespace plughost;
 
@@ -115,9 +115,9 @@ TEST(HostDeclarations, ParsesKindsModifiersAndRepeats) {
   EXPECT_EQ(ParameterText(*d), "L;I;I;I{255}");
   for (const char* bad : {"", "(L)", "Name", "Name(L", "Name(X)", "Name(L;)", "Name(L):Q", "Name(L{0})",
                           "Name(L{999})", "Name(L):LL", "Name(L{3)",
-                          "Name(L;I{5@1})",       // not an out parameter
-                          "Name(S;I>{5@1})",      // the count is not an integer
-                          "Name(L;I>{5@3})",      // not an earlier parameter
+                          "Name(L;I{5@1})",   // not an out parameter
+                          "Name(S;I>{5@1})",  // the count is not an integer
+                          "Name(L;I>{5@3})",  // not an earlier parameter
                           "Name(L;I>{5@})", "Name(L;I>{5@x})"})
     EXPECT_FALSE(ParseDeclaration(bad, &err)) << bad;
 }
