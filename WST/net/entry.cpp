@@ -255,7 +255,11 @@ constexpr bool EveryCommandHandled() {
     if (!kCommands[size_t(n)]) return false;
   return true;
 }
+// GCC does not treat a function's address as a constant under the address
+// sanitizer, so the sanitizer build leaves the check to the other builds.
+#if !defined(__SANITIZE_ADDRESS__)
 static_assert(EveryCommandHandled(), "a WST command without a handler");
+#endif
 
 void Initialise(void* params, Handle* data) {
   const Handle block = NewHandleClear(sizeof(NetGlobals));
