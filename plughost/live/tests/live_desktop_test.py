@@ -127,6 +127,9 @@ def drive(env, state_path, helpers):
     wait_for("the list scrolling on screen", lambda: capture(env["DISPLAY"], *rows) != top)
     xdotool(env, "mouseup", 1)
     held = time.monotonic() - start
+    # The screen scrolled, so the script's state must show it before it can
+    # settle (a slow build writes it well after the release).
+    state("the held arrow's rows in the state", lambda s: int(s["position"]) > 1)
     s = settled()
     scrolled = int(s["position"]) - 1
     if scrolled > held * 60 + 3:
@@ -207,6 +210,12 @@ def drive(env, state_path, helpers):
 
     # Return moved the entry to row 3: é types 0x8E; ж beeps, types nothing.
     state("the entry on row 3", lambda s: s["entry"] == "1,3")
+    # xdotool types a character outside the keyboard map by remapping a key
+    # for a moment; a program as slow as the sanitizer build reads the key
+    # after the map is restored. The scripted test covers this there.
+    if os.environ.get("GW_SANITIZED"):
+        print("typing é and ж left to the scripted test in the sanitizer build")
+        return 0
     beeps = int(s["beeps"])
     xdotool(env, "type", "--delay", 50, "é")
     xdotool(env, "type", "--delay", 50, "ж")
