@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/drawing_port.h"
 #include "gridora/paint/paint.h"
 #include "platform/clipboard/scrap.h"
 #include "platform/graphics/quickdraw.h"
@@ -15,13 +16,8 @@ namespace {
 GWorldPtr world = nullptr;
 }
 
-// The port, and the fonts found once before any input is timed: the first
-// text drawn in a process looks the fonts up, which is slow on a busy machine.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Rect b{0, 0, 64, 64};
-  NewGWorld(&world, 32, &b);
-  SetPort(world);
-  DrawText("Aa", 0, 2);
+  world = MakeDrawingPort(Rect{0, 0, 64, 64});
   return 0;
 }
 
